@@ -1,0 +1,57 @@
+// korvane: the command-line face of the converters.
+
+#include "cli/options.hpp"
+#include "convert/convert_command.hpp"
+#include "convert/messages.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitConversionFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Each converter message becomes one line on stderr.
+class StderrSink : public korvane::MessageSink {
+public:
+    void ShowMessage(std::string_view text) override
+    {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const korvane::cli::CommandLine line = korvane::cli::ParseCommandLine(args);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "korvane: %s\n\n%s", line.error.c_str(), korvane::cli::kUsage);
+        return kExitUsage;
+    }
+    if (line.help) {
+        std::fputs(korvane::cli::kUsage, stdout);
+        return kExitSuccess;
+    }
+    if (line.version) {
+        std::puts("korvane " KORVANE_VERSION);
+        return kExitSuccess;
+    }
+
+    StderrSink sink;
+    const korvane::ConvertOutcome outcome = korvane::RunConverters(line.request, sink);
+    // Success only when every requested kind succeeded, so a script cannot
+    // miss an early failure hidden behind a later success.
+    if (outcome.AllSucceeded()) {
+        std::printf("%.*s\n", static_cast<int>(korvane::messages::kConvertDone.size()),
+                    korvane::messages::kConvertDone.data());
+        return kExitSuccess;
+    }
+    sink.ShowMessage(korvane::messages::kConvertFailed);
+    return kExitConversionFailed;
+}

@@ -1,0 +1,76 @@
+// The flat kinds: ".GRP" with "_16.PAL" or "_256.PAL".
+
+#include "convert/converters.hpp"
+#include "convert/messages.hpp"
+#include "convert/palette_word.hpp"
+#include "image/dib_image.hpp"
+
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+struct FlatKind {
+    int entries;
+    std::string_view paletteSuffix;
+    std::string_view paletteFailed;
+};
+
+// One pixel word a pixel, top row first, no row padding:
+//   byte 0: 0x00   byte 1: the index as stored (never masked)
+bool WriteGrp(const CDibImage& image, const std::string& path)
+{
+    platform::OutputFile out;
+    if (!out.Open(path))
+        return false;
+    const int width = image.GetWidth();
+    std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(width), 0);
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const std::uint8_t* row = image.GetRow(y);
+        for (int x = 0; x < width; ++x)
+            words[2 * static_cast<std::size_t>(x) + 1] = row[x];
+        out.Write(words.data(), words.size());
+    }
+    return out.Commit();
+}
+
+int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
+{
+    platform::ScopedDC dc;
+    CDibImage image;
+    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
+        messages.ShowMessage(messages::kNot256ColourBmp);
+        return 0;
+    }
+    if (!WriteGrp(image, OutputPath(request, suffix::kGrp))) {
+        messages.ShowMessage(messages::kGrpCreateFailed);
+        return 0;
+    }
+    platform::OutputFile palette;
+    if (!palette.Open(OutputPath(request, kind.paletteSuffix))) {
+        messages.ShowMessage(kind.paletteFailed);
+        return 0;
+    }
+    WritePaletteWords(palette, image, kind.entries);
+    if (!palette.Commit()) {
+        messages.ShowMessage(kind.paletteFailed);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int ConvertFlat16(const ConversionRequest& request, MessageSink& messages)
+{
+    return ConvertFlat(request, messages, {16, suffix::kPal16, messages::kPal16CreateFailed});
+}
+
+int ConvertFlat256(const ConversionRequest& request, MessageSink& messages)
+{
+    return ConvertFlat(request, messages, {256, suffix::kPal256, messages::kPal256CreateFailed});
+}
+
+} // namespace korvane

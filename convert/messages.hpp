@@ -1,0 +1,22 @@
+#pragma once
+// The converters' and the convert command's texts, exactly as users see them.
+
+#include <string_view>
+
+namespace korvane::messages {
+
+inline constexpr std::string_view kNot256ColourBmp = "256色のBMPファイルを指定してください。";
+inline constexpr std::string_view kGrpCreateFailed = "GRPファイルのファイルを新規作成できませんでした。";
+inline constexpr std::string_view kPal16CreateFailed = "16色パレットのファイルを新規作成できませんでした。";
+inline constexpr std::string_view kPal256CreateFailed = "256色パレットのファイルを新規作成できませんでした。";
+inline constexpr std::string_view kRl16CreateFailed = "16色RLファイルを新規作成できませんでした。";
+inline constexpr std::string_view kRl256CreateFailed = "256色RLファイルを新規作成できませんでした。";
+inline constexpr std::string_view kTrlCreateFailed = "TRLファイルを新規作成できませんでした。";
+inline constexpr std::string_view kTextPalCreateFailed = "テキストパレットのファイルを新規作成できませんでした。";
+inline constexpr std::string_view kOutOfMemory = "メモリが不足しているため変換できませんでした。";
+inline constexpr std::string_view kWidthNotMultipleOf16 = "横方向のサイズが16pixelの倍数のBMPファイルを指定してください。";
+inline constexpr std::string_view kTransBmpCreateFailed = "透過BMPのファイルを新規作成できませんでした。";
+inline constexpr std::string_view kConvertDone = "変換処理完了";
+inline constexpr std::string_view kConvertFailed = "保存処理中にエラーが発生しました";
+
+} // namespace korvane::messages

@@ -1,0 +1,106 @@
+// The run-length kinds: "_16.RL" and "_256.RL".
+
+#include "convert/converters.hpp"
+#include "convert/messages.hpp"
+#include "convert/palette_word.hpp"
+#include "convert/run_length.hpp"
+#include "image/dib_image.hpp"
+
+#include <climits>
+#include <memory>
+#include <new>
+
+namespace korvane {
+
+namespace {
+
+struct RlKind {
+    bool twoPerByte;
+    int entries;
+    std::string_view suffix;
+    std::string_view createFailed;
+};
+
+// Two pixels a byte, index(x) in the high nibble and index(x + 1) added in:
+// (16 × a + b) mod 256, unmasked, so indices 200 and 3 give 0x83. A row of odd
+// width ends with its last pixel in the high nibble and 0 in the low one.
+std::size_t PackTwoPerByte(const CDibImage& image, std::uint8_t* out)
+{
+    const int width = image.GetWidth();
+    std::uint8_t* p = out;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const std::uint8_t* row = image.GetRow(y);
+        int x = 0;
+        for (; x + 1 < width; x += 2)
+            *p++ = static_cast<std::uint8_t>(16 * row[x] + row[x + 1]);
+        if (x < width)
+            *p++ = static_cast<std::uint8_t>(16 * row[x]);
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+// One pixel a byte, the index as stored.
+std::size_t PackOnePerByte(const CDibImage& image, std::uint8_t* out)
+{
+    const auto width = static_cast<std::size_t>(image.GetWidth());
+    std::uint8_t* p = out;
+    for (int y = 0; y < image.GetHeight(); ++y, p += width)
+        std::copy(image.GetRow(y), image.GetRow(y) + width, p);
+    return static_cast<std::size_t>(p - out);
+}
+
+int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlKind& kind)
+{
+    platform::ScopedDC dc;
+    CDibImage image;
+    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
+        messages.ShowMessage(messages::kNot256ColourBmp);
+        return 0;
+    }
+
+    const auto width = static_cast<std::int64_t>(image.GetWidth());
+    const auto height = static_cast<std::int64_t>(image.GetHeight());
+    const std::int64_t count = kind.twoPerByte ? height * ((width + 1) / 2) : height * width;
+    // The encoder counts in int: its worst case, 2 × count, must fit.
+    std::unique_ptr<std::uint8_t[]> pixels;
+    std::unique_ptr<std::uint8_t[]> stream;
+    if (2 * count <= INT_MAX) {
+        pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)]);
+        stream.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(2 * count)]);
+    }
+    if (!pixels || !stream) {
+        messages.ShowMessage(messages::kOutOfMemory);
+        return 0;
+    }
+
+    const std::size_t packed = kind.twoPerByte ? PackTwoPerByte(image, pixels.get()) : PackOnePerByte(image, pixels.get());
+    const int length = RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed));
+
+    platform::OutputFile out;
+    if (!out.Open(OutputPath(request, kind.suffix))) {
+        messages.ShowMessage(kind.createFailed);
+        return 0;
+    }
+    WritePaletteWords(out, image, kind.entries);
+    out.Write(stream.get(), static_cast<std::size_t>(length));
+    if (!out.Commit()) {
+        messages.ShowMessage(kind.createFailed);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int ConvertRl16(const ConversionRequest& request, MessageSink& messages)
+{
+    return ConvertRl(request, messages, {true, 16, suffix::kRl16, messages::kRl16CreateFailed});
+}
+
+int ConvertRl256(const ConversionRequest& request, MessageSink& messages)
+{
+    return ConvertRl(request, messages, {false, 256, suffix::kRl256, messages::kRl256CreateFailed});
+}
+
+} // namespace korvane

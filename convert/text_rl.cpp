@@ -1,0 +1,121 @@
+// The text-plane kind: ".TRL" (four bit planes, run-length coded as one
+// stream) and ".PAL" (16 to 240 palette words).
+
+#include "convert/converters.hpp"
+#include "convert/messages.hpp"
+#include "convert/palette_word.hpp"
+#include "convert/run_length.hpp"
+#include "image/dib_image.hpp"
+
+#include <memory>
+#include <new>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kPlanes = 4;
+constexpr int kMaxBlocks = 15; // the ".PAL" holds at most 240 entries
+
+// Splits each group of eight pixels into one byte per plane. Plane k holds bit
+// k of every index (bits 4 to 7 are dropped), leftmost pixel in bit 7:
+//
+//   pixel x = 8g + j  ->  bit 7 - j of byte g of the row, in every plane
+//
+// The planes lie one behind the other, each `planeSize` bytes, rows top first.
+void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeSize)
+{
+    const int groups = image.GetWidth() / 8;
+    std::size_t at = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const std::uint8_t* row = image.GetRow(y);
+        for (int g = 0; g < groups; ++g, ++at) {
+            unsigned b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+            for (int j = 0; j < 8; ++j) {
+                const unsigned index = row[8 * g + j];
+                b0 = (b0 << 1) | (index & 1);
+                b1 = (b1 << 1) | ((index >> 1) & 1);
+                b2 = (b2 << 1) | ((index >> 2) & 1);
+                b3 = (b3 << 1) | ((index >> 3) & 1);
+            }
+            planes[at] = static_cast<std::uint8_t>(b0);
+            planes[planeSize + at] = static_cast<std::uint8_t>(b1);
+            planes[2 * planeSize + at] = static_cast<std::uint8_t>(b2);
+            planes[3 * planeSize + at] = static_cast<std::uint8_t>(b3);
+        }
+    }
+}
+
+// The ".PAL" entry count: 16 × ceil(L / 16), cut at 240, where L is the
+// highest entry from 1 to 255 that the table holds and is not black (1 when
+// there is none). Entry 0 and the reserved bytes are never looked at; L itself,
+// not L + 1, enters the division.
+int TextPaletteEntries(const CDibImage& image)
+{
+    int highest = 1;
+    platform::RGBQUAD entry;
+    for (int i = 1; i < 256; ++i) {
+        if (image.GetColorTableEntry(i, entry) && (entry.rgbBlue | entry.rgbGreen | entry.rgbRed) != 0)
+            highest = i;
+    }
+    const int blocks = (highest + 15) / 16;
+    return 16 * (blocks > kMaxBlocks ? kMaxBlocks : blocks);
+}
+
+bool WriteTextPalette(const CDibImage& image, const std::string& path)
+{
+    platform::OutputFile out;
+    if (!out.Open(path))
+        return false;
+    WritePaletteWords(out, image, TextPaletteEntries(image));
+    return out.Commit();
+}
+
+} // namespace
+
+int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
+{
+    platform::ScopedDC dc;
+    CDibImage image;
+    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
+        messages.ShowMessage(messages::kNot256ColourBmp);
+        return 0;
+    }
+    if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0) {
+        messages.ShowMessage(messages::kWidthNotMultipleOf16);
+        return 0;
+    }
+
+    // Each row gives width / 8 bytes to each plane.
+    const std::size_t planeSize =
+        static_cast<std::size_t>(image.GetWidth()) / 8 * static_cast<std::size_t>(image.GetHeight());
+    const std::size_t count = kPlanes * planeSize;
+    std::unique_ptr<std::uint8_t[]> planes(new (std::nothrow) std::uint8_t[count]);
+    std::unique_ptr<std::uint8_t[]> stream(new (std::nothrow) std::uint8_t[2 * count]);
+    if (!planes || !stream) {
+        messages.ShowMessage(messages::kOutOfMemory);
+        return 0;
+    }
+    PackPlanes(image, planes.get(), planeSize);
+    // count is half the pixel count, so twice it still fits the encoder's int.
+    const int length = RunLengthEncode(planes.get(), stream.get(), static_cast<int>(count));
+
+    platform::OutputFile trl;
+    if (!trl.Open(OutputPath(request, suffix::kTrl))) {
+        messages.ShowMessage(messages::kTrlCreateFailed);
+        return 0;
+    }
+    trl.Write(stream.get(), static_cast<std::size_t>(length));
+    if (!trl.Commit()) {
+        messages.ShowMessage(messages::kTrlCreateFailed);
+        return 0;
+    }
+    if (!WriteTextPalette(image, OutputPath(request, suffix::kTextPal))) {
+        messages.ShowMessage(messages::kTextPalCreateFailed);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace korvane

@@ -1,0 +1,126 @@
+// The two 32-bit BMP writers of CDibImage: the picture with alpha, and its mask.
+
+#include "image/dib_image.hpp"
+
+#include "platform/output_file.hpp"
+
+#include <array>
+#include <vector>
+
+namespace korvane {
+
+using namespace platform;
+
+namespace {
+
+constexpr std::uint32_t kV4HeaderSize = 108;
+constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kV4HeaderSize; // 122
+constexpr std::uint32_t kLcsSrgb = 0x73524742;                        // 'sRGB'
+
+// File header and BITMAPV4HEADER; every field not set here is 0, which
+// includes the colour endpoints and the three gamma values.
+//
+//   offset  0  "BM", file size, 0, 0, 122
+//   offset 14  108, width, height, 1 plane, 32 bits, BI_BITFIELDS, 0 × 5
+//   offset 54  masks R 0x000000FF  G 0x0000FF00  B 0x00FF0000  A 0xFF000000
+//   offset 70  LCS_sRGB, then 48 zero bytes
+std::array<std::uint8_t, kPixelOffset> MakeHeaders(std::int32_t width, std::int32_t height)
+{
+    std::array<std::uint8_t, kPixelOffset> h{};
+    // The size is 32-bit arithmetic, as the format's field is.
+    const std::uint32_t size = kPixelOffset + 4u * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
+    WriteLe16(&h[0], kBmpSignature);
+    WriteLe32(&h[2], size);
+    WriteLe32(&h[10], kPixelOffset);
+    WriteLe32(&h[14], kV4HeaderSize);
+    WriteLe32(&h[18], static_cast<std::uint32_t>(width));
+    WriteLe32(&h[22], static_cast<std::uint32_t>(height));
+    WriteLe16(&h[26], 1);
+    WriteLe16(&h[28], 32);
+    WriteLe32(&h[30], kBiBitfields);
+    WriteLe32(&h[54], 0x000000FF);
+    WriteLe32(&h[58], 0x0000FF00);
+    WriteLe32(&h[62], 0x00FF0000);
+    WriteLe32(&h[66], 0xFF000000);
+    WriteLe32(&h[70], kLcsSrgb);
+    return h;
+}
+
+// One output pixel, bytes red, green, blue, alpha.
+using Pixel = std::array<std::uint8_t, 4>;
+
+Pixel ColourAlphaPixel(std::uint32_t colour, int index)
+{
+    return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+            static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(index == 0 ? 0x00 : 0xFF)};
+}
+
+Pixel MaskPixel(int index)
+{
+    const std::uint8_t level = index == 0 ? 0x00 : 0xFF;
+    return {level, level, level, 0xFF};
+}
+
+// Writes headers and rows, bottom row first; `pixelOf(x, y)` gives each pixel.
+template <typename PixelOf>
+int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
+{
+    if (!image.m_bLoaded || path == nullptr)
+        return 0;
+    OutputFile out;
+    if (!out.Open(path))
+        return 0;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const auto headers = MakeHeaders(width, height);
+    out.Write(headers.data(), headers.size());
+
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const Pixel p = pixelOf(x, y);
+            std::copy(p.begin(), p.end(), row.begin() + 4 * static_cast<std::size_t>(x));
+        }
+        out.Write(row.data(), row.size());
+    }
+    return out.Commit() ? 1 : 0;
+}
+
+// At 8 bits every pixel is one of 256 values; look them up instead of
+// asking the accessors for each pixel. The table follows the accessors'
+// rules exactly (an index past the colour count has colour 0).
+template <typename PixelOfIndex>
+int WriteBmp32Indexed(const CDibImage& image, const char* path, PixelOfIndex pixelOfIndex)
+{
+    std::array<Pixel, 256> table;
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] = pixelOfIndex(i);
+    return WriteBmp32(image, path, [&image, &table](int x, int y) { return table[image.GetRow(y)[x]]; });
+}
+
+std::uint32_t TableColour(const CDibImage& image, int index)
+{
+    RGBQUAD entry;
+    return image.GetColorTableEntry(index, entry)
+               ? entry.rgbBlue | (std::uint32_t{entry.rgbGreen} << 8) | (std::uint32_t{entry.rgbRed} << 16)
+               : 0;
+}
+
+} // namespace
+
+int CDibImage::WriteColorAlphaBmp(const char* path) const
+{
+    if (GetBitCount() == 8)
+        return WriteBmp32Indexed(*this, path, [this](int i) { return ColourAlphaPixel(TableColour(*this, i), i); });
+    return WriteBmp32(*this, path,
+                      [this](int x, int y) { return ColourAlphaPixel(GetPixelColor(x, y), GetPixelIndex(x, y)); });
+}
+
+int CDibImage::WriteMaskBmp(const char* path) const
+{
+    if (GetBitCount() == 8)
+        return WriteBmp32Indexed(*this, path, [](int i) { return MaskPixel(i); });
+    return WriteBmp32(*this, path, [this](int x, int y) { return MaskPixel(GetPixelIndex(x, y)); });
+}
+
+} // namespace korvane

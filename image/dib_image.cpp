@@ -1,0 +1,264 @@
+#include "image/dib_image.hpp"
+
+#include "image/rle_decode.hpp"
+#include "platform/input_file.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace korvane {
+
+using namespace platform;
+
+namespace {
+
+// Info headers this loader reads: the 40-byte one and its longer successors
+// (52, 56, 108 and 124 bytes), whose extra fields it skips.
+constexpr std::uint32_t kMaxInfoHeaderSize = 124;
+constexpr std::size_t kMaskBytes = 12; // red, green and blue masks
+constexpr std::uint16_t kLogPaletteVersion = 0x300;
+
+bool IsSupportedBitCount(unsigned bits)
+{
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+} // namespace
+
+int CDibImage::Load(const char* path, const DeviceContext& dc)
+{
+    Release();
+    // A header cut short must not keep fields of a picture loaded earlier.
+    m_fileHeader = BITMAPFILEHEADER();
+    m_infoHeader = BITMAPINFOHEADER();
+    m_nColorTableOffset = kInfoHeaderSize;
+
+    InputFile file;
+    if (path == nullptr || !file.Open(path))
+        return 0;
+    m_bLoaded = LoadFrom(file, dc);
+    return m_bLoaded;
+}
+
+int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
+{
+    std::uint8_t fileHeader[kFileHeaderSize] = {};
+    if (file.Read(fileHeader, sizeof fileHeader) < 0)
+        return 0;
+    m_fileHeader = BITMAPFILEHEADER::Decode(fileHeader);
+    if (m_fileHeader.bfType != kBmpSignature)
+        return 0;
+
+    // Bytes a file does not supply stay zero, here as in every block below.
+    std::uint8_t infoHeader[kMaxInfoHeaderSize] = {};
+    if (file.Read(infoHeader, kInfoHeaderSize) < 0)
+        return 0;
+    m_infoHeader = BITMAPINFOHEADER::Decode(infoHeader);
+    BITMAPINFOHEADER& h = m_infoHeader;
+
+    if (h.biSize < kInfoHeaderSize || h.biSize > kMaxInfoHeaderSize)
+        return 0;
+    if (h.biSize > kInfoHeaderSize &&
+        file.Read(infoHeader + kInfoHeaderSize, h.biSize - kInfoHeaderSize) < 0)
+        return 0;
+
+    // Sizes are checked in 64 bits before anything is allocated.
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN || !IsSupportedBitCount(h.biBitCount))
+        return 0;
+    const bool topDown = h.biHeight < 0;
+    const std::int32_t height = topDown ? -h.biHeight : h.biHeight;
+    const unsigned bits = h.biBitCount;
+    const bool rle = h.biCompression == kBiRle8 || h.biCompression == kBiRle4;
+    const bool bitfields = h.biCompression == kBiBitfields;
+    if (h.biCompression != kBiRgb && !rle && !bitfields)
+        return 0;
+    if (rle && (topDown || (h.biCompression == kBiRle8 ? bits != 8 : bits != 4)))
+        return 0;
+    if (bitfields && bits != 16 && bits != 32)
+        return 0;
+    // Bit-field masks sit inside a longer header, or right behind a 40-byte one.
+    if (bitfields && h.biSize > kInfoHeaderSize && h.biSize < kInfoHeaderSize + kMaskBytes)
+        return 0;
+    if (static_cast<std::uint64_t>(h.biWidth) * static_cast<std::uint64_t>(height) > kMaxPixelCount)
+        return 0;
+    const std::uint64_t stride = platform::RowStride(h.biWidth, bits);
+    const std::uint64_t blockSize = stride * static_cast<std::uint64_t>(height);
+    if (blockSize > kMaxPixelBlockBytes)
+        return 0;
+
+    std::uint32_t colours = 0;
+    if (bits < 24) {
+        if (h.biClrUsed > 256)
+            return 0;
+        // At 16 bits there is no implied table: only biClrUsed entries.
+        colours = h.biClrUsed != 0 ? h.biClrUsed : (bits == 16 ? 0 : 1u << bits);
+    }
+    m_bNoColorTable = bits >= 24 ? 1 : 0;
+
+    // The block handed to the bitmap maker: a 40-byte header, the masks when
+    // the rows are bit fields, then the colour table (4 zero bytes without one).
+    const std::size_t maskBytes = bitfields ? kMaskBytes : 0;
+    m_nColorTableOffset = static_cast<std::uint32_t>(kInfoHeaderSize + maskBytes);
+    const std::size_t infoSize =
+        m_nColorTableOffset + (bits < 24 ? kRgbQuadSize * colours : (bitfields ? 0 : kRgbQuadSize));
+    m_pBitmapInfo = GlobalAlloc(infoSize);
+    if (!m_pBitmapInfo)
+        return 0;
+
+    if (bitfields) {
+        if (h.biSize == kInfoHeaderSize) {
+            if (file.Read(m_pBitmapInfo.get() + kInfoHeaderSize, kMaskBytes) < 0) {
+                GlobalFree(m_pBitmapInfo);
+                return 0;
+            }
+        } else {
+            std::memcpy(m_pBitmapInfo.get() + kInfoHeaderSize, infoHeader + kInfoHeaderSize, kMaskBytes);
+        }
+        // At 32 bits only the usual blue, green, red byte order is read.
+        const std::uint8_t* masks = m_pBitmapInfo.get() + kInfoHeaderSize;
+        if (bits == 32 &&
+            (ReadLe32(masks) != 0x00FF0000 || ReadLe32(masks + 4) != 0x0000FF00 || ReadLe32(masks + 8) != 0x000000FF)) {
+            GlobalFree(m_pBitmapInfo);
+            return 0;
+        }
+    }
+    if (colours > 0 && file.Read(m_pBitmapInfo.get() + m_nColorTableOffset, kRgbQuadSize * colours) < 0) {
+        GlobalFree(m_pBitmapInfo);
+        return 0;
+    }
+
+    // The rows start at bfOffBits when that lies past the table and inside
+    // the file; otherwise they follow the table at once.
+    const std::uint64_t tableEnd = kFileHeaderSize + h.biSize + (h.biSize == kInfoHeaderSize ? maskBytes : 0) +
+                                   (bits < 24 ? std::uint64_t{kRgbQuadSize} * colours : 0);
+    if (m_fileHeader.bfOffBits > tableEnd && m_fileHeader.bfOffBits < file.Size() && !file.Seek(m_fileHeader.bfOffBits)) {
+        GlobalFree(m_pBitmapInfo);
+        return 0;
+    }
+
+    m_pBits = GlobalAlloc(static_cast<std::size_t>(blockSize));
+    if (!m_pBits) {
+        GlobalFree(m_pBitmapInfo);
+        return 0;
+    }
+    const bool read = rle ? DecodeRle(file, bits, h.biWidth, height, stride, m_pBits.get())
+                          : file.Read(m_pBits.get(), static_cast<std::size_t>(blockSize)) >= 0;
+    if (!read) {
+        GlobalFree(m_pBits);
+        GlobalFree(m_pBitmapInfo);
+        return 0;
+    }
+    file.Close();
+
+    // The record always holds plain rows, bottom row first, with a positive height.
+    if (topDown) {
+        std::uint8_t* rows = m_pBits.get();
+        for (std::int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(rows + top * stride, rows + (top + 1) * stride, rows + bottom * stride);
+        h.biHeight = height;
+    }
+    if (rle) {
+        h.biCompression = kBiRgb;
+        h.biSizeImage = static_cast<std::uint32_t>(blockSize);
+    }
+
+    BITMAPINFOHEADER handed = h;
+    handed.biSize = kInfoHeaderSize;
+    handed.Encode(m_pBitmapInfo.get());
+    m_hBitmap = CreateDIBitmap(dc, handed, m_pBits, m_pBitmapInfo.get(), m_pBitmapInfo.size());
+    if (m_hBitmap == nullptr) {
+        GlobalFree(m_pBits);
+        GlobalFree(m_pBitmapInfo);
+        return 0;
+    }
+
+    m_hPalette = nullptr;
+    if (!m_bNoColorTable) {
+        m_pLogPalette = GlobalAlloc(std::size_t{4} * colours + 8);
+        if (m_pLogPalette) {
+            std::uint8_t* lp = m_pLogPalette.get();
+            WriteLe16(lp, kLogPaletteVersion);
+            WriteLe16(lp + 2, static_cast<std::uint16_t>(colours));
+            for (std::uint32_t i = 0; i < colours; ++i) {
+                const std::uint8_t* quad = m_pBitmapInfo.get() + m_nColorTableOffset + kRgbQuadSize * i;
+                std::uint8_t* entry = lp + 4 + 4 * i;
+                entry[0] = quad[2]; // red and blue change places against the file's order
+                entry[1] = quad[1];
+                entry[2] = quad[0];
+                entry[3] = 0;
+            }
+            m_hPalette = CreatePalette(lp, m_pLogPalette.size());
+        }
+    }
+    return 1;
+}
+
+void CDibImage::Release()
+{
+    if (!m_bLoaded)
+        return;
+    if (!m_bAttached)
+        DeleteObject(m_hBitmap);
+    if (!m_bNoColorTable) {
+        if (!m_bAttached)
+            DeleteObject(m_hPalette);
+        GlobalFree(m_pLogPalette);
+    }
+    GlobalFree(m_pBits);
+    GlobalFree(m_pBitmapInfo);
+    m_hBitmap = nullptr;
+    m_hPalette = nullptr;
+    m_bLoaded = 0;
+}
+
+int CDibImage::ColorCount() const
+{
+    if (!m_bLoaded || m_bNoColorTable)
+        return 0;
+    if (m_infoHeader.biClrUsed != 0)
+        return static_cast<int>(m_infoHeader.biClrUsed);
+    return m_infoHeader.biBitCount == 16 ? 0 : 1 << m_infoHeader.biBitCount;
+}
+
+bool CDibImage::GetColorTableEntry(int i, RGBQUAD& entry) const
+{
+    if (i < 0 || i >= ColorCount())
+        return false;
+    const std::uint8_t* q = m_pBitmapInfo.get() + m_nColorTableOffset + kRgbQuadSize * static_cast<std::size_t>(i);
+    entry = RGBQUAD{q[0], q[1], q[2], q[3]};
+    return true;
+}
+
+int CDibImage::GetPixelIndex(int x, int y) const
+{
+    if (!m_bLoaded || x < 0 || x >= m_infoHeader.biWidth || y < 0 || y >= m_infoHeader.biHeight)
+        return -1;
+    const std::uint8_t* row = GetRow(y);
+    switch (m_infoHeader.biBitCount) {
+    case 8: return row[x];
+    case 4: return (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+    default: return -1;
+    }
+}
+
+std::uint32_t CDibImage::GetPixelColor(int x, int y) const
+{
+    if (!m_bLoaded || x < 0 || x >= m_infoHeader.biWidth || y < 0 || y >= m_infoHeader.biHeight)
+        return 0;
+    const unsigned bits = m_infoHeader.biBitCount;
+    if (bits >= 24) {
+        const std::uint8_t* p = GetRow(y) + static_cast<std::size_t>(x) * bits / 8;
+        return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+    }
+    if (bits == 8 || bits == 4) {
+        RGBQUAD entry;
+        if (!GetColorTableEntry(GetPixelIndex(x, y), entry))
+            return 0;
+        return entry.rgbBlue | (std::uint32_t{entry.rgbGreen} << 8) | (std::uint32_t{entry.rgbRed} << 16) |
+               (std::uint32_t{entry.rgbReserved} << 24);
+    }
+    return 0;
+}
+
+} // namespace korvane

@@ -1,0 +1,87 @@
+#pragma once
+// CDibImage: the in-memory record of one BMP file — its headers as read, its
+// colour table and pixel rows in zero-filled blocks, and the bitmap and
+// palette made from them. m_bLoaded alone tells whether the rest is valid.
+
+#include "platform/dib_format.hpp"
+#include "platform/gdi.hpp"
+#include "platform/global_memory.hpp"
+
+#include <cstdint>
+
+namespace korvane::platform {
+class InputFile;
+}
+
+namespace korvane {
+
+// The largest pixel block the loader takes, so that a forged header cannot make
+// it claim gigabytes: 1 GiB holds 16384 × 16384 pixels at 32 bits.
+inline constexpr std::uint64_t kMaxPixelBlockBytes = std::uint64_t{1} << 30;
+// Pixel counts stay below 2^31 so that every converter's sizes fit in an int.
+inline constexpr std::uint64_t kMaxPixelCount = (std::uint64_t{1} << 31) - 1;
+
+class CDibImage {
+public:
+    CDibImage() = default;
+    ~CDibImage() { Release(); }
+    CDibImage(const CDibImage&) = delete;
+    CDibImage& operator=(const CDibImage&) = delete;
+
+    // Reads the BMP at `path` (handed to the file functions unchanged). Returns
+    // 1 when the file was read and its bitmap made, 0 otherwise; m_bLoaded
+    // equals the result. Releases a loaded record first, even if it then fails.
+    int Load(const char* path, const platform::DeviceContext& dc);
+    // Empties a loaded record; an empty one is left alone.
+    void Release();
+
+    // The palette index of pixel (x, y), y from the top: 0 to 255 at 4 and 8
+    // bits, -1 outside the picture, for other bit counts, or when not loaded.
+    int GetPixelIndex(int x, int y) const;
+    // The colour of pixel (x, y): blue in bits 0-7, green 8-15, red 16-23; at 4
+    // and 8 bits the table entry's reserved byte in bits 24-31. 0 outside the
+    // picture, for 1 and 16 bits, for an index past the colour count.
+    std::uint32_t GetPixelColor(int x, int y) const;
+
+    int GetWidth() const { return m_bLoaded ? m_infoHeader.biWidth : 0; }
+    int GetHeight() const { return m_bLoaded ? m_infoHeader.biHeight : 0; }
+    int GetBitCount() const { return m_bLoaded ? m_infoHeader.biBitCount : 0; }
+
+    // Colour-table entries the record holds (biClrUsed, or 2^bits when that
+    // is 0); 0 without a table.
+    int ColorCount() const;
+    // Entry `i` of the colour table; false when the table does not hold it.
+    bool GetColorTableEntry(int i, platform::RGBQUAD& entry) const;
+    // The stored row of picture row y (from the top): RowStride() bytes.
+    const std::uint8_t* GetRow(int y) const
+    {
+        return m_pBits.get() + static_cast<std::uint64_t>(m_infoHeader.biHeight - 1 - y) * RowStride();
+    }
+    std::uint64_t RowStride() const { return platform::RowStride(m_infoHeader.biWidth, m_infoHeader.biBitCount); }
+
+    // Write the picture as a 32-bit BMP with alpha (index 0 transparent) or as
+    // its black-and-white mask. Return 1 when the whole file was written, 0
+    // when the record is not loaded or the file could not be written; a
+    // target that could not be written keeps what it held.
+    int WriteColorAlphaBmp(const char* path) const;
+    int WriteMaskBmp(const char* path) const;
+
+    // The record's fields, in the order the design gives them; Load fills
+    // them and the converters read the headers and the colour table.
+    int m_bLoaded = 0;
+    int m_bNoColorTable = 0;
+    int m_bAttached = 0; // the bitmap and palette are not ours to delete
+    platform::Bitmap* m_hBitmap = nullptr;
+    platform::Palette* m_hPalette = nullptr;
+    platform::BITMAPFILEHEADER m_fileHeader;
+    platform::BITMAPINFOHEADER m_infoHeader;
+    platform::GlobalBlock m_pBitmapInfo; // info header, masks, colour table
+    platform::GlobalBlock m_pBits;       // pixel rows, bottom row first
+    platform::GlobalBlock m_pLogPalette; // version, count, PALETTEENTRYs
+
+private:
+    int LoadFrom(platform::InputFile& file, const platform::DeviceContext& dc);
+    std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
+};
+
+} // namespace korvane

@@ -1,0 +1,35 @@
+#pragma once
+// Zero-filled memory blocks for image records. A block is shared between the
+// record that took it and any bitmap made from it, so making a bitmap copies
+// no pixels and a bitmap can never outlive the rows it shows.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace korvane::platform {
+
+class GlobalBlock {
+public:
+    GlobalBlock() = default;
+
+    std::uint8_t* get() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    friend GlobalBlock GlobalAlloc(std::size_t bytes);
+    std::shared_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+
+// Returns a zero-filled block of `bytes` bytes, or an empty block when the
+// memory cannot be had. Large blocks come straight from the system's zero
+// pages, so their zero-filling costs nothing until they are touched.
+GlobalBlock GlobalAlloc(std::size_t bytes);
+
+// Drops this owner's share of the block; the memory goes back once no bitmap
+// uses it either.
+inline void GlobalFree(GlobalBlock& block) { block = GlobalBlock(); }
+
+} // namespace korvane::platform

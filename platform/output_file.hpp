@@ -1,0 +1,58 @@
+#pragma once
+// Every output file goes through OutputFile, so that a target holds either its
+// complete new bytes or what it held before: the bytes go to a temporary file
+// beside the target, which replaces the target only when every write and the
+// close succeeded. A target that is not a plain file (a link, a device) is
+// written in place, since replacing it would change what it is.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korvane::platform {
+
+class OutputFile {
+public:
+    OutputFile();
+    ~OutputFile(); // abandons a file that was not committed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Returns false, changing nothing, when the target cannot be written: a
+    // missing folder, a folder or a read-only file at the target, no access.
+    bool Open(const std::string& path);
+
+    void Put(std::uint8_t byte)
+    {
+        if (used_ == kBufferSize)
+            Flush();
+        buffer_[used_++] = byte;
+    }
+    void Write(const void* data, std::size_t size);
+
+    // Finishes the file. Returns false when a write or the close failed; the
+    // temporary file is then removed and the old target keeps its bytes.
+    bool Commit();
+
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
+
+private:
+    void Flush();
+    void WriteRaw(const std::uint8_t* bytes, std::size_t size); // sets failed_ on error
+    void Abandon();
+
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+    bool inPlace_ = false;
+    std::string target_;
+    std::string temp_;
+#if defined(_WIN32)
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+} // namespace korvane::platform
