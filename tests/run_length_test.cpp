@@ -1,0 +1,103 @@
+#include "convert/run_length.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+Bytes Concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Encode(const Bytes& input)
+{
+    Bytes out(2 * input.size() + 8, 0xCD); // guard bytes past the worst case
+    const int n = RunLengthEncode(input.data(), out.data(), static_cast<int>(input.size()));
+    for (std::size_t i = 2 * input.size(); i < out.size(); ++i)
+        EXPECT_EQ(out[i], 0xCD) << "wrote past the caller's area at " << i;
+    for (std::size_t i = static_cast<std::size_t>(n); i < 2 * input.size(); ++i)
+        EXPECT_EQ(out[i], 0xCD) << "touched a byte past the returned length at " << i;
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+// Expands a stream back; the system itself never reads one.
+Bytes Decode(const Bytes& stream)
+{
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < stream.size(); i += 2)
+        out.insert(out.end(), std::size_t{stream[i + 1]} + 1, stream[i]);
+    return out;
+}
+
+struct Case {
+    const char* name;
+    Bytes input;
+    Bytes stream;
+};
+
+class RunLengthTable : public testing::TestWithParam<Case> {};
+
+TEST_P(RunLengthTable, EncodesExactly)
+{
+    EXPECT_EQ(Encode(GetParam().input), GetParam().stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, RunLengthTable,
+    testing::Values(Case{"RunThenSingle", {0x41, 0x41, 0x41, 0x42}, {0x41, 0x02, 0x42, 0x00}},
+                    Case{"OneByte", {0x7F}, {0x7F, 0x00}},
+                    Case{"TwoDifferent", {0x41, 0x42}, {0x41, 0x00, 0x42, 0x00}},
+                    Case{"GrowingRuns", {1, 2, 2, 3, 3, 3}, {1, 0, 2, 1, 3, 2}},
+                    Case{"Run255", Repeat(255, 0x09), {0x09, 0xFE}},
+                    Case{"Run256", Repeat(256, 0x00), {0x00, 0xFF}},
+                    Case{"Run257", Repeat(257, 0x00), {0x00, 0xFF, 0x00, 0x00}},
+                    Case{"Run300", Repeat(300, 0x05), {0x05, 0xFF, 0x05, 0x2B}},
+                    Case{"Run513", Repeat(513, 0x07), {0x07, 0xFF, 0x07, 0xFF, 0x07, 0x00}},
+                    Case{"TwoLongRuns", Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
+                         {0x01, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00}}),
+    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+TEST(RunLength, NoEqualNeighboursGivesTwiceTheCount)
+{
+    Bytes input(1000);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<std::uint8_t>(i * 7);
+    const Bytes stream = Encode(input);
+    ASSERT_EQ(stream.size(), 2 * input.size());
+    for (std::size_t i = 1; i < stream.size(); i += 2)
+        EXPECT_EQ(stream[i], 0);
+}
+
+TEST(RunLength, RandomInputsRoundTripAndStayGreedy)
+{
+    std::mt19937 rng(1234);
+    for (int trial = 0; trial < 300; ++trial) {
+        // Few distinct values and long stretches, so runs near 256 and 512 occur.
+        const std::size_t size = 1 + rng() % 2000;
+        Bytes input;
+        while (input.size() < size) {
+            const std::size_t run = std::size_t{1} + (rng() % 4 == 0 ? rng() % 600 : rng() % 4);
+            input.insert(input.end(), std::min(run, size - input.size()), static_cast<std::uint8_t>(rng() % 3));
+        }
+        const Bytes stream = Encode(input);
+        ASSERT_EQ(Decode(stream), input) << "trial " << trial;
+        // Neighbouring pairs differ in value unless the first is a full run.
+        for (std::size_t i = 2; i < stream.size(); i += 2)
+            if (stream[i - 1] != 0xFF) {
+                ASSERT_NE(stream[i], stream[i - 2]) << "trial " << trial << " pair " << i / 2;
+            }
+    }
+}
+
+} // namespace
+} // namespace korvane

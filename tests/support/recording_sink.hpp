@@ -1,0 +1,17 @@
+#pragma once
+// A message sink that keeps every message, in order, for tests to compare.
+
+#include "convert/message_sink.hpp"
+
+#include <string>
+#include <vector>
+
+namespace korvane::test {
+
+class RecordingSink : public MessageSink {
+public:
+    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    std::vector<std::string> messages;
+};
+
+} // namespace korvane::test
