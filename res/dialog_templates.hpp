@@ -1,0 +1,74 @@
+#pragma once
+// The two dialog templates: caption, client size and every control's kind, id,
+// text, position and size, in dialog units (quarters of the font's average
+// character width across, eighths of its height down). The controls are listed
+// in tab order.
+
+#include "res/resource_ids.hpp"
+#include "res/version.hpp"
+
+#include <span>
+
+namespace korvane::res {
+
+enum class ControlKind {
+    Edit,          // bordered, scrolls sideways as the text grows
+    PushButton,    //
+    DefPushButton, // pressed by Enter
+    Static,        // left-aligned label
+    BlackFrame,    // a one-pixel black rectangle
+    AutoCheckBox,  //
+    Icon,          // the application icon
+};
+
+struct ControlTemplate {
+    ControlKind kind;
+    int id;
+    const char* text; // UTF-8
+    int x;
+    int y;
+    int cx;
+    int cy;
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption; // UTF-8
+    int cx;              // client area
+    int cy;
+    std::span<const ControlTemplate> controls;
+};
+
+inline constexpr ControlTemplate kMainDialogControls[] = {
+    {ControlKind::Edit, kIdBmpPath, "", 53, 7, 205, 14},
+    {ControlKind::PushButton, kIdBrowseBmp, "参照", 268, 7, 50, 14},
+    {ControlKind::Edit, kIdOutFolder, "", 53, 25, 205, 14},
+    {ControlKind::PushButton, kIdBrowseFolder, "参照", 268, 25, 50, 14},
+    {ControlKind::Edit, kIdBaseName, "", 53, 43, 205, 14},
+    {ControlKind::PushButton, kIdConvert, "変換実行", 211, 445, 50, 14},
+    {ControlKind::PushButton, kIdCancel, "キャンセル", 268, 445, 50, 14},
+    {ControlKind::Static, kIdStatic, "BMPファイル", 7, 11, 34, 8},
+    {ControlKind::Static, kIdStatic, "出力先フォルダ", 7, 28, 45, 8},
+    {ControlKind::Static, kIdStatic, "主ファイル名", 7, 46, 34, 8},
+    {ControlKind::Static, kIdStatic, "出力", 7, 63, 15, 8},
+    {ControlKind::BlackFrame, kIdStatic, "", 7, 78, 311, 361},
+    {ControlKind::AutoCheckBox, kIdFlat16, "16色ベタ", 54, 62, 40, 10},
+    {ControlKind::AutoCheckBox, kIdFlat256, "256色ベタ", 95, 62, 43, 10},
+    {ControlKind::AutoCheckBox, kIdRl16, "16色RL", 139, 62, 38, 10},
+    {ControlKind::AutoCheckBox, kIdRl256, "256色RL", 178, 62, 41, 10},
+    {ControlKind::AutoCheckBox, kIdTextRl, "テキストRL", 220, 62, 45, 10},
+    {ControlKind::AutoCheckBox, kIdTransBmp, "透過BMP", 266, 62, 43, 10},
+};
+
+inline constexpr DialogTemplate kMainDialog{kMainDialogId, "256色BMPを変換", 325, 466, kMainDialogControls};
+
+inline constexpr ControlTemplate kAboutDialogControls[] = {
+    {ControlKind::Icon, kIdStatic, "", 14, 14, 21, 20},
+    {ControlKind::Static, kIdStatic, kVersionLine, 42, 14, 114, 8},
+    {ControlKind::Static, kIdStatic, "256色BMPの変換ツール", 42, 26, 114, 8},
+    {ControlKind::DefPushButton, kIdOk, "OK", 113, 41, 50, 14},
+};
+
+inline constexpr DialogTemplate kAboutDialog{kAboutDialogId, "Korvane について", 170, 62, kAboutDialogControls};
+
+} // namespace korvane::res

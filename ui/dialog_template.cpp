@@ -1,0 +1,111 @@
+#include "ui/dialog_template.hpp"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+namespace korvane::ui {
+
+namespace {
+
+constexpr int kIconPixels = 32; // icons are drawn at the platform's large size
+
+// The templates were drawn for a face whose kana are narrower than those of
+// the stand-ins (IPA Gothic and the like), so a label that would lose its last
+// characters has its font condensed, no further than this, until it fits.
+constexpr int kNarrowestStretch = 80;
+
+void CondenseToFit(QLabel& label)
+{
+    const int available = label.contentsRect().width();
+    QFont font = label.font();
+    for (int stretch = 100; stretch >= kNarrowestStretch; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(label.text()) <= available) {
+            if (stretch != 100)
+                label.setFont(font);
+            return;
+        }
+    }
+}
+
+QWidget* CreateControl(QDialog& dialog, const res::ControlTemplate& control, const QIcon& icon)
+{
+    const QString text = QString::fromUtf8(control.text);
+    switch (control.kind) {
+    case res::ControlKind::Edit:
+        return new QLineEdit(&dialog);
+    case res::ControlKind::PushButton:
+    case res::ControlKind::DefPushButton: {
+        auto* button = new QPushButton(text, &dialog);
+        button->setDefault(control.kind == res::ControlKind::DefPushButton);
+        if (control.id == res::kIdOk)
+            QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+        else if (control.id == res::kIdCancel)
+            QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::reject);
+        return button;
+    }
+    case res::ControlKind::Static: {
+        auto* label = new QLabel(text, &dialog);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case res::ControlKind::BlackFrame: {
+        auto* frame = new QFrame(&dialog);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        frame->setPalette(palette);
+        return frame;
+    }
+    case res::ControlKind::AutoCheckBox:
+        return new QCheckBox(text, &dialog);
+    case res::ControlKind::Icon: {
+        auto* label = new QLabel(&dialog);
+        label->setPixmap(icon.pixmap(kIconPixels, kIconPixels));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<TemplateControl> BuildFromTemplate(QDialog& dialog, const res::DialogTemplate& dialogTemplate,
+                                               const QFont& font, BaseUnits units, const QIcon& icon)
+{
+    dialog.setFont(font);
+    dialog.setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    // A caption with a close box and nothing else: no resizing, no maximising.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint);
+    dialog.setFixedSize(MapDialogRect(QRect(0, 0, dialogTemplate.cx, dialogTemplate.cy), units).size());
+
+    std::vector<TemplateControl> controls;
+    controls.reserve(dialogTemplate.controls.size());
+    QWidget* previousStop = nullptr;
+    for (const res::ControlTemplate& control : dialogTemplate.controls) {
+        QWidget* widget = CreateControl(dialog, control, icon);
+        widget->setGeometry(MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), units));
+        if (control.kind == res::ControlKind::Static)
+            CondenseToFit(*static_cast<QLabel*>(widget));
+        // The template's order is the tab order, whatever the style's defaults.
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            if (previousStop != nullptr)
+                QWidget::setTabOrder(previousStop, widget);
+            previousStop = widget;
+        }
+        controls.push_back(TemplateControl{&control, widget});
+    }
+    return controls;
+}
+
+} // namespace korvane::ui

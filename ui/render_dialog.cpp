@@ -1,0 +1,66 @@
+// korvane-dialog-shot: renders the main dialog, with a BMP picked through its
+// browse button, to a PNG file, for the README. Needs no screen: run it with
+// QT_QPA_PLATFORM=offscreen.
+//
+//   korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]
+
+#include "res/resource_ids.hpp"
+#include "ui/dialog_services.hpp"
+#include "ui/korvane_app.hpp"
+#include "ui/korvane_dlg.hpp"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+// Answers the file picker with the BMP given on the command line; messages,
+// which only a refused BMP brings, go to stderr.
+class ScriptedServices final : public korvane::ui::DialogServices {
+public:
+    explicit ScriptedServices(QString bmp) : bmp_(std::move(bmp)) {}
+    std::optional<QString> GetOpenFileName(QWidget*, const QString&, const QString&) override { return bmp_; }
+    std::optional<QString> GetFolder(QWidget*, const QString&) override { return std::nullopt; }
+    void ShowMessage(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        ++messages;
+    }
+    int messages = 0;
+
+private:
+    QString bmp_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    korvane::CKorvaneApp app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3 && args.size() != 5) {
+        std::fputs("usage: korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]\n", stderr);
+        return 2;
+    }
+    ScriptedServices services(args.at(2));
+    korvane::CKorvaneDlg dialog(services);
+    if (args.size() == 5) {
+        qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdOutFolder))->setText(args.at(3));
+        qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdBaseName))->setText(args.at(4));
+    }
+    for (int id = korvane::res::kIdFlat16; id <= korvane::res::kIdTransBmp; ++id)
+        qobject_cast<QCheckBox*>(dialog.Control(id))->setChecked(true);
+    qobject_cast<QAbstractButton*>(dialog.Control(korvane::res::kIdBrowseBmp))->click();
+    if (services.messages != 0)
+        return 1;
+    if (!dialog.grab().toImage().save(args.at(1), "PNG")) {
+        std::fprintf(stderr, "korvane-dialog-shot: cannot write %s\n", args.at(1).toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
