@@ -16,7 +16,7 @@ constexpr int kPointsPerInch = 72;
 
 // Gothic faces in order of preference: the one the dialogs were drawn with,
 // then the IPA faces that setup installs on Debian (the proportional one
-// first, like the original), then what Windows and macOS always carry.
+// first, like MS UI Gothic), then what Windows and macOS always carry.
 constexpr const char* kFamilies[] = {"MS UI Gothic", "IPAPGothic", "IPAGothic", "Yu Gothic UI", "Hiragino Sans"};
 
 } // namespace

@@ -20,8 +20,12 @@
 #include <QPushButton>
 
 #if defined(Q_OS_WIN)
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #endif
 

@@ -39,8 +39,11 @@ TEST_F(ConvertButton, AllSixKindsWriteTheSameFilesAsTheCommandLine)
     Click(res::kIdConvert);
     EXPECT_EQ(services.messages, QStringList{Text(messages::kConvertDone)});
 
-    const std::string command =
+    std::string command =
         std::string("\"") + KORVANE_EXE + "\" --all -o \"" + cli + "\" -n SAMPLE \"" + KORVANE_SAMPLE_BMP + "\"";
+#if defined(_WIN32)
+    command = "\"" + command + "\""; // cmd.exe drops the outer pair of quotes
+#endif
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const QStringList written = QDir(QString::fromStdString(gui)).entryList(QDir::Files, QDir::Name);
