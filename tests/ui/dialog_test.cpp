@@ -115,17 +115,7 @@ struct SeenAbout {
 template <typename Open> SeenAbout WatchAbout(Open open)
 {
     SeenAbout seen;
-    QTimer poll;
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
-        if (about == nullptr) {
-            if (++tries > 200) // nothing opened: stop watching
-                poll.stop();
-            return;
-        }
-        poll.stop();
-        seen.opened = true;
+    seen.opened = WhileModal<CAboutDlg>(open, [&](CAboutDlg* about) {
         seen.caption = about->windowTitle();
         for (const ui::TemplateControl& c : about->Controls()) {
             if (auto* label = qobject_cast<QLabel*>(c.widget)) {
@@ -142,12 +132,7 @@ template <typename Open> SeenAbout WatchAbout(Open open)
                 button->click();
             }
         }
-        if (about->isVisible()) // no OK button: do not hang the test
-            about->reject();
     });
-    poll.start(10);
-    open();
-    poll.stop();
     return seen;
 }
 

@@ -9,9 +9,12 @@
 #include "ui/korvane_dlg.hpp"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -64,5 +67,36 @@ BmpSpec QuadrantBmp(int width, int height);
 inline constexpr unsigned kQuadrantColours[4] = {0xFFE02828, 0xFF28B43C, 0xFF325ADC, 0xFFFAD228};
 
 QString FromUtf8(const char* text);
+
+// Runs `open`, which should open a modal dialog of type T, and hands that
+// dialog to `answer` once it is up; `answer` closes it. Returns whether such a
+// dialog opened. Any modal dialog still open afterwards is rejected, so a
+// wrong one cannot hang the test.
+template <typename T, typename Open, typename Answer> bool WhileModal(Open open, Answer answer)
+{
+    bool opened = false;
+    int tries = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            if (++tries > 500) // nothing opened within 5 s: stop watching
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        if (auto* dialog = qobject_cast<T*>(modal)) {
+            opened = true;
+            answer(dialog);
+        }
+        if (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            left != nullptr && left->isVisible())
+            left->reject();
+    });
+    poll.start(10);
+    open();
+    poll.stop();
+    return opened;
+}
 
 } // namespace korvane::test
