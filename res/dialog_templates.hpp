@@ -12,12 +12,12 @@
 namespace korvane::res {
 
 enum class ControlKind {
-    Edit,          // bordered, scrolls sideways as the text grows
-    PushButton,    //
+    Edit, // bordered, scrolls sideways as the text grows
+    PushButton,
     DefPushButton, // pressed by Enter
     Static,        // left-aligned label
     BlackFrame,    // a one-pixel black rectangle
-    AutoCheckBox,  //
+    AutoCheckBox,  // ticks and unticks itself when clicked
     Icon,          // the application icon
 };
 

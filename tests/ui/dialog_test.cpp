@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +20,8 @@
 namespace korvane::test {
 namespace {
 
-// Every control lies inside the client area and no two overlap.
+// Every control lies inside the client area, no two overlap, and every label
+// shows its whole text.
 void ExpectTidyLayout(const QDialog& dialog, const std::vector<ui::TemplateControl>& controls,
                       const res::DialogTemplate& dialogTemplate)
 {
@@ -30,6 +32,10 @@ void ExpectTidyLayout(const QDialog& dialog, const std::vector<ui::TemplateContr
         const QRect a = controls[i].widget->geometry();
         EXPECT_FALSE(a.isEmpty()) << controls[i].source->text;
         EXPECT_TRUE(client.contains(a)) << controls[i].source->text;
+        if (const auto* label = qobject_cast<const QLabel*>(controls[i].widget)) {
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
+                << controls[i].source->text;
+        }
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             EXPECT_FALSE(a.intersects(controls[j].widget->geometry()))
                 << controls[i].source->text << " / " << controls[j].source->text;
