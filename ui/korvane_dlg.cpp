@@ -155,9 +155,10 @@ void CKorvaneDlg::OnInitDialog()
     }
 #else
     // Elsewhere the window manager owns the window menu; the dialog's own
-    // context menu carries the item, and Alt with its mnemonic opens it too.
+    // context menu carries the item, and Alt with its mnemonic, A, opens it
+    // too. Spelled out because Qt derives no mnemonics on macOS.
     aboutAction_ = new QAction(aboutItem, this);
-    aboutAction_->setShortcut(QKeySequence::mnemonic(aboutItem));
+    aboutAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
     aboutAction_->setShortcutContext(Qt::WindowShortcut);
     addAction(aboutAction_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
