@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,11 @@ struct Usage {
     const char* name;
     std::vector<std::string> args;
 };
+
+void PrintTo(const Usage& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UsageError : public testing::TestWithParam<Usage> {};
 

@@ -156,6 +156,11 @@ struct WriterCase {
     std::vector<Rgba> mask;
 };
 
+void PrintTo(const WriterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PerBitCount : public testing::TestWithParam<WriterCase> {};
 
 TEST_P(PerBitCount, ColourAndMaskFiles)
@@ -262,6 +267,11 @@ struct Size {
     int height;
 };
 
+void PrintTo(const Size& s, std::ostream* os)
+{
+    *os << s.width << "x" << s.height;
+}
+
 class FileSize : public testing::TestWithParam<Size> {};
 
 TEST_P(FileSize, IsHeadersPlusFourBytesAPixel)
@@ -283,7 +293,7 @@ TEST_P(FileSize, IsHeadersPlusFourBytesAPixel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bmp32Writer, FileSize, testing::Values(Size{1, 1}, Size{512, 512}, Size{1024, 512}));
+INSTANTIATE_TEST_SUITE_P(Bmp32Writer, FileSize, testing::Values(Size{1, 1}, Size{5, 3}, Size{512, 512}));
 
 TEST(Bmp32Writer, NotLoadedWritesNothing)
 {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,11 @@ struct RowStart {
     std::int64_t offBits;    // bfOffBits written over the builder's; -1 keeps it, -2 puts it at the file's end
     std::int64_t extraBytes; // junk appended after the rows
 };
+
+void PrintTo(const RowStart& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RowsStart : public testing::TestWithParam<RowStart> {};
 
@@ -222,6 +228,11 @@ struct RleCase {
     std::vector<int> picture; // expected indices, top row first
 };
 
+void PrintTo(const RleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RunLength : public testing::TestWithParam<RleCase> {};
 
 TEST_P(RunLength, DecodesIntoPlainRows)
@@ -331,6 +342,11 @@ struct FieldCase {
     std::vector<std::uint32_t> display; // 0xFFRRGGBB, as the bitmap shows them
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Fields : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(Fields, AreHandedToTheBitmap)
@@ -427,6 +443,11 @@ struct Refusal {
     std::vector<Field> fields; // written over the base file's header
     std::size_t cutTo = 0;     // when not 0, the file is cut to this many bytes
 };
+
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::size_t OpenFileCount()
 {

@@ -50,12 +50,15 @@ TEST(Load, RefusesAFileThatDoesNotStartWithBM)
     EXPECT_EQ(image.GetWidth(), 0);
 }
 
-TEST(Load, RefusesAMissingFileAndAnEmptyOne)
+TEST(Load, RefusesAMissingFileAnEmptyOneAndAFolder)
 {
     CDibImage image;
     EXPECT_EQ(image.Load("/nonexistent/korvane/in.bmp", platform::ScopedDC().get()), 0);
     EXPECT_EQ(LoadBytes(image, {}), 0);
     EXPECT_EQ(LoadBytes(image, {'B', 'M'}), 0);
+    test::TempDir dir;
+    EXPECT_EQ(image.Load(dir.path().c_str(), platform::ScopedDC().get()), 0); // a folder
+    EXPECT_EQ(image.Load(nullptr, platform::ScopedDC().get()), 0);
     EXPECT_EQ(image.m_bLoaded, 0);
 }
 
