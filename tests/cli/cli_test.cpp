@@ -258,5 +258,60 @@ TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)
     EXPECT_EQ(out.List(), (Names{"PIC_F.bmp", "PIC_F_a.bmp"}));
 }
 
+// The same picture stored in other ways the loader reads.
+struct Variant {
+    const char* name;
+    void (*change)(test::BmpSpec&);
+};
+
+void PrintTo(const Variant& v, std::ostream* os)
+{
+    *os << v.name;
+}
+
+// RLE8 codes for `spec`'s pixels: one run of one pixel each, bottom row first.
+void CodeAsRle8(test::BmpSpec& spec)
+{
+    spec.compression = 1;
+    for (int y = spec.height - 1; y >= 0; --y) {
+        for (int x = 0; x < spec.width; ++x)
+            spec.rawRows.insert(
+                spec.rawRows.end(),
+                {1, static_cast<std::uint8_t>(spec.pixels[static_cast<std::size_t>(y * spec.width + x)])});
+        spec.rawRows.insert(spec.rawRows.end(), {0, 0});
+    }
+    spec.rawRows.insert(spec.rawRows.end(), {0, 1});
+}
+
+class StoredOtherwise : public testing::TestWithParam<Variant> {};
+
+TEST_P(StoredOtherwise, GivesTheSameFilesAsAPlainBottomUpBmp)
+{
+    test::BmpSpec plain = EightBit(16, 5);
+    plain.palette[0] = {9, 8, 7, 0};
+    test::BmpSpec other = plain;
+    GetParam().change(other);
+    test::TempDir src;
+    test::TempDir plainOut;
+    test::TempDir otherOut;
+    test::WriteFile(src / "plain.bmp", test::BuildBmp(plain));
+    test::WriteFile(src / "other.bmp", test::BuildBmp(other));
+    ASSERT_EQ(Korvane({"--all", "-o", plainOut.path(), "-n", "P", src / "plain.bmp"}).status, 0);
+    const Result r = Korvane({"--all", "-o", otherOut.path(), "-n", "P", src / "other.bmp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Names names = plainOut.List();
+    ASSERT_EQ(names.size(), 9u); // ten files, the .GRP written by both flat kinds
+    EXPECT_EQ(otherOut.List(), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(test::ReadFile(otherOut / name), test::ReadFile(plainOut / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, StoredOtherwise,
+                         testing::Values(Variant{"TopDown", [](test::BmpSpec& s) { s.height = -s.height; }},
+                                         Variant{"Rle8", CodeAsRle8},
+                                         Variant{"V5Header", [](test::BmpSpec& s) { s.infoHeaderSize = 124; }},
+                                         Variant{"GapBeforeTheRows", [](test::BmpSpec& s) { s.gapBeforeRows = 10; }}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 } // namespace
 } // namespace korvane
