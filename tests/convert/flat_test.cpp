@@ -146,6 +146,29 @@ TEST_F(ConversionTest, BothFlatKindsWriteTheSameGrp)
     EXPECT_TRUE(std::equal(pal16.begin(), pal16.end(), pal256.begin()));
 }
 
+// Rows stored top row first read the same: the ".GRP" always starts at the
+// picture's top row.
+TEST_F(ConversionTest, TopDownSourceGivesTheSameGrp)
+{
+    test::BmpSpec spec = Picture(3, 2, {1, 2, 3, 4, 5, 6});
+    spec.height = -2;
+    WriteSource(spec);
+    ASSERT_EQ(Run(ConvertFlat16), 1);
+    EXPECT_EQ(ReadOut(suffix::kGrp), (Bytes{0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}));
+}
+
+// The folder text is used as typed: one ending in a separator gives a doubled
+// one, which the file system reads as one.
+TEST_F(ConversionTest, FolderEndingInASeparator)
+{
+    WriteSource(Picture(1, 1, {9}));
+    request_.m_strOutFolder += kPathSeparator;
+    ASSERT_EQ(Run(ConvertFlat256), 1);
+    request_.m_strOutFolder.pop_back();
+    EXPECT_EQ(ReadOut(suffix::kGrp), (Bytes{0, 9}));
+    EXPECT_EQ(ReadOut(suffix::kPal256).size(), 512u);
+}
+
 struct Size {
     int width;
     int height;

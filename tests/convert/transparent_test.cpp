@@ -97,7 +97,8 @@ TEST_P(TransparentSources, AreConverted)
 INSTANTIATE_TEST_SUITE_P(Kinds, TransparentSources,
                          testing::Values(SourceCase{"EightBit640Wide", 8, 640, 3}, SourceCase{"EightBitOdd", 8, 3, 5},
                                          SourceCase{"FourBit", 4, 5, 3}, SourceCase{"OneBit", 1, 9, 2},
-                                         SourceCase{"TwentyFourBit", 24, 3, 2}, SourceCase{"ThirtyTwoBit", 32, 2, 2}),
+                                         SourceCase{"SixteenBit", 16, 3, 2}, SourceCase{"TwentyFourBit", 24, 3, 2},
+                                         SourceCase{"ThirtyTwoBit", 32, 2, 2}),
                          [](const testing::TestParamInfo<SourceCase>& param) { return param.param.name; });
 
 // Without a palette there is no index 0: opaque colours and a white mask.
