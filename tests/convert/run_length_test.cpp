@@ -11,7 +11,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+Bytes Repeat(std::size_t n, std::uint8_t v)
+{
+    return Bytes(n, v);
+}
 Bytes Concat(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -55,15 +58,14 @@ TEST_P(RunLengthTable, EncodesExactly)
 INSTANTIATE_TEST_SUITE_P(
     Streams, RunLengthTable,
     testing::Values(Case{"RunThenSingle", {0x41, 0x41, 0x41, 0x42}, {0x41, 0x02, 0x42, 0x00}},
-                    Case{"OneByte", {0x7F}, {0x7F, 0x00}},
-                    Case{"TwoDifferent", {0x41, 0x42}, {0x41, 0x00, 0x42, 0x00}},
+                    Case{"OneByte", {0x7F}, {0x7F, 0x00}}, Case{"TwoDifferent", {0x41, 0x42}, {0x41, 0x00, 0x42, 0x00}},
                     Case{"GrowingRuns", {1, 2, 2, 3, 3, 3}, {1, 0, 2, 1, 3, 2}},
-                    Case{"Run255", Repeat(255, 0x09), {0x09, 0xFE}},
-                    Case{"Run256", Repeat(256, 0x00), {0x00, 0xFF}},
+                    Case{"Run255", Repeat(255, 0x09), {0x09, 0xFE}}, Case{"Run256", Repeat(256, 0x00), {0x00, 0xFF}},
                     Case{"Run257", Repeat(257, 0x00), {0x00, 0xFF, 0x00, 0x00}},
                     Case{"Run300", Repeat(300, 0x05), {0x05, 0xFF, 0x05, 0x2B}},
                     Case{"Run513", Repeat(513, 0x07), {0x07, 0xFF, 0x07, 0xFF, 0x07, 0x00}},
-                    Case{"TwoLongRuns", Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
+                    Case{"TwoLongRuns",
+                         Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
                          {0x01, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00}}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
