@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Korvane needs to build and test, from Debian's packages.
-# Does nothing when everything is already there.
+# With "windows", also what the Windows cross build and its run under Wine
+# need. Does nothing when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -10,15 +11,28 @@ packages=(
   fonts-ipafont-gothic            # a Japanese Gothic face for the dialog
   imagemagick python3 python3-pil # BMPs written by other programs, for the tests
 )
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64 # the cross compiler, with the posix thread model
+    googletest           # GoogleTest's sources, built with the cross compiler
+    wine64               # runs the Windows programs and tests
+    locales              # the Japanese locale, under which Wine's ANSI code page is 932
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" = windows ] && ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  "${sudo_cmd[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi
