@@ -30,12 +30,13 @@ export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDE
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+[ -f "$WINEPREFIX/system.reg" ] || echo "windows: creating the Wine prefix (takes a few seconds)"
+mkdir -p "$WINEPREFIX" # the server wants the folder to exist
 "$wineserver" -p < /dev/null > /dev/null 2>&1
 trap '"$wineserver" -k > /dev/null 2>&1 || true' EXIT
-[ -d "$WINEPREFIX" ] || echo "windows: creating the Wine prefix (a few seconds)"
 "$wine" wineboot -i < /dev/null > /dev/null 2>&1
 acp=$("$wine" cmd /c 'reg query HKLM\System\CurrentControlSet\Control\Nls\CodePage /v ACP' < /dev/null 2>/dev/null |
-  tr -d '\r' | awk '$1 == "ACP" { print $3 }')
+  tr -d '\r' | awk '$1 == "ACP" { print $3 }' || true)
 echo "windows: Wine's ANSI code page is ${acp:-unknown}"
 
 ctest --preset windows
