@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ TEST(OutputFile, DeviceIsWrittenInPlace)
 struct RefusedCase {
     const char* name;
     std::function<std::string(const test::TempDir&)> prepare; // returns the target
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusedTarget : public testing::TestWithParam<RefusedCase> {};

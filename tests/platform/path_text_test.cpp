@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string_view>
 
 namespace korvane {
@@ -10,6 +11,7 @@ namespace {
 struct Case {
     std::string_view path;
     std::size_t folder;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.path << "\" -> " << c.folder; }
 };
 
 class FolderPart : public testing::TestWithParam<Case> {};
