@@ -1,4 +1,5 @@
 #include "convert/run_length.hpp"
+#include "conversion_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+Bytes Repeat(std::size_t n, std::uint8_t v)
+{
+    return Bytes(n, v);
+}
 Bytes Concat(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -30,20 +34,13 @@ Bytes Encode(const Bytes& input)
     return out;
 }
 
-// Expands a stream back; the system itself never reads one.
-Bytes Decode(const Bytes& stream)
-{
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < stream.size(); i += 2)
-        out.insert(out.end(), std::size_t{stream[i + 1]} + 1, stream[i]);
-    return out;
-}
-
 struct Case {
     const char* name;
     Bytes input;
     Bytes stream;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class RunLengthTable : public testing::TestWithParam<Case> {};
 
@@ -55,15 +52,14 @@ TEST_P(RunLengthTable, EncodesExactly)
 INSTANTIATE_TEST_SUITE_P(
     Streams, RunLengthTable,
     testing::Values(Case{"RunThenSingle", {0x41, 0x41, 0x41, 0x42}, {0x41, 0x02, 0x42, 0x00}},
-                    Case{"OneByte", {0x7F}, {0x7F, 0x00}},
-                    Case{"TwoDifferent", {0x41, 0x42}, {0x41, 0x00, 0x42, 0x00}},
+                    Case{"OneByte", {0x7F}, {0x7F, 0x00}}, Case{"TwoDifferent", {0x41, 0x42}, {0x41, 0x00, 0x42, 0x00}},
                     Case{"GrowingRuns", {1, 2, 2, 3, 3, 3}, {1, 0, 2, 1, 3, 2}},
-                    Case{"Run255", Repeat(255, 0x09), {0x09, 0xFE}},
-                    Case{"Run256", Repeat(256, 0x00), {0x00, 0xFF}},
+                    Case{"Run255", Repeat(255, 0x09), {0x09, 0xFE}}, Case{"Run256", Repeat(256, 0x00), {0x00, 0xFF}},
                     Case{"Run257", Repeat(257, 0x00), {0x00, 0xFF, 0x00, 0x00}},
                     Case{"Run300", Repeat(300, 0x05), {0x05, 0xFF, 0x05, 0x2B}},
                     Case{"Run513", Repeat(513, 0x07), {0x07, 0xFF, 0x07, 0xFF, 0x07, 0x00}},
-                    Case{"TwoLongRuns", Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
+                    Case{"TwoLongRuns",
+                         Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
                          {0x01, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00}}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
@@ -90,7 +86,7 @@ TEST(RunLength, RandomInputsRoundTripAndStayGreedy)
             input.insert(input.end(), std::min(run, size - input.size()), static_cast<std::uint8_t>(rng() % 3));
         }
         const Bytes stream = Encode(input);
-        ASSERT_EQ(Decode(stream), input) << "trial " << trial;
+        ASSERT_EQ(test::ExpandRunLength(stream), input) << "trial " << trial;
         // Neighbouring pairs differ in value unless the first is a full run.
         for (std::size_t i = 2; i < stream.size(); i += 2)
             if (stream[i - 1] != 0xFF) {
