@@ -1,5 +1,6 @@
 // korvane: the command-line face of the converters.
 
+#include "cli/console_text.hpp"
 #include "cli/options.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
@@ -19,8 +20,8 @@ class StderrSink : public korvane::MessageSink {
 public:
     void ShowMessage(std::string_view text) override
     {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fputc('\n', stderr);
+        korvane::cli::WriteText(stderr, text);
+        korvane::cli::WriteText(stderr, "\n");
     }
 };
 
@@ -48,8 +49,8 @@ int main(int argc, char** argv)
     // Success only when every requested kind succeeded, so a script cannot
     // miss an early failure hidden behind a later success.
     if (outcome.AllSucceeded()) {
-        std::printf("%.*s\n", static_cast<int>(korvane::messages::kConvertDone.size()),
-                    korvane::messages::kConvertDone.data());
+        korvane::cli::WriteText(stdout, korvane::messages::kConvertDone);
+        korvane::cli::WriteText(stdout, "\n");
         return kExitSuccess;
     }
     sink.ShowMessage(korvane::messages::kConvertFailed);

@@ -1,5 +1,7 @@
 #include "cli/options.hpp"
 
+#include "platform/path_text.hpp"
+
 #include <string_view>
 
 namespace korvane::cli {
@@ -47,12 +49,7 @@ bool AnyKind(const ConversionRequest& r)
 
 std::string DefaultBaseName(const std::string& bmpPath)
 {
-#if defined(_WIN32)
-    const std::size_t slash = bmpPath.find_last_of("\\/:");
-#else
-    const std::size_t slash = bmpPath.rfind('/');
-#endif
-    std::string name = slash == std::string::npos ? bmpPath : bmpPath.substr(slash + 1);
+    std::string name = bmpPath.substr(platform::FolderPartLength(bmpPath));
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);

@@ -1,5 +1,7 @@
 #include "platform/output_file.hpp"
 
+#include "platform/path_text.hpp"
+
 #include <cstring>
 
 #if defined(_WIN32)
@@ -15,7 +17,10 @@ namespace korvane::platform {
 
 OutputFile::OutputFile() : buffer_(new std::uint8_t[kBufferSize]) {}
 
-OutputFile::~OutputFile() { Abandon(); }
+OutputFile::~OutputFile()
+{
+    Abandon();
+}
 
 void OutputFile::Write(const void* data, std::size_t size)
 {
@@ -40,7 +45,132 @@ void OutputFile::Flush()
 
 #if defined(_WIN32)
 
-// The Windows forms live with the Windows build.
+namespace {
+
+// A short fixed name in the target's folder: the same volume (so the move is
+// a rename, not a copy) and never longer than the folder allows. The folder
+// part is found character by character, as the code page may be double-byte.
+std::string TempPathFor(const std::string& target, unsigned attempt)
+{
+    return target.substr(0, FolderPartLength(target)) + ".korvane-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(attempt) + ".tmp";
+}
+
+// What a replacement keeps of the file it replaces; read-only targets are
+// refused before this matters.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+} // namespace
+
+bool OutputFile::Open(const std::string& path)
+{
+    Abandon();
+    failed_ = false;
+    used_ = 0;
+    target_ = path;
+    inPlace_ = false;
+
+    // A folder or a read-only file at the target is refused, as opening it for
+    // writing would be; the move alone would fail later, or not at all.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return false;
+
+    // Opening the target for writing, without changing it, shows whether it
+    // could be written at all (access, a program holding it, a missing folder).
+    HANDLE probe =
+        CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            return false;
+    } else {
+        const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
+        const bool link = exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (!disk || link) {
+            // A device (NUL, CON) or a link: written in place, since replacing
+            // it would change what it is. A linked file is emptied first.
+            if (disk && !SetEndOfFile(probe)) {
+                CloseHandle(probe);
+                return false;
+            }
+            handle_ = probe;
+            inPlace_ = true;
+            return true;
+        }
+        CloseHandle(probe);
+    }
+
+    const DWORD create =
+        exists && (attributes & kKeptAttributes) != 0 ? attributes & kKeptAttributes : FILE_ATTRIBUTE_NORMAL;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = TempPathFor(path, attempt);
+        HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, create, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            handle_ = h;
+            temp_ = std::move(temp);
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return false;
+}
+
+void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size && !failed_) {
+        // WriteFile takes a 32-bit count.
+        const DWORD chunk =
+            static_cast<DWORD>(size - done < (std::size_t{1} << 30) ? size - done : (std::size_t{1} << 30));
+        DWORD written = 0;
+        if (!WriteFile(static_cast<HANDLE>(handle_), bytes + done, chunk, &written, nullptr) || written == 0)
+            failed_ = true;
+        else
+            done += written;
+    }
+}
+
+bool OutputFile::Commit()
+{
+    if (handle_ == nullptr)
+        return false;
+    Flush();
+    const bool closed = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
+    handle_ = nullptr;
+    if (failed_ || !closed) {
+        failed_ = true;
+        if (!inPlace_)
+            DeleteFileA(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    // Only now does the target change: the complete file takes its place.
+    if (!inPlace_ && !MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void OutputFile::Abandon()
+{
+    if (handle_ != nullptr) {
+        CloseHandle(static_cast<HANDLE>(handle_));
+        handle_ = nullptr;
+        if (!inPlace_)
+            DeleteFileA(temp_.c_str());
+    }
+    temp_.clear();
+    used_ = 0;
+}
 
 #else
 
@@ -50,9 +180,8 @@ namespace {
 // rename is atomic) and never longer than the folder allows.
 std::string TempPathFor(const std::string& target, unsigned attempt)
 {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    return folder + ".korvane-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    return target.substr(0, FolderPartLength(target)) + ".korvane-" + std::to_string(::getpid()) + "-" +
+           std::to_string(attempt) + ".tmp";
 }
 
 } // namespace

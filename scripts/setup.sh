@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Korvane needs to build and test, from Debian's packages.
-# Does nothing when everything is already there.
+# With "windows", also what the Windows cross build and its run under Wine
+# need. Does nothing when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -10,15 +11,41 @@ packages=(
   fonts-ipafont-gothic            # a Japanese Gothic face for the dialog
   imagemagick python3 python3-pil # BMPs written by other programs, for the tests
 )
+# Wine is installed with the packages it recommends (its loader script and
+# support libraries), as it is tested.
+windows_packages=(
+  g++-mingw-w64-x86-64 # the cross compiler, with the posix thread model
+  googletest           # GoogleTest's sources, built with the cross compiler
+  wine64 wine          # runs the Windows programs and tests
+  locales              # the Japanese locale, under which Wine's ANSI code page is 932
+)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+updated=no
+
+# install_missing [apt-get options...] -- packages...
+install_missing() {
+  local options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
   echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ $updated = no ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    updated=yes
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${options[@]}" "${missing[@]}"
+}
+
+install_missing --no-install-recommends -- "${packages[@]}"
+[ "${1:-}" = windows ] && install_missing -- "${windows_packages[@]}"
+
+if [ "${1:-}" = windows ] && ! locale -a 2>/dev/null | grep -qx 'ja_JP.utf8'; then
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  "${sudo_cmd[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi

@@ -1,0 +1,17 @@
+#pragma once
+// Splitting a path text into its folder and its file name. Paths are 8-bit
+// texts in the system's code page; on Windows that code page may be a
+// double-byte one (Shift-JIS), whose second bytes include 0x5C, the byte of
+// "\": in "ソ" (0x83 0x5C) that byte is part of the character, not a separator.
+
+#include <cstddef>
+#include <string_view>
+
+namespace korvane::platform {
+
+// Bytes of the folder part of `path`, its last separator included; 0 when the
+// path names a file in the current folder. On Windows "\", "/" and the ":" of
+// a drive ("C:name") end a folder part; elsewhere only "/" does.
+std::size_t FolderPartLength(std::string_view path);
+
+} // namespace korvane::platform

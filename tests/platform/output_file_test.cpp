@@ -1,0 +1,181 @@
+#include "platform/output_file.hpp"
+#include "support/bmp_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+namespace korvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+const Bytes kOld = {'o', 'l', 'd'};
+
+// Whether a read-only file keeps this process out. The superuser on a POSIX
+// system may write to any file, so there the case cannot be shown.
+bool ReadOnlyFilesAreEnforced()
+{
+#if defined(_WIN32)
+    return true;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
+// On Windows this sets or clears the read-only attribute.
+void MakeReadOnly(const std::string& path, bool readOnly)
+{
+    const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(path, write, readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+TEST(OutputFile, TargetChangesOnlyAtCommit)
+{
+    test::TempDir dir;
+    const std::string target = dir / "out.GRP";
+    test::WriteFile(target, kOld);
+
+    platform::OutputFile out;
+    ASSERT_TRUE(out.Open(target));
+    out.Put(1);
+    out.Write("\x02\x03", 2);
+    EXPECT_EQ(test::ReadFile(target), kOld) << "the target changed before the file was complete";
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(test::ReadFile(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.GRP"}) << "the temporary file was left behind";
+}
+
+TEST(OutputFile, NewFileAppearsOnlyAtCommit)
+{
+    test::TempDir dir;
+    const std::string target = dir / "new.PAL";
+    platform::OutputFile out;
+    ASSERT_TRUE(out.Open(target));
+    out.Put(0xAB);
+    EXPECT_FALSE(test::FileExists(target));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(test::ReadFile(target), Bytes{0xAB});
+}
+
+TEST(OutputFile, AbandonedFileKeepsTheOldBytesAndLeavesNothing)
+{
+    test::TempDir dir;
+    const std::string target = dir / "out.RL";
+    test::WriteFile(target, kOld);
+    {
+        platform::OutputFile out;
+        ASSERT_TRUE(out.Open(target));
+        out.Write("new bytes", 9);
+    }
+    EXPECT_EQ(test::ReadFile(target), kOld);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.RL"});
+}
+
+TEST(OutputFile, BlocksLargerThanTheBufferArriveWhole)
+{
+    test::TempDir dir;
+    const std::string target = dir / "big.TRL";
+    Bytes expected;
+    platform::OutputFile out;
+    ASSERT_TRUE(out.Open(target));
+    for (int i = 0; i < 5; ++i) {
+        out.Put(static_cast<std::uint8_t>(i));
+        expected.push_back(static_cast<std::uint8_t>(i));
+    }
+    Bytes block(2 * platform::OutputFile::kBufferSize + 3);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    out.Write(block.data(), block.size());
+    expected.insert(expected.end(), block.begin(), block.end());
+    out.Put(0xEE);
+    expected.push_back(0xEE);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(test::ReadFile(target), expected);
+}
+
+TEST(OutputFile, DeviceIsWrittenInPlace)
+{
+#if defined(_WIN32)
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    platform::OutputFile out;
+    ASSERT_TRUE(out.Open(device));
+    out.Write("discarded", 9);
+    EXPECT_TRUE(out.Commit());
+}
+
+// A target that cannot be written is refused at Open, and the folder is left
+// exactly as it was: no temporary file, the target untouched.
+struct RefusedCase {
+    const char* name;
+    std::function<std::string(const test::TempDir&)> prepare; // returns the target
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedTarget : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTarget, IsRefusedAndLeftAlone)
+{
+    test::TempDir dir;
+    const std::string target = GetParam().prepare(dir);
+    if (target.empty())
+        GTEST_SKIP() << "the superuser may write to a read-only file on this system";
+    const std::vector<std::string> before = dir.List();
+    const bool wasFolder = fs::is_directory(target);
+    const Bytes bytesBefore = wasFolder ? Bytes{} : test::ReadFile(target);
+
+    platform::OutputFile out;
+    EXPECT_FALSE(out.Open(target));
+    out.Put(1);
+    EXPECT_FALSE(out.Commit());
+
+    EXPECT_EQ(dir.List(), before);
+    EXPECT_EQ(fs::is_directory(target), wasFolder);
+    if (!wasFolder) {
+        EXPECT_EQ(test::ReadFile(target), bytesBefore);
+        if (test::FileExists(target))
+            MakeReadOnly(target, false); // so the folder can be removed
+    }
+}
+
+std::string FolderAtTarget(const test::TempDir& dir)
+{
+    fs::create_directory(dir / "out.GRP");
+    test::WriteFile(dir / "out.GRP" + "/inside", kOld);
+    return dir / "out.GRP";
+}
+
+std::string MissingFolder(const test::TempDir& dir)
+{
+    return dir / "missing/out.GRP";
+}
+
+std::string ReadOnlyFile(const test::TempDir& dir)
+{
+    if (!ReadOnlyFilesAreEnforced())
+        return {};
+    test::WriteFile(dir / "out.GRP", kOld);
+    MakeReadOnly(dir / "out.GRP", true);
+    return dir / "out.GRP";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget,
+                         testing::Values(RefusedCase{"FolderAtTarget", FolderAtTarget},
+                                         RefusedCase{"MissingFolder", MissingFolder},
+                                         RefusedCase{"ReadOnlyFile", ReadOnlyFile}),
+                         [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+
+} // namespace
+} // namespace korvane
