@@ -479,7 +479,13 @@ TEST_P(Refused, LoadFailsAndHoldsNothing)
     EXPECT_FALSE(image.m_pBits);
     EXPECT_FALSE(image.m_pBitmapInfo);
     EXPECT_FALSE(image.m_pLogPalette);
+#if !defined(_WIN32)
+    // Under Wine /proc shows Wine's own descriptors, which come and go; there
+    // the locked-source tests show that a refused file is closed again.
     EXPECT_EQ(OpenFileCount(), filesBefore) << "the source file was left open";
+#else
+    (void)filesBefore;
+#endif
 }
 
 TEST(Load, EveryBaseOfTheRefusalsLoads)
