@@ -3,6 +3,7 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
+#include "convert/pixel_packing.hpp"
 #include "image/dib_image.hpp"
 
 #include <vector>
@@ -17,19 +18,16 @@ struct FlatKind {
     std::string_view paletteFailed;
 };
 
-// One pixel word a pixel, top row first, no row padding:
-//   byte 0: 0x00   byte 1: the index as stored (never masked)
+// One pixel word a pixel, top row first, no row padding.
 bool WriteGrp(const CDibImage& image, const std::string& path)
 {
     platform::OutputFile out;
     if (!out.Open(path))
         return false;
     const int width = image.GetWidth();
-    std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(width), 0);
+    std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(width));
     for (int y = 0; y < image.GetHeight(); ++y) {
-        const std::uint8_t* row = image.GetRow(y);
-        for (int x = 0; x < width; ++x)
-            words[2 * static_cast<std::size_t>(x) + 1] = row[x];
+        PackPixelWords(image.GetRow(y), width, words.data());
         out.Write(words.data(), words.size());
     }
     return out.Commit();

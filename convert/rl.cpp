@@ -3,6 +3,7 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
+#include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
 
@@ -21,26 +22,18 @@ struct RlKind {
     std::string_view createFailed;
 };
 
-// Two pixels a byte, index(x) in the high nibble and index(x + 1) added in:
-// (16 × a + b) mod 256, unmasked, so indices 200 and 3 give 0x83. A row of odd
-// width ends with its last pixel in the high nibble and 0 in the low one.
-std::size_t PackTwoPerByte(const CDibImage& image, std::uint8_t* out)
+// Two pixels a byte (see PackTwoPerByte), rows back to back.
+std::size_t PackPictureTwoPerByte(const CDibImage& image, std::uint8_t* out)
 {
     const int width = image.GetWidth();
     std::uint8_t* p = out;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const std::uint8_t* row = image.GetRow(y);
-        int x = 0;
-        for (; x + 1 < width; x += 2)
-            *p++ = static_cast<std::uint8_t>(16 * row[x] + row[x + 1]);
-        if (x < width)
-            *p++ = static_cast<std::uint8_t>(16 * row[x]);
-    }
+    for (int y = 0; y < image.GetHeight(); ++y)
+        p = PackTwoPerByte(image.GetRow(y), width, p);
     return static_cast<std::size_t>(p - out);
 }
 
 // One pixel a byte, the index as stored.
-std::size_t PackOnePerByte(const CDibImage& image, std::uint8_t* out)
+std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
 {
     const auto width = static_cast<std::size_t>(image.GetWidth());
     std::uint8_t* p = out;
@@ -74,7 +67,8 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
         return 0;
     }
 
-    const std::size_t packed = kind.twoPerByte ? PackTwoPerByte(image, pixels.get()) : PackOnePerByte(image, pixels.get());
+    const std::size_t packed =
+        kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get()) : PackPictureOnePerByte(image, pixels.get());
     const int length = RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed));
 
     platform::OutputFile out;

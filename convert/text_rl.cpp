@@ -4,6 +4,7 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
+#include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
 
@@ -17,33 +18,14 @@ namespace {
 constexpr int kPlanes = 4;
 constexpr int kMaxBlocks = 15; // the ".PAL" holds at most 240 entries
 
-// Splits each group of eight pixels into one byte per plane. Plane k holds bit
-// k of every index (bits 4 to 7 are dropped), leftmost pixel in bit 7:
-//
-//   pixel x = 8g + j  ->  bit 7 - j of byte g of the row, in every plane
-//
-// The planes lie one behind the other, each `planeSize` bytes, rows top first.
+// The four planes one behind the other, each `planeSize` bytes, rows top first
+// (see PackPlaneRow).
 void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeSize)
 {
-    const int groups = image.GetWidth() / 8;
-    std::size_t at = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const std::uint8_t* row = image.GetRow(y);
-        for (int g = 0; g < groups; ++g, ++at) {
-            unsigned b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-            for (int j = 0; j < 8; ++j) {
-                const unsigned index = row[8 * g + j];
-                b0 = (b0 << 1) | (index & 1);
-                b1 = (b1 << 1) | ((index >> 1) & 1);
-                b2 = (b2 << 1) | ((index >> 2) & 1);
-                b3 = (b3 << 1) | ((index >> 3) & 1);
-            }
-            planes[at] = static_cast<std::uint8_t>(b0);
-            planes[planeSize + at] = static_cast<std::uint8_t>(b1);
-            planes[2 * planeSize + at] = static_cast<std::uint8_t>(b2);
-            planes[3 * planeSize + at] = static_cast<std::uint8_t>(b3);
-        }
-    }
+    const int width = image.GetWidth();
+    const auto rowBytes = static_cast<std::size_t>(width / 8);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        PackPlaneRow(image.GetRow(y), width, planes + static_cast<std::size_t>(y) * rowBytes, planeSize);
 }
 
 // The ".PAL" entry count: 16 × ceil(L / 16), cut at 240, where L is the
