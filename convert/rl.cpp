@@ -6,10 +6,10 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
+#include "platform/zeroed_memory.hpp"
 
+#include <algorithm>
 #include <climits>
-#include <memory>
-#include <new>
 
 namespace korvane {
 
@@ -56,11 +56,11 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
     const auto height = static_cast<std::int64_t>(image.GetHeight());
     const std::int64_t count = kind.twoPerByte ? height * ((width + 1) / 2) : height * width;
     // The encoder counts in int: its worst case, 2 × count, must fit.
-    std::unique_ptr<std::uint8_t[]> pixels;
-    std::unique_ptr<std::uint8_t[]> stream;
+    platform::ZeroedBuffer pixels;
+    platform::ZeroedBuffer stream;
     if (2 * count <= INT_MAX) {
-        pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)]);
-        stream.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(2 * count)]);
+        pixels = platform::ZeroedBuffer(static_cast<std::size_t>(count));
+        stream = platform::ZeroedBuffer(static_cast<std::size_t>(2 * count));
     }
     if (!pixels || !stream) {
         messages.ShowMessage(messages::kOutOfMemory);

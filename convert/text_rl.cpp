@@ -7,9 +7,7 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
-
-#include <memory>
-#include <new>
+#include "platform/zeroed_memory.hpp"
 
 namespace korvane {
 
@@ -73,8 +71,8 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
     const std::size_t planeSize =
         static_cast<std::size_t>(image.GetWidth()) / 8 * static_cast<std::size_t>(image.GetHeight());
     const std::size_t count = kPlanes * planeSize;
-    std::unique_ptr<std::uint8_t[]> planes(new (std::nothrow) std::uint8_t[count]);
-    std::unique_ptr<std::uint8_t[]> stream(new (std::nothrow) std::uint8_t[2 * count]);
+    const platform::ZeroedBuffer planes(count);
+    const platform::ZeroedBuffer stream(2 * count);
     if (!planes || !stream) {
         messages.ShowMessage(messages::kOutOfMemory);
         return 0;

@@ -24,12 +24,16 @@ private:
 };
 
 // Returns a zero-filled block of `bytes` bytes, or an empty block when the
-// memory cannot be had. Large blocks come straight from the system's zero
-// pages, so their zero-filling costs nothing until they are touched.
+// memory cannot be had. The memory comes from AllocateZeroed
+// (zeroed_memory.hpp): large blocks are fresh large pages, zero-filled by the
+// system as they are first touched.
 GlobalBlock GlobalAlloc(std::size_t bytes);
 
 // Drops this owner's share of the block; the memory goes back once no bitmap
 // uses it either.
-inline void GlobalFree(GlobalBlock& block) { block = GlobalBlock(); }
+inline void GlobalFree(GlobalBlock& block)
+{
+    block = GlobalBlock();
+}
 
 } // namespace korvane::platform
