@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -11,7 +13,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+Bytes Repeat(std::size_t n, std::uint8_t v)
+{
+    return Bytes(n, v);
+}
 Bytes Concat(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -55,15 +60,14 @@ TEST_P(RunLengthTable, EncodesExactly)
 INSTANTIATE_TEST_SUITE_P(
     Streams, RunLengthTable,
     testing::Values(Case{"RunThenSingle", {0x41, 0x41, 0x41, 0x42}, {0x41, 0x02, 0x42, 0x00}},
-                    Case{"OneByte", {0x7F}, {0x7F, 0x00}},
-                    Case{"TwoDifferent", {0x41, 0x42}, {0x41, 0x00, 0x42, 0x00}},
+                    Case{"OneByte", {0x7F}, {0x7F, 0x00}}, Case{"TwoDifferent", {0x41, 0x42}, {0x41, 0x00, 0x42, 0x00}},
                     Case{"GrowingRuns", {1, 2, 2, 3, 3, 3}, {1, 0, 2, 1, 3, 2}},
-                    Case{"Run255", Repeat(255, 0x09), {0x09, 0xFE}},
-                    Case{"Run256", Repeat(256, 0x00), {0x00, 0xFF}},
+                    Case{"Run255", Repeat(255, 0x09), {0x09, 0xFE}}, Case{"Run256", Repeat(256, 0x00), {0x00, 0xFF}},
                     Case{"Run257", Repeat(257, 0x00), {0x00, 0xFF, 0x00, 0x00}},
                     Case{"Run300", Repeat(300, 0x05), {0x05, 0xFF, 0x05, 0x2B}},
                     Case{"Run513", Repeat(513, 0x07), {0x07, 0xFF, 0x07, 0xFF, 0x07, 0x00}},
-                    Case{"TwoLongRuns", Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
+                    Case{"TwoLongRuns",
+                         Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
                          {0x01, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00}}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
@@ -96,6 +100,62 @@ TEST(RunLength, RandomInputsRoundTripAndStayGreedy)
             if (stream[i - 1] != 0xFF) {
                 ASSERT_NE(stream[i], stream[i - 2]) << "trial " << trial << " pair " << i / 2;
             }
+    }
+}
+
+// The encoding steps one byte at a time, exactly as the format is defined:
+// the oracle for the encoder, which compares eight bytes at once and writes
+// noise eight pairs at once.
+Bytes EncodeByteByByte(const Bytes& input)
+{
+    Bytes out;
+    std::size_t position = 1;
+    std::uint8_t value = input[0];
+    if (input.size() == 1)
+        return {value, 0};
+    for (;;) {
+        int extra = 0;
+        bool ended = false;
+        while (input[position] == value) {
+            ++position;
+            if (++extra == 255)
+                break;
+            if (position == input.size()) {
+                ended = true;
+                break;
+            }
+        }
+        out.push_back(value);
+        out.push_back(static_cast<std::uint8_t>(extra));
+        if (ended || position == input.size())
+            return out;
+        value = input[position++];
+        if (position == input.size()) {
+            out.push_back(value);
+            out.push_back(0);
+            return out;
+        }
+    }
+}
+
+TEST(RunLength, WordScanAgreesWithTheByteByByteSteps)
+{
+    std::mt19937 rng(99);
+    // Run lengths around the word size and the pair's limit.
+    const std::size_t lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 255, 256, 257, 263, 511, 512, 513};
+    for (int trial = 0; trial < 2000; ++trial) {
+        const std::size_t size = 1 + rng() % 800; // every tail length, so reads near the end are tried
+        Bytes input;
+        while (input.size() < size) {
+            if (rng() % 2 == 0) { // noise: any byte, so neighbours rarely match
+                for (std::size_t n = 1 + rng() % 40; n > 0 && input.size() < size; --n)
+                    input.push_back(static_cast<std::uint8_t>(rng()));
+            } else {
+                const std::size_t run = lengths[rng() % std::size(lengths)];
+                input.insert(input.end(), std::min(run, size - input.size()), static_cast<std::uint8_t>(rng() % 4));
+            }
+        }
+        ASSERT_EQ(Encode(input), EncodeByteByByte(input)) << "trial " << trial;
     }
 }
 
