@@ -61,7 +61,8 @@ def check(folder, names, ref):
 
 
 def run(argv):
-    """Runs a command; returns its wall time in seconds and its peak RSS in bytes."""
+    """Runs a command; returns its wall time and CPU time (user + system, its
+    children's included) in seconds and its peak RSS in bytes."""
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -69,7 +70,7 @@ def run(argv):
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
         sys.exit(f"bench: {' '.join(argv)} failed with status {code}")
-    return elapsed, usage.ru_maxrss * 1024  # Linux gives kilobytes
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024  # Linux gives kilobytes
 
 
 def main():
@@ -108,13 +109,15 @@ def main():
     run(copy)
 
     load_before = os.getloadavg()
-    convert_times, copy_times, peaks = [], [], []
+    convert_times, copy_times, convert_cpu, copy_cpu, peaks = [], [], [], [], []
     for _ in range(args.runs):
-        elapsed, peak = run(convert)
+        elapsed, cpu, peak = run(convert)
         convert_times.append(elapsed)
+        convert_cpu.append(cpu)
         peaks.append(peak)
-        elapsed, _ = run(copy)
+        elapsed, cpu, _ = run(copy)
         copy_times.append(elapsed)
+        copy_cpu.append(cpu)
     load_after = os.getloadavg()
 
     # The files of the last timed run must still be the reference's.
@@ -145,6 +148,10 @@ def main():
     print(f"cat copy     median {c * 1000:7.1f} ms  (min {min(copy_times) * 1000:.1f}, "
           f"max {max(copy_times) * 1000:.1f})")
     print(f"ratio        {k / c:.2f}  (goal at most {GOAL_RATIO})")
+    # CPU time is steadier than wall time when other work shares the machine.
+    kc = statistics.median(convert_cpu)
+    cc = statistics.median(copy_cpu)
+    print(f"CPU time     korvane median {kc * 1000:.1f} ms, cat copy median {cc * 1000:.1f} ms, ratio {kc / cc:.2f}")
     print(f"peak RSS     {peak / MIB:.1f} MiB  (goal at most {peak_goal / MIB:.0f} MiB: "
           f"{GOAL_BYTES_PER_PIXEL} bytes a pixel + {GOAL_EXTRA_BYTES // MIB} MiB)")
 

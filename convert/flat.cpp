@@ -6,7 +6,7 @@
 #include "convert/pixel_packing.hpp"
 #include "image/dib_image.hpp"
 
-#include <vector>
+#include <algorithm>
 
 namespace korvane {
 
@@ -18,17 +18,21 @@ struct FlatKind {
     std::string_view paletteFailed;
 };
 
-// One pixel word a pixel, top row first, no row padding.
+// One pixel word a pixel, top row first, no row padding. The words are made
+// in the file's buffer, a buffer's worth of pixels at a time.
 bool WriteGrp(const CDibImage& image, const std::string& path)
 {
     platform::OutputFile out;
     if (!out.Open(path))
         return false;
     const int width = image.GetWidth();
-    std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(width));
+    constexpr int kPixelsAtOnce = static_cast<int>(platform::OutputFile::kBufferSize / 2);
     for (int y = 0; y < image.GetHeight(); ++y) {
-        PackPixelWords(image.GetRow(y), width, words.data());
-        out.Write(words.data(), words.size());
+        const std::uint8_t* row = image.GetRow(y);
+        for (int x = 0; x < width; x += kPixelsAtOnce) {
+            const int n = std::min(kPixelsAtOnce, width - x);
+            PackPixelWords(row + x, n, out.Append(2 * static_cast<std::size_t>(n)));
+        }
     }
     return out.Commit();
 }
