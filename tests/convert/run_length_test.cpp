@@ -104,8 +104,8 @@ TEST(RunLength, RandomInputsRoundTripAndStayGreedy)
 }
 
 // The encoding steps one byte at a time, exactly as the format is defined:
-// the oracle for the encoder, which compares eight bytes at once and writes
-// noise eight pairs at once.
+// the oracle for the encoder, which finds where runs end 64 bytes at a time
+// and writes a block of noise in one go.
 Bytes EncodeByteByByte(const Bytes& input)
 {
     Bytes out;
@@ -138,17 +138,17 @@ Bytes EncodeByteByByte(const Bytes& input)
     }
 }
 
-TEST(RunLength, WordScanAgreesWithTheByteByByteSteps)
+TEST(RunLength, BlockScanAgreesWithTheByteByByteSteps)
 {
     std::mt19937 rng(99);
-    // Run lengths around the word size and the pair's limit.
-    const std::size_t lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 255, 256, 257, 263, 511, 512, 513};
+    // Run lengths around the word and block sizes and the pair's limit.
+    const std::size_t lengths[] = {1, 2, 7, 8, 9, 63, 64, 65, 255, 256, 257, 263, 511, 512, 513};
     for (int trial = 0; trial < 2000; ++trial) {
         const std::size_t size = 1 + rng() % 800; // every tail length, so reads near the end are tried
         Bytes input;
         while (input.size() < size) {
             if (rng() % 2 == 0) { // noise: any byte, so neighbours rarely match
-                for (std::size_t n = 1 + rng() % 40; n > 0 && input.size() < size; --n)
+                for (std::size_t n = 1 + rng() % 150; n > 0 && input.size() < size; --n)
                     input.push_back(static_cast<std::uint8_t>(rng()));
             } else {
                 const std::size_t run = lengths[rng() % std::size(lengths)];
