@@ -6,7 +6,7 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
-#include "platform/zeroed_memory.hpp"
+#include "platform/block_memory.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -55,12 +55,14 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
     const auto width = static_cast<std::int64_t>(image.GetWidth());
     const auto height = static_cast<std::int64_t>(image.GetHeight());
     const std::int64_t count = kind.twoPerByte ? height * ((width + 1) / 2) : height * width;
-    // The encoder counts in int: its worst case, 2 × count, must fit.
-    platform::ZeroedBuffer pixels;
-    platform::ZeroedBuffer stream;
+    // The encoder counts in int: its worst case, 2 × count, must fit. Both
+    // buffers are written before they are read (the stream only as far as
+    // the encoder writes it), so they need no clearing.
+    platform::BlockBuffer pixels;
+    platform::BlockBuffer stream;
     if (2 * count <= INT_MAX) {
-        pixels = platform::ZeroedBuffer(static_cast<std::size_t>(count));
-        stream = platform::ZeroedBuffer(static_cast<std::size_t>(2 * count));
+        pixels = platform::BlockBuffer(static_cast<std::size_t>(count), platform::Fill::kAny);
+        stream = platform::BlockBuffer(static_cast<std::size_t>(2 * count), platform::Fill::kAny);
     }
     if (!pixels || !stream) {
         messages.ShowMessage(messages::kOutOfMemory);

@@ -7,7 +7,7 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
-#include "platform/zeroed_memory.hpp"
+#include "platform/block_memory.hpp"
 
 namespace korvane {
 
@@ -71,8 +71,10 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
     const std::size_t planeSize =
         static_cast<std::size_t>(image.GetWidth()) / 8 * static_cast<std::size_t>(image.GetHeight());
     const std::size_t count = kPlanes * planeSize;
-    const platform::ZeroedBuffer planes(count);
-    const platform::ZeroedBuffer stream(2 * count);
+    // Every plane byte is packed before it is read, and the stream is read
+    // only as far as the encoder writes it, so neither needs clearing.
+    const platform::BlockBuffer planes(count, platform::Fill::kAny);
+    const platform::BlockBuffer stream(2 * count, platform::Fill::kAny);
     if (!planes || !stream) {
         messages.ShowMessage(messages::kOutOfMemory);
         return 0;

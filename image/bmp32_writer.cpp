@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint32_t kV4HeaderSize = 108;
 constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kV4HeaderSize; // 122
-constexpr std::uint32_t kLcsSrgb = 0x73524742;                          // 'sRGB'
+constexpr std::uint32_t kLcsSrgb = 0x73524742;                        // 'sRGB'
 
 // File header and BITMAPV4HEADER; every field not set here is 0, which
 // includes the colour endpoints and the three gamma values.
@@ -30,8 +30,7 @@ std::array<std::uint8_t, kPixelOffset> MakeHeaders(std::int32_t width, std::int3
 {
     std::array<std::uint8_t, kPixelOffset> h{};
     // The size is 32-bit arithmetic, as the format's field is.
-    const std::uint32_t size =
-        kPixelOffset + 4u * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
+    const std::uint32_t size = kPixelOffset + 4u * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
     WriteLe16(&h[0], kBmpSignature);
     WriteLe32(&h[2], size);
     WriteLe32(&h[10], kPixelOffset);
@@ -75,7 +74,8 @@ bool StartBmp32(OutputFile& out, const CDibImage& image, const char* path)
 }
 
 // Writes headers and rows, bottom row first; `pixelOf(x, y)` gives each pixel.
-template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
+template <typename PixelOf>
+int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
 {
     OutputFile out;
     if (!StartBmp32(out, image, path))
