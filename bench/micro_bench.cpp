@@ -9,6 +9,7 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
+#include "platform/block_memory.hpp"
 #include "platform/dib_format.hpp"
 #include "platform/gdi.hpp"
 #include "platform/output_file.hpp"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,7 +260,9 @@ private:
 };
 
 // Load of an 8-bit file that the page cache holds; bytes are the file's.
-void BM_Load8Bit(benchmark::State& state)
+// "kept" loads as the converters do under the convert command, into the
+// block the previous load gave back; "fresh" takes new memory every time.
+void BM_Load8Bit(benchmark::State& state, bool kept)
 {
     const SpriteBmpFile file;
     platform::DeviceContext dc;
@@ -269,13 +273,17 @@ void BM_Load8Bit(benchmark::State& state)
             return;
         }
     }
+    std::optional<platform::BlockReuse> reuse;
+    if (kept)
+        reuse.emplace();
     for (auto _ : state) {
         CDibImage image;
         benchmark::DoNotOptimize(image.Load(file.path().c_str(), dc));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
-BENCHMARK(BM_Load8Bit)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load8Bit, kept, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load8Bit, fresh, false)->Unit(benchmark::kMillisecond);
 
 // 256 palette words of a loaded record, as "_256.PAL" takes them, into a
 // stream that goes nowhere; bytes are the words' bytes.
