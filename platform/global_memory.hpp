@@ -32,9 +32,6 @@ GlobalBlock GlobalAlloc(std::size_t bytes, Fill fill = Fill::kZero);
 
 // Drops this owner's share of the block; the memory goes back once no bitmap
 // uses it either.
-inline void GlobalFree(GlobalBlock& block)
-{
-    block = GlobalBlock();
-}
+inline void GlobalFree(GlobalBlock& block) { block = GlobalBlock(); }
 
 } // namespace korvane::platform
