@@ -3,6 +3,25 @@
 #include <cstdlib>
 #include <cstring>
 
+// Under AddressSanitizer the mapped blocks are marked for it by hand (it
+// watches only the C heap by itself): the bytes past a request's end, and
+// whole blocks while they are kept.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_ASAN 1
+#endif
+#endif
+#if defined(KORVANE_ASAN)
+#include <sanitizer/asan_interface.h>
+#define KORVANE_POISON(memory, size) ASAN_POISON_MEMORY_REGION(memory, size)
+#define KORVANE_UNPOISON(memory, size) ASAN_UNPOISON_MEMORY_REGION(memory, size)
+#else
+#define KORVANE_POISON(memory, size) ((void)(memory), (void)(size))
+#define KORVANE_UNPOISON(memory, size) ((void)(memory), (void)(size))
+#endif
+
 #if defined(__linux__)
 #include <array>
 #include <cstdint>
@@ -101,6 +120,14 @@ std::uint8_t* MapLarge(std::size_t size)
     return reinterpret_cast<std::uint8_t*>(aligned);
 }
 
+// The sanitizer's marks must not outlive the mapping: the system may map the
+// same addresses again for anything else.
+void Unmap(std::uint8_t* memory, std::size_t mapped)
+{
+    KORVANE_UNPOISON(memory, mapped);
+    ::munmap(memory, mapped);
+}
+
 } // namespace
 
 std::uint8_t* AllocateBlock(std::size_t bytes, Fill fill)
@@ -110,12 +137,17 @@ std::uint8_t* AllocateBlock(std::size_t bytes, Fill fill)
     if (bytes > SIZE_MAX - 2 * kLargePage)
         return nullptr;
     const std::size_t mapped = MappedSize(bytes);
-    if (std::uint8_t* kept = TakeKept(mapped)) {
-        if (fill == Fill::kZero)
-            std::memset(kept, 0, bytes);
-        return kept;
-    }
-    return MapLarge(mapped); // zero-filled by the system
+    std::uint8_t* memory = TakeKept(mapped);
+    const bool kept = memory != nullptr;
+    if (!kept)
+        memory = MapLarge(mapped); // zero-filled by the system
+    if (memory == nullptr)
+        return nullptr;
+    KORVANE_UNPOISON(memory, bytes);
+    KORVANE_POISON(memory + bytes, mapped - bytes);
+    if (kept && fill == Fill::kZero)
+        std::memset(memory, 0, bytes);
+    return memory;
 }
 
 void FreeBlock(std::uint8_t* memory, std::size_t bytes)
@@ -131,9 +163,10 @@ void FreeBlock(std::uint8_t* memory, std::size_t bytes)
     std::unique_lock lock(k.mutex);
     if (k.scopes == 0) {
         lock.unlock();
-        ::munmap(memory, mapped);
+        Unmap(memory, mapped);
         return;
     }
+    KORVANE_POISON(memory, mapped); // nothing may touch a kept block
     KeptBlock oldest{};
     if (k.count == kMaxKept) {
         oldest = k.blocks[0];
@@ -144,7 +177,7 @@ void FreeBlock(std::uint8_t* memory, std::size_t bytes)
     k.blocks[k.count++] = KeptBlock{memory, mapped};
     lock.unlock();
     if (oldest.memory != nullptr)
-        ::munmap(oldest.memory, oldest.mapped);
+        Unmap(oldest.memory, oldest.mapped);
 }
 
 BlockReuse::BlockReuse()
@@ -168,7 +201,7 @@ BlockReuse::~BlockReuse()
         }
     }
     for (std::size_t i = 0; i < count; ++i)
-        ::munmap(released[i].memory, released[i].mapped);
+        Unmap(released[i].memory, released[i].mapped);
 }
 
 #else
