@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake --preset release -G Ninja > /dev/null
-cmake --build --preset release
+cmake --build --preset release --target korvane
 mkdir -p out/sample
 ./build/release/korvane --all -o out/sample -n SAMPLE samples/sample.bmp
 ls -l out/sample

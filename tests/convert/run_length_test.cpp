@@ -1,4 +1,5 @@
 #include "convert/run_length.hpp"
+#include "conversion_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,20 +36,13 @@ Bytes Encode(const Bytes& input)
     return out;
 }
 
-// Expands a stream back; the system itself never reads one.
-Bytes Decode(const Bytes& stream)
-{
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < stream.size(); i += 2)
-        out.insert(out.end(), std::size_t{stream[i + 1]} + 1, stream[i]);
-    return out;
-}
-
 struct Case {
     const char* name;
     Bytes input;
     Bytes stream;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class RunLengthTable : public testing::TestWithParam<Case> {};
 
@@ -94,7 +88,7 @@ TEST(RunLength, RandomInputsRoundTripAndStayGreedy)
             input.insert(input.end(), std::min(run, size - input.size()), static_cast<std::uint8_t>(rng() % 3));
         }
         const Bytes stream = Encode(input);
-        ASSERT_EQ(Decode(stream), input) << "trial " << trial;
+        ASSERT_EQ(test::ExpandRunLength(stream), input) << "trial " << trial;
         // Neighbouring pairs differ in value unless the first is a full run.
         for (std::size_t i = 2; i < stream.size(); i += 2)
             if (stream[i - 1] != 0xFF) {

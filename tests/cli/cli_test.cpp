@@ -1,0 +1,317 @@
+// The built command line, run as a separate process on real files: what it
+// writes, what it says on stderr, and its exit status.
+
+#include "support/bmp_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+struct Result {
+    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string AsText(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs `argv` in the folder `cwd` (the test's own when empty), with stdout and
+// stderr caught in files.
+Result RunProgram(const std::vector<std::string>& argv, const std::string& cwd = {})
+{
+    test::TempDir capture;
+    const std::string outPath = capture / "stdout";
+    const std::string errPath = capture / "stderr";
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            (!cwd.empty() && ::chdir(cwd.c_str()) != 0))
+            ::_exit(127);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    Result result;
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return result;
+    if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    result.out = AsText(test::ReadFile(outPath));
+    result.err = AsText(test::ReadFile(errPath));
+    return result;
+}
+
+Result Korvane(std::vector<std::string> args, const std::string& cwd = {})
+{
+    args.insert(args.begin(), KORVANE_EXE);
+    return RunProgram(args, cwd);
+}
+
+// Runs korvane with files limited to `kib` KiB and SIGXFSZ ignored, so a
+// write past the limit fails with EFBIG instead of killing the process.
+Result KorvaneWithFileLimit(int kib, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"/bin/bash", "-c",
+                               "ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; exec \"$0\" \"$@\"", KORVANE_EXE});
+    return RunProgram(args);
+}
+
+const std::string kDone = "変換処理完了\n";
+const std::string kFailed = "保存処理中にエラーが発生しました\n";
+const std::string kNot256 = "256色のBMPファイルを指定してください。\n";
+const std::string kGrpFailed = "GRPファイルのファイルを新規作成できませんでした。\n";
+
+test::BmpSpec EightBit(int width, int height)
+{
+    test::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.palette = test::GreyPalette(256);
+    spec.palette[1] = {255, 128, 0, 0};
+    for (int i = 0; i < width * height; ++i)
+        spec.pixels.push_back(static_cast<std::uint32_t>(i % 7));
+    return spec;
+}
+
+TEST(Cli, WritesExactlyTheFilesOfTheChosenKinds)
+{
+    test::TempDir src;
+    test::TempDir out;
+    test::TempDir cwd;
+    test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(3, 2)));
+
+    const Result r = Korvane({"--flat256", "--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"}, cwd.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kDone);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(out.List(), (Names{"PIC.GRP", "PIC_16.PAL", "PIC_256.PAL"}));
+    EXPECT_TRUE(cwd.List().empty());
+    EXPECT_EQ(test::ReadFile(out / "PIC.GRP"), (Bytes{0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5}));
+    const Bytes pal16 = test::ReadFile(out / "PIC_16.PAL");
+    const Bytes pal256 = test::ReadFile(out / "PIC_256.PAL");
+    ASSERT_EQ(pal16.size(), 32u);
+    ASSERT_EQ(pal256.size(), 512u);
+    EXPECT_EQ((Bytes{pal16[2], pal16[3]}), (Bytes{0x87, 0xC0}));
+    EXPECT_TRUE(std::equal(pal16.begin(), pal16.end(), pal256.begin()));
+}
+
+TEST(Cli, DefaultsAreTheCurrentFolderAndTheBmpNameWithoutExtension)
+{
+    test::TempDir src;
+    test::TempDir cwd;
+    test::WriteFile(src / "my.pic.bmp", test::BuildBmp(EightBit(4, 4)));
+    const Result r = Korvane({"--trans-bmp", "--rl256", src / "my.pic.bmp"}, cwd.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(cwd.List(), (Names{"my.pic_256.RL", "my.pic_F.bmp", "my.pic_F_a.bmp"}));
+    EXPECT_EQ(src.List(), Names{"my.pic.bmp"});
+
+    // A BMP named relative to the current folder: the files land beside it.
+    test::WriteFile(cwd / "pic.bmp", test::BuildBmp(EightBit(2, 2)));
+    const Result beside = Korvane({"--flat16", "pic.bmp"}, cwd.path());
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(test::ReadFile(cwd / "pic.GRP").size(), 8u);
+    EXPECT_TRUE(test::FileExists(cwd / "pic_16.PAL"));
+}
+
+struct Usage {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const Usage& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UsageError : public testing::TestWithParam<Usage> {};
+
+TEST_P(UsageError, ExitsTwoWithTheUsageTextAndWritesNothing)
+{
+    test::TempDir cwd;
+    test::WriteFile(cwd / "in.bmp", test::BuildBmp(EightBit(2, 2)));
+    const Result r = Korvane(GetParam().args, cwd.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: korvane"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(cwd.List(), Names{"in.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, UsageError,
+                         testing::Values(Usage{"NoArguments", {}}, Usage{"NoBmp", {"--all"}},
+                                         Usage{"NoKind", {"in.bmp"}}, Usage{"NoKindButAFolder", {"-o", ".", "in.bmp"}},
+                                         Usage{"UnknownOption", {"--flat16", "--frobnicate", "in.bmp"}},
+                                         Usage{"UnknownShortOption", {"-x", "--flat16", "in.bmp"}},
+                                         Usage{"OutDirWithoutValue", {"--flat16", "in.bmp", "-o"}},
+                                         Usage{"NameWithoutValue", {"--flat16", "in.bmp", "--name"}},
+                                         Usage{"TwoBmps", {"--flat16", "in.bmp", "in.bmp"}},
+                                         Usage{"OutDirTwice", {"--flat16", "-o", ".", "-o", ".", "in.bmp"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Cli, HelpAndVersionExitZero)
+{
+    const Result help = Korvane({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: korvane", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(Korvane({"-h"}).out, help.out);
+
+    const Result version = Korvane({"--version"});
+    EXPECT_EQ(version.status, 0);
+    ASSERT_GT(version.out.size(), 9u);
+    EXPECT_EQ(version.out.rfind("korvane ", 0), 0u) << version.out;
+    EXPECT_TRUE(version.out[8] >= '0' && version.out[8] <= '9') << version.out;
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(Cli, ANonEightBitBmpFailsWithExitOneAndWritesNothing)
+{
+    test::TempDir src;
+    test::TempDir out;
+    test::BmpSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.bitCount = 24;
+    test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
+    const Result r = Korvane({"--flat16", "-o", out.path(), src / "in.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kNot256 + kFailed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(out.List().empty());
+}
+
+TEST(Cli, AMissingOutputFolderFailsWithTheGrpMessage)
+{
+    test::TempDir src;
+    test::TempDir out;
+    test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
+    const Result r = Korvane({"--flat16", "-o", out / "missing", src / "in.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kGrpFailed + kFailed);
+    EXPECT_TRUE(out.List().empty());
+}
+
+TEST(Cli, AWriteErrorKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    test::TempDir src;
+    test::TempDir out;
+    test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(64, 64))); // a GRP of 8 KiB
+    const Bytes old(100, 0x5A);
+    test::WriteFile(out / "PIC.GRP", old);
+
+    const Result r = KorvaneWithFileLimit(4, {"--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kGrpFailed + kFailed);
+    EXPECT_EQ(test::ReadFile(out / "PIC.GRP"), old);
+    EXPECT_EQ(out.List(), Names{"PIC.GRP"}); // no ".korvane-" file, no palette
+
+    // The same run without the limit succeeds, so the limit is what failed it.
+    const Result unlimited = Korvane({"--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
+    EXPECT_EQ(unlimited.status, 0);
+    EXPECT_EQ(test::ReadFile(out / "PIC.GRP").size(), 2u * 64 * 64);
+}
+
+TEST(Cli, KindsRunInTheFixedOrderWhateverTheOrderGiven)
+{
+    test::TempDir src;
+    test::TempDir out;
+    test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
+    const Result r = Korvane({"--trans-bmp", "--rl16", "--flat256", "-o", out / "missing", src / "in.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kGrpFailed + "16色RLファイルを新規作成できませんでした。\n" +
+                         "透過BMPのファイルを新規作成できませんでした。\n" + kFailed);
+}
+
+TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)
+{
+    test::TempDir src;
+    test::TempDir out;
+    test::BmpSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.bitCount = 24; // refused by the flat kind, converted by the transparent pair
+    test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
+    const Result r = Korvane({"--trans-bmp", "--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(kNot256, 0), 0u) << r.err;
+    EXPECT_EQ(out.List(), (Names{"PIC_F.bmp", "PIC_F_a.bmp"}));
+}
+
+// The same picture stored in other ways the loader reads.
+struct Variant {
+    const char* name;
+    void (*change)(test::BmpSpec&);
+};
+
+void PrintTo(const Variant& v, std::ostream* os)
+{
+    *os << v.name;
+}
+
+// RLE8 codes for `spec`'s pixels: one run of one pixel each, bottom row first.
+void CodeAsRle8(test::BmpSpec& spec)
+{
+    spec.compression = 1;
+    for (int y = spec.height - 1; y >= 0; --y) {
+        for (int x = 0; x < spec.width; ++x)
+            spec.rawRows.insert(
+                spec.rawRows.end(),
+                {1, static_cast<std::uint8_t>(spec.pixels[static_cast<std::size_t>(y * spec.width + x)])});
+        spec.rawRows.insert(spec.rawRows.end(), {0, 0});
+    }
+    spec.rawRows.insert(spec.rawRows.end(), {0, 1});
+}
+
+class StoredOtherwise : public testing::TestWithParam<Variant> {};
+
+TEST_P(StoredOtherwise, GivesTheSameFilesAsAPlainBottomUpBmp)
+{
+    test::BmpSpec plain = EightBit(16, 5);
+    plain.palette[0] = {9, 8, 7, 0};
+    test::BmpSpec other = plain;
+    GetParam().change(other);
+    test::TempDir src;
+    test::TempDir plainOut;
+    test::TempDir otherOut;
+    test::WriteFile(src / "plain.bmp", test::BuildBmp(plain));
+    test::WriteFile(src / "other.bmp", test::BuildBmp(other));
+    ASSERT_EQ(Korvane({"--all", "-o", plainOut.path(), "-n", "P", src / "plain.bmp"}).status, 0);
+    const Result r = Korvane({"--all", "-o", otherOut.path(), "-n", "P", src / "other.bmp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Names names = plainOut.List();
+    ASSERT_EQ(names.size(), 9u); // ten files, the .GRP written by both flat kinds
+    EXPECT_EQ(otherOut.List(), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(test::ReadFile(otherOut / name), test::ReadFile(plainOut / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, StoredOtherwise,
+                         testing::Values(Variant{"TopDown", [](test::BmpSpec& s) { s.height = -s.height; }},
+                                         Variant{"Rle8", CodeAsRle8},
+                                         Variant{"V5Header", [](test::BmpSpec& s) { s.infoHeaderSize = 124; }},
+                                         Variant{"GapBeforeTheRows", [](test::BmpSpec& s) { s.gapBeforeRows = 10; }}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace korvane

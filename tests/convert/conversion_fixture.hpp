@@ -1,0 +1,113 @@
+#pragma once
+// What the converter tests share: a temporary folder holding the source
+// ("in.bmp") and an output folder ("out"), a request naming them with the main
+// name "PIC", a recording sink, and a decoder for run-length streams.
+
+#include "convert/converters.hpp"
+#include "convert/request.hpp"
+#include "support/bmp_builder.hpp"
+#include "support/recording_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::test {
+
+using Bytes = std::vector<std::uint8_t>;
+using Converter = int (*)(const ConversionRequest&, MessageSink&);
+
+// Expands a run-length stream: each pair (value, extra) stands for extra + 1
+// copies of value. The system only writes streams; this is the tests' reader.
+inline Bytes ExpandRunLength(const std::uint8_t* stream, std::size_t size)
+{
+    EXPECT_EQ(size % 2, 0u) << "a stream is made of whole pairs";
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        out.insert(out.end(), std::size_t{stream[i + 1]} + 1, stream[i]);
+    return out;
+}
+inline Bytes ExpandRunLength(const Bytes& stream)
+{
+    return ExpandRunLength(stream.data(), stream.size());
+}
+
+// The palette words of `words`, high byte first, as the files hold them.
+inline Bytes WordBytes(const std::vector<std::uint16_t>& words)
+{
+    Bytes out;
+    for (std::uint16_t w : words) {
+        out.push_back(static_cast<std::uint8_t>(w >> 8));
+        out.push_back(static_cast<std::uint8_t>(w));
+    }
+    return out;
+}
+
+inline Bytes Concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A colour table of `count` black entries, entries then set one by one.
+inline std::vector<Rgb> BlackPalette(int count = 256)
+{
+    return std::vector<Rgb>(static_cast<std::size_t>(count));
+}
+
+// Red 255, green 128, blue 0: the palette word 0x87C0. White: 0xFFFE.
+inline constexpr Rgb kOrange{255, 128, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255, 0};
+
+template <typename Base = testing::Test> class ConversionFixture : public Base {
+protected:
+    ConversionFixture()
+    {
+        std::filesystem::create_directory(dir_ / "out");
+        request_.m_strBmpPath = dir_ / "in.bmp";
+        request_.m_strOutFolder = dir_ / "out";
+        request_.m_strBaseName = "PIC";
+    }
+
+    // An 8-bit source of the given size and indices (top row first).
+    static BmpSpec Picture(int width, int height, std::vector<std::uint32_t> pixels,
+                           std::vector<Rgb> palette = BlackPalette())
+    {
+        BmpSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.pixels = std::move(pixels);
+        spec.palette = std::move(palette);
+        return spec;
+    }
+
+    void WriteSource(const BmpSpec& spec) const { WriteFile(request_.m_strBmpPath, BuildBmp(spec)); }
+    std::string Out(std::string_view suffix) const { return OutputPath(request_, suffix); }
+    Bytes ReadOut(std::string_view suffix) const { return ReadFile(Out(suffix)); }
+    // Everything in the output folder, sorted: temporary files would show here too.
+    std::vector<std::string> OutputNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "out"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Points the request at a folder that does not exist.
+    void UseMissingFolder() { request_.m_strOutFolder = dir_ / "missing"; }
+
+    int Run(Converter convert) { return convert(request_, sink_); }
+
+    TempDir dir_;
+    ConversionRequest request_;
+    RecordingSink sink_;
+};
+
+using ConversionTest = ConversionFixture<>;
+
+} // namespace korvane::test

@@ -1,0 +1,155 @@
+// RunConverters runs the ticked kinds in one fixed order; each result
+// replaces the last, and a failure does not stop the kinds after it.
+
+#include "conversion_fixture.hpp"
+#include "convert/convert_command.hpp"
+#include "convert/messages.hpp"
+
+#include <bitset>
+#include <filesystem>
+
+namespace korvane::test {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+// The kinds in their fixed order, each with the file that a folder in its way
+// makes fail and the message that follows.
+struct Kind {
+    bool ConversionRequest::*flag;
+    std::string_view blockedSuffix;
+    std::string_view message;
+};
+
+const Kind kKinds[] = {
+    {&ConversionRequest::m_bOutFlat16, suffix::kPal16, messages::kPal16CreateFailed},
+    {&ConversionRequest::m_bOutFlat256, suffix::kPal256, messages::kPal256CreateFailed},
+    {&ConversionRequest::m_bOutRl16, suffix::kRl16, messages::kRl16CreateFailed},
+    {&ConversionRequest::m_bOutRl256, suffix::kRl256, messages::kRl256CreateFailed},
+    {&ConversionRequest::m_bOutTextRl, suffix::kTrl, messages::kTrlCreateFailed},
+    {&ConversionRequest::m_bOutTransBmp, suffix::kTransColour, messages::kTransBmpCreateFailed},
+};
+
+class ConvertCommand : public ConversionTest {
+protected:
+    ConvertCommand() { WriteSource(Picture(16, 2, std::vector<std::uint32_t>(32, 1), GreyPalette(256))); }
+    void TickAll()
+    {
+        for (const Kind& kind : kKinds)
+            request_.*kind.flag = true;
+    }
+    ConvertOutcome RunAll() { return RunConverters(request_, sink_); }
+};
+
+TEST_F(ConvertCommand, AllSixSucceed)
+{
+    TickAll();
+    const ConvertOutcome outcome = RunAll();
+    EXPECT_EQ(outcome.lastResult, 1);
+    EXPECT_EQ(outcome.ran, 6);
+    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_TRUE(outcome.AllSucceeded());
+    EXPECT_TRUE(sink_.messages.empty());
+    EXPECT_EQ(FinalMessage(outcome.lastResult), messages::kConvertDone);
+    // Nine files, the ".GRP" written twice; nothing else is left behind.
+    EXPECT_EQ(OutputNames(), (std::vector<std::string>{"PIC.GRP", "PIC.PAL", "PIC.TRL", "PIC_16.PAL", "PIC_16.RL",
+                                                       "PIC_256.PAL", "PIC_256.RL", "PIC_F.bmp", "PIC_F_a.bmp"}));
+    Bytes grp;
+    for (int i = 0; i < 32; ++i)
+        grp.insert(grp.end(), {0x00, 0x01});
+    EXPECT_EQ(ReadOut(suffix::kGrp), grp);
+}
+
+// The design's case: a 24-bit source, refused by the first kind, converted by
+// the last. The last result stands; the first failure was told on its own.
+TEST_F(ConvertCommand, FirstFailsAndLastSucceeds)
+{
+    BmpSpec spec;
+    spec.width = 4;
+    spec.bitCount = 24;
+    WriteSource(spec);
+    request_.m_bOutFlat16 = true;
+    request_.m_bOutTransBmp = true;
+    const ConvertOutcome outcome = RunAll();
+    EXPECT_EQ(sink_.messages, Messages{std::string(messages::kNot256ColourBmp)});
+    EXPECT_EQ(outcome.lastResult, 1);
+    EXPECT_EQ(outcome.ran, 2);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_FALSE(outcome.AllSucceeded());
+    EXPECT_EQ(FinalMessage(outcome.lastResult), messages::kConvertDone);
+    EXPECT_EQ(OutputNames(), (std::vector<std::string>{"PIC_F.bmp", "PIC_F_a.bmp"}));
+}
+
+TEST_F(ConvertCommand, FirstSucceedsAndLastFails)
+{
+    request_.m_bOutFlat16 = true;
+    request_.m_bOutTransBmp = true;
+    std::filesystem::create_directory(Out(suffix::kTransColour));
+    const ConvertOutcome outcome = RunAll();
+    EXPECT_EQ(sink_.messages, Messages{std::string(messages::kTransBmpCreateFailed)});
+    EXPECT_EQ(outcome.lastResult, 0);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(FinalMessage(outcome.lastResult), messages::kConvertFailed);
+    EXPECT_TRUE(std::filesystem::exists(Out(suffix::kPal16)));
+}
+
+TEST_F(ConvertCommand, OnlyTheFirstTickedAndItFails)
+{
+    UseMissingFolder();
+    request_.m_bOutFlat16 = true;
+    const ConvertOutcome outcome = RunAll();
+    EXPECT_EQ(sink_.messages, Messages{std::string(messages::kGrpCreateFailed)});
+    EXPECT_EQ(outcome.lastResult, 0);
+    EXPECT_EQ(outcome.ran, 1);
+    EXPECT_FALSE(outcome.AllSucceeded());
+    EXPECT_EQ(FinalMessage(outcome.lastResult), messages::kConvertFailed);
+}
+
+TEST_F(ConvertCommand, NoneTicked)
+{
+    const ConvertOutcome outcome = RunAll();
+    EXPECT_EQ(outcome.lastResult, 0);
+    EXPECT_EQ(outcome.ran, 0);
+    EXPECT_FALSE(outcome.AllSucceeded());
+    EXPECT_TRUE(sink_.messages.empty());
+    EXPECT_TRUE(OutputNames().empty());
+    EXPECT_EQ(FinalMessage(outcome.lastResult), messages::kConvertFailed);
+}
+
+// Every subset of the six kinds, each kind made to fail with a message of its
+// own: the messages come in the fixed order, whichever kinds are ticked.
+class ConvertOrder : public ConversionFixture<testing::TestWithParam<unsigned>> {};
+
+TEST_P(ConvertOrder, KindsRunInTheFixedOrder)
+{
+    WriteSource(Picture(16, 1, std::vector<std::uint32_t>(16, 2)));
+    const std::bitset<6> ticked(GetParam());
+    Messages expected;
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::filesystem::create_directory(Out(kKinds[i].blockedSuffix));
+        if (ticked[i]) {
+            request_.*kKinds[i].flag = true;
+            expected.emplace_back(kKinds[i].message);
+        }
+    }
+    const ConvertOutcome outcome = RunConverters(request_, sink_);
+    EXPECT_EQ(sink_.messages, expected);
+    EXPECT_EQ(outcome.ran, static_cast<int>(ticked.count()));
+    EXPECT_EQ(outcome.failed, static_cast<int>(ticked.count()));
+    EXPECT_EQ(outcome.lastResult, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Subsets, ConvertOrder, testing::Range(1u, 64u),
+                         [](const testing::TestParamInfo<unsigned>& param) {
+                             return std::bitset<6>(param.param).to_string();
+                         });
+
+TEST(FinalMessage, SpeaksOfTheResult)
+{
+    EXPECT_EQ(FinalMessage(1), "変換処理完了");
+    EXPECT_EQ(FinalMessage(-3), "変換処理完了");
+    EXPECT_EQ(FinalMessage(0), "保存処理中にエラーが発生しました");
+}
+
+} // namespace
+} // namespace korvane::test

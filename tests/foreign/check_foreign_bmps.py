@@ -1,0 +1,161 @@
+#!/usr/bin/python3
+"""Runs korvane on BMP files written by Pillow and ImageMagick and checks what
+it writes against what those programs read.
+
+    check_foreign_bmps.py KORVANE_EXE
+
+For each 8-bit file: korvane --all, then the .GRP against the indices Pillow
+reads from the source, the _16.PAL and _256.PAL against Pillow's palette, and
+the _F.bmp / _F_a.bmp pair as both Pillow and ImageMagick read it back
+(index 0 transparent, mask black there and white elsewhere). For each 24- and
+32-bit file: korvane --trans-bmp, and the pair read back by the program that
+did not write the source: the source's colours, alpha 255, a white mask.
+Exits 0 when every check passed.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_foreign_bmps as foreign  # noqa: E402
+
+DONE = "変換処理完了\n"
+FAILED = "保存処理中にエラーが発生しました\n"
+WIDTH_NOT_16 = "横方向のサイズが16pixelの倍数のBMPファイルを指定してください。\n"
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+    return condition
+
+
+def palette_word(r, g, b):
+    """Green in bits 15-11, red in 10-6, blue in 5-1, written high byte first."""
+    word = (g >> 3) << 11 | (r >> 3) << 6 | (b >> 3) << 1
+    return bytes([word >> 8, word & 0xFF])
+
+
+def read_rgba_pillow(path):
+    im = Image.open(path)
+    im.load()
+    return im.size, list(im.convert("RGBA").getdata()), im.mode
+
+
+def read_rgba_magick(path, width, height):
+    raw = subprocess.run([foreign.IMAGEMAGICK, path, "-depth", "8", "rgba:-"], check=True,
+                         stdout=subprocess.PIPE).stdout
+    if len(raw) != 4 * width * height:
+        return None
+    return [tuple(raw[i:i + 4]) for i in range(0, len(raw), 4)]
+
+
+def read_back(path, reader, width, height):
+    if reader == "pillow":
+        size, pixels, mode = read_rgba_pillow(path)
+        check(mode == "RGBA", f"{path}: Pillow reads it as {mode}, not RGBA")
+        check(size == (width, height), f"{path}: Pillow reads {size}, not {(width, height)}")
+        return pixels
+    return read_rgba_magick(path, width, height)
+
+
+def run_korvane(exe, args):
+    return subprocess.run([exe] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def header_is_as_meant(f):
+    h = foreign.header(f["path"])
+    ok = check(h["signature"] == b"BM", f"{f['name']}: not a BMP")
+    for field, want in f["expect"].items():
+        wanted = want if isinstance(want, tuple) else (want,)
+        ok &= check(h[field] in wanted, f"{f['name']}: {field} is {h[field]}, meant to be {want}")
+    return ok
+
+
+def check_indexed(exe, f, out):
+    source = Image.open(f["path"])
+    source.load()
+    if not check(source.mode == "P", f"{f['name']}: Pillow reads mode {source.mode}, not P"):
+        return
+    width, height = source.size
+    indices = list(source.getdata())
+    rgb = source.getpalette()
+    palette = [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
+    check(0 in indices and any(indices), f"{f['name']}: needs pixels of index 0 and of others")
+
+    result = run_korvane(exe, ["--all", "-o", out, "-n", "PIC", f["path"]])
+    err = result.stderr.decode("utf-8", "replace")
+    if width % 16 == 0:
+        check(result.returncode == 0 and err == "", f"{f['name']}: exit {result.returncode}, stderr {err!r}")
+        check(result.stdout.decode() == DONE, f"{f['name']}: stdout {result.stdout!r}")
+    else:
+        # Only the text-plane kind needs a width that is a multiple of 16.
+        check(result.returncode == 1 and err == WIDTH_NOT_16 + FAILED,
+              f"{f['name']}: exit {result.returncode}, stderr {err!r}")
+
+    def read(suffix):
+        with open(os.path.join(out, "PIC" + suffix), "rb") as fh:
+            return fh.read()
+
+    check(read(".GRP") == b"".join(bytes([0, i]) for i in indices), f"{f['name']}: .GRP differs from Pillow's indices")
+    words = b"".join(palette_word(*palette[i]) if i < len(palette) else b"\0\0" for i in range(256))
+    check(read("_256.PAL") == words, f"{f['name']}: _256.PAL differs from Pillow's palette")
+    check(read("_16.PAL") == words[:32], f"{f['name']}: _16.PAL differs from Pillow's palette")
+
+    def colour(i):
+        return palette[i] if i < len(palette) else (0, 0, 0)
+
+    want_colour = [colour(i) + (0 if i == 0 else 255,) for i in indices]
+    want_mask = [(0, 0, 0, 255) if i == 0 else (255, 255, 255, 255) for i in indices]
+    for reader in ("pillow", "imagemagick"):
+        check(read_back(os.path.join(out, "PIC_F.bmp"), reader, width, height) == want_colour,
+              f"{f['name']}: _F.bmp as {reader} reads it")
+        check(read_back(os.path.join(out, "PIC_F_a.bmp"), reader, width, height) == want_mask,
+              f"{f['name']}: _F_a.bmp as {reader} reads it")
+
+
+def check_colour(exe, f, out):
+    result = run_korvane(exe, ["--trans-bmp", "-o", out, "-n", "PIC", f["path"]])
+    err = result.stderr.decode("utf-8", "replace")
+    check(result.returncode == 0 and err == "", f"{f['name']}: exit {result.returncode}, stderr {err!r}")
+    h = foreign.header(f["path"])
+    width, height = h["width"], h["height"]
+    other = "imagemagick" if f["writer"] == "pillow" else "pillow"
+    want_colour = [p[:3] + (255,) for p in f["rgba"]]
+    want_mask = [(255, 255, 255, 255)] * (width * height)
+    check(read_back(os.path.join(out, "PIC_F.bmp"), other, width, height) == want_colour,
+          f"{f['name']}: _F.bmp as {other} reads it")
+    check(read_back(os.path.join(out, "PIC_F_a.bmp"), other, width, height) == want_mask,
+          f"{f['name']}: _F_a.bmp as {other} reads it")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: check_foreign_bmps.py KORVANE_EXE")
+    exe = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="korvane-foreign-") as folder:
+        files = foreign.make_all(folder)
+        for f in files:
+            out = os.path.join(folder, "out-" + f["name"])
+            os.mkdir(out)
+            if not header_is_as_meant(f):
+                continue
+            (check_indexed if f["kind"] == "indexed" else check_colour)(exe, f, out)
+            print("checked", f["name"])
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print(f"all {len(files)} files passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
