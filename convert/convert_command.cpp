@@ -2,6 +2,7 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
+#include "platform/block_memory.hpp"
 
 namespace korvane {
 
@@ -23,6 +24,9 @@ constexpr Step kSteps[] = {
 
 ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& messages)
 {
+    // Each converter loads the source anew and makes buffers of the same
+    // sizes as the one before; their blocks are kept for the next one.
+    const platform::BlockReuse reuse;
     ConvertOutcome outcome;
     for (const Step& step : kSteps) {
         if (!(request.*step.flag))

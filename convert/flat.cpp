@@ -3,9 +3,10 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
+#include "convert/pixel_packing.hpp"
 #include "image/dib_image.hpp"
 
-#include <vector>
+#include <algorithm>
 
 namespace korvane {
 
@@ -17,20 +18,21 @@ struct FlatKind {
     std::string_view paletteFailed;
 };
 
-// One pixel word a pixel, top row first, no row padding:
-//   byte 0: 0x00   byte 1: the index as stored (never masked)
+// One pixel word a pixel, top row first, no row padding. The words are made
+// in the file's buffer, a buffer's worth of pixels at a time.
 bool WriteGrp(const CDibImage& image, const std::string& path)
 {
     platform::OutputFile out;
     if (!out.Open(path))
         return false;
     const int width = image.GetWidth();
-    std::vector<std::uint8_t> words(2 * static_cast<std::size_t>(width), 0);
+    constexpr int kPixelsAtOnce = static_cast<int>(platform::OutputFile::kBufferSize / 2);
     for (int y = 0; y < image.GetHeight(); ++y) {
         const std::uint8_t* row = image.GetRow(y);
-        for (int x = 0; x < width; ++x)
-            words[2 * static_cast<std::size_t>(x) + 1] = row[x];
-        out.Write(words.data(), words.size());
+        for (int x = 0; x < width; x += kPixelsAtOnce) {
+            const int n = std::min(kPixelsAtOnce, width - x);
+            PackPixelWords(row + x, n, out.Append(2 * static_cast<std::size_t>(n)));
+        }
     }
     return out.Commit();
 }

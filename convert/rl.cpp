@@ -3,12 +3,13 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
+#include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
+#include "platform/block_memory.hpp"
 
+#include <algorithm>
 #include <climits>
-#include <memory>
-#include <new>
 
 namespace korvane {
 
@@ -21,26 +22,18 @@ struct RlKind {
     std::string_view createFailed;
 };
 
-// Two pixels a byte, index(x) in the high nibble and index(x + 1) added in:
-// (16 × a + b) mod 256, unmasked, so indices 200 and 3 give 0x83. A row of odd
-// width ends with its last pixel in the high nibble and 0 in the low one.
-std::size_t PackTwoPerByte(const CDibImage& image, std::uint8_t* out)
+// Two pixels a byte (see PackTwoPerByte), rows back to back.
+std::size_t PackPictureTwoPerByte(const CDibImage& image, std::uint8_t* out)
 {
     const int width = image.GetWidth();
     std::uint8_t* p = out;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const std::uint8_t* row = image.GetRow(y);
-        int x = 0;
-        for (; x + 1 < width; x += 2)
-            *p++ = static_cast<std::uint8_t>(16 * row[x] + row[x + 1]);
-        if (x < width)
-            *p++ = static_cast<std::uint8_t>(16 * row[x]);
-    }
+    for (int y = 0; y < image.GetHeight(); ++y)
+        p = PackTwoPerByte(image.GetRow(y), width, p);
     return static_cast<std::size_t>(p - out);
 }
 
 // One pixel a byte, the index as stored.
-std::size_t PackOnePerByte(const CDibImage& image, std::uint8_t* out)
+std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
 {
     const auto width = static_cast<std::size_t>(image.GetWidth());
     std::uint8_t* p = out;
@@ -62,19 +55,22 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
     const auto width = static_cast<std::int64_t>(image.GetWidth());
     const auto height = static_cast<std::int64_t>(image.GetHeight());
     const std::int64_t count = kind.twoPerByte ? height * ((width + 1) / 2) : height * width;
-    // The encoder counts in int: its worst case, 2 × count, must fit.
-    std::unique_ptr<std::uint8_t[]> pixels;
-    std::unique_ptr<std::uint8_t[]> stream;
+    // The encoder counts in int: its worst case, 2 × count, must fit. Both
+    // buffers are written before they are read (the stream only as far as
+    // the encoder writes it), so they need no clearing.
+    platform::BlockBuffer pixels;
+    platform::BlockBuffer stream;
     if (2 * count <= INT_MAX) {
-        pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)]);
-        stream.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(2 * count)]);
+        pixels = platform::BlockBuffer(static_cast<std::size_t>(count), platform::Fill::kAny);
+        stream = platform::BlockBuffer(static_cast<std::size_t>(2 * count), platform::Fill::kAny);
     }
     if (!pixels || !stream) {
         messages.ShowMessage(messages::kOutOfMemory);
         return 0;
     }
 
-    const std::size_t packed = kind.twoPerByte ? PackTwoPerByte(image, pixels.get()) : PackOnePerByte(image, pixels.get());
+    const std::size_t packed =
+        kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get()) : PackPictureOnePerByte(image, pixels.get());
     const int length = RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed));
 
     platform::OutputFile out;

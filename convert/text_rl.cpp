@@ -4,11 +4,10 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
+#include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "image/dib_image.hpp"
-
-#include <memory>
-#include <new>
+#include "platform/block_memory.hpp"
 
 namespace korvane {
 
@@ -17,33 +16,14 @@ namespace {
 constexpr int kPlanes = 4;
 constexpr int kMaxBlocks = 15; // the ".PAL" holds at most 240 entries
 
-// Splits each group of eight pixels into one byte per plane. Plane k holds bit
-// k of every index (bits 4 to 7 are dropped), leftmost pixel in bit 7:
-//
-//   pixel x = 8g + j  ->  bit 7 - j of byte g of the row, in every plane
-//
-// The planes lie one behind the other, each `planeSize` bytes, rows top first.
+// The four planes one behind the other, each `planeSize` bytes, rows top first
+// (see PackPlaneRow).
 void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeSize)
 {
-    const int groups = image.GetWidth() / 8;
-    std::size_t at = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const std::uint8_t* row = image.GetRow(y);
-        for (int g = 0; g < groups; ++g, ++at) {
-            unsigned b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-            for (int j = 0; j < 8; ++j) {
-                const unsigned index = row[8 * g + j];
-                b0 = (b0 << 1) | (index & 1);
-                b1 = (b1 << 1) | ((index >> 1) & 1);
-                b2 = (b2 << 1) | ((index >> 2) & 1);
-                b3 = (b3 << 1) | ((index >> 3) & 1);
-            }
-            planes[at] = static_cast<std::uint8_t>(b0);
-            planes[planeSize + at] = static_cast<std::uint8_t>(b1);
-            planes[2 * planeSize + at] = static_cast<std::uint8_t>(b2);
-            planes[3 * planeSize + at] = static_cast<std::uint8_t>(b3);
-        }
-    }
+    const int width = image.GetWidth();
+    const auto rowBytes = static_cast<std::size_t>(width / 8);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        PackPlaneRow(image.GetRow(y), width, planes + static_cast<std::size_t>(y) * rowBytes, planeSize);
 }
 
 // The ".PAL" entry count: 16 × ceil(L / 16), cut at 240, where L is the
@@ -91,8 +71,10 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
     const std::size_t planeSize =
         static_cast<std::size_t>(image.GetWidth()) / 8 * static_cast<std::size_t>(image.GetHeight());
     const std::size_t count = kPlanes * planeSize;
-    std::unique_ptr<std::uint8_t[]> planes(new (std::nothrow) std::uint8_t[count]);
-    std::unique_ptr<std::uint8_t[]> stream(new (std::nothrow) std::uint8_t[2 * count]);
+    // Every plane byte is packed before it is read, and the stream is read
+    // only as far as the encoder writes it, so neither needs clearing.
+    const platform::BlockBuffer planes(count, platform::Fill::kAny);
+    const platform::BlockBuffer stream(2 * count, platform::Fill::kAny);
     if (!planes || !stream) {
         messages.ShowMessage(messages::kOutOfMemory);
         return 0;

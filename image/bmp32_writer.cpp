@@ -4,7 +4,9 @@
 
 #include "platform/output_file.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace korvane {
@@ -61,22 +63,26 @@ Pixel MaskPixel(int index)
     return {level, level, level, 0xFF};
 }
 
+// Opens the file and writes both headers; false when it cannot be opened.
+bool StartBmp32(OutputFile& out, const CDibImage& image, const char* path)
+{
+    if (!image.m_bLoaded || path == nullptr || !out.Open(path))
+        return false;
+    const auto headers = MakeHeaders(image.GetWidth(), image.GetHeight());
+    out.Write(headers.data(), headers.size());
+    return true;
+}
+
 // Writes headers and rows, bottom row first; `pixelOf(x, y)` gives each pixel.
 template <typename PixelOf>
 int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
 {
-    if (!image.m_bLoaded || path == nullptr)
-        return 0;
     OutputFile out;
-    if (!out.Open(path))
+    if (!StartBmp32(out, image, path))
         return 0;
     const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    const auto headers = MakeHeaders(width, height);
-    out.Write(headers.data(), headers.size());
-
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-    for (int y = height - 1; y >= 0; --y) {
+    for (int y = image.GetHeight() - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const Pixel p = pixelOf(x, y);
             std::copy(p.begin(), p.end(), row.begin() + 4 * static_cast<std::size_t>(x));
@@ -88,14 +94,32 @@ int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
 
 // At 8 bits every pixel is one of 256 values; look them up instead of
 // asking the accessors for each pixel. The table follows the accessors'
-// rules exactly (an index past the colour count has colour 0).
+// rules exactly (an index past the colour count has colour 0). The four bytes
+// of each value are copied as one, straight into the file's buffer, a
+// buffer's worth of pixels at a time.
 template <typename PixelOfIndex>
 int WriteBmp32Indexed(const CDibImage& image, const char* path, PixelOfIndex pixelOfIndex)
 {
-    std::array<Pixel, 256> table;
-    for (int i = 0; i < 256; ++i)
-        table[static_cast<std::size_t>(i)] = pixelOfIndex(i);
-    return WriteBmp32(image, path, [&image, &table](int x, int y) { return table[image.GetRow(y)[x]]; });
+    std::array<std::uint32_t, 256> table; // each entry's bytes in file order
+    for (int i = 0; i < 256; ++i) {
+        const Pixel p = pixelOfIndex(i);
+        std::memcpy(&table[static_cast<std::size_t>(i)], p.data(), p.size());
+    }
+    OutputFile out;
+    if (!StartBmp32(out, image, path))
+        return 0;
+    const int width = image.GetWidth();
+    constexpr int kPixelsAtOnce = static_cast<int>(OutputFile::kBufferSize / 4);
+    for (int y = image.GetHeight() - 1; y >= 0; --y) {
+        const std::uint8_t* row = image.GetRow(y);
+        for (int x = 0; x < width; x += kPixelsAtOnce) {
+            const int n = std::min(kPixelsAtOnce, width - x);
+            std::uint8_t* dst = out.Append(4 * static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                std::memcpy(dst + 4 * i, &table[row[x + i]], 4);
+        }
+    }
+    return out.Commit() ? 1 : 0;
 }
 
 std::uint32_t TableColour(const CDibImage& image, int index)

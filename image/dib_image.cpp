@@ -137,13 +137,23 @@ int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
         return 0;
     }
 
-    m_pBits = GlobalAlloc(static_cast<std::size_t>(blockSize));
+    // Plain rows are read straight into the block, so only the bytes that a
+    // file cut short does not supply are cleared; the run-length decoder
+    // writes only the pixels its codes give and needs a cleared block.
+    m_pBits = GlobalAlloc(static_cast<std::size_t>(blockSize), rle ? Fill::kZero : Fill::kAny);
     if (!m_pBits) {
         GlobalFree(m_pBitmapInfo);
         return 0;
     }
-    const bool read = rle ? DecodeRle(file, bits, h.biWidth, height, stride, m_pBits.get())
-                          : file.Read(m_pBits.get(), static_cast<std::size_t>(blockSize)) >= 0;
+    bool read = true;
+    if (rle) {
+        read = DecodeRle(file, bits, h.biWidth, height, stride, m_pBits.get());
+    } else {
+        const std::int64_t got = file.Read(m_pBits.get(), static_cast<std::size_t>(blockSize));
+        read = got >= 0;
+        if (read)
+            std::memset(m_pBits.get() + got, 0, static_cast<std::size_t>(blockSize) - static_cast<std::size_t>(got));
+    }
     if (!read) {
         GlobalFree(m_pBits);
         GlobalFree(m_pBitmapInfo);

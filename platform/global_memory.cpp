@@ -1,17 +1,14 @@
 #include "platform/global_memory.hpp"
 
-#include <cstdlib>
-
 namespace korvane::platform {
 
-GlobalBlock GlobalAlloc(std::size_t bytes)
+GlobalBlock GlobalAlloc(std::size_t bytes, Fill fill)
 {
     GlobalBlock block;
-    // calloc(0) may give NULL; a block always has at least one byte.
-    void* memory = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    std::uint8_t* memory = AllocateBlock(bytes, fill);
     if (memory == nullptr)
         return block;
-    block.data_ = std::shared_ptr<std::uint8_t[]>(static_cast<std::uint8_t*>(memory), [](std::uint8_t* p) { std::free(p); });
+    block.data_ = std::shared_ptr<std::uint8_t[]>(memory, [bytes](std::uint8_t* p) { FreeBlock(p, bytes); });
     block.size_ = bytes;
     return block;
 }

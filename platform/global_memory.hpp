@@ -3,6 +3,8 @@
 // record that took it and any bitmap made from it, so making a bitmap copies
 // no pixels and a bitmap can never outlive the rows it shows.
 
+#include "platform/block_memory.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,15 +20,15 @@ public:
     explicit operator bool() const { return data_ != nullptr; }
 
 private:
-    friend GlobalBlock GlobalAlloc(std::size_t bytes);
+    friend GlobalBlock GlobalAlloc(std::size_t bytes, Fill fill);
     std::shared_ptr<std::uint8_t[]> data_;
     std::size_t size_ = 0;
 };
 
-// Returns a zero-filled block of `bytes` bytes, or an empty block when the
-// memory cannot be had. Large blocks come straight from the system's zero
-// pages, so their zero-filling costs nothing until they are touched.
-GlobalBlock GlobalAlloc(std::size_t bytes);
+// Returns a block of `bytes` bytes, zero-filled unless `fill` says otherwise,
+// or an empty block when the memory cannot be had. The memory comes from
+// AllocateBlock (block_memory.hpp).
+GlobalBlock GlobalAlloc(std::size_t bytes, Fill fill = Fill::kZero);
 
 // Drops this owner's share of the block; the memory goes back once no bitmap
 // uses it either.

@@ -5,6 +5,7 @@
 // close succeeded. A target that is not a plain file (a link, a device) is
 // written in place, since replacing it would change what it is.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,18 @@ public:
         buffer_[used_++] = byte;
     }
     void Write(const void* data, std::size_t size);
+    // Room for the next `size` bytes of the file (at most kBufferSize), which
+    // the caller fills before it calls any other member. Bytes made straight
+    // in the buffer need no buffer of the caller's and no copy.
+    std::uint8_t* Append(std::size_t size)
+    {
+        assert(size <= kBufferSize);
+        if (kBufferSize - used_ < size)
+            Flush();
+        std::uint8_t* room = buffer_.get() + used_;
+        used_ += size;
+        return room;
+    }
 
     // Finishes the file. Returns false when a write or the close failed; the
     // temporary file is then removed and the old target keeps its bytes.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -92,6 +94,62 @@ TEST(RunLength, RandomInputsRoundTripAndStayGreedy)
             if (stream[i - 1] != 0xFF) {
                 ASSERT_NE(stream[i], stream[i - 2]) << "trial " << trial << " pair " << i / 2;
             }
+    }
+}
+
+// The encoding steps one byte at a time, exactly as the format is defined:
+// the oracle for the encoder, which finds where runs end 64 bytes at a time
+// and writes a block of noise in one go.
+Bytes EncodeByteByByte(const Bytes& input)
+{
+    Bytes out;
+    std::size_t position = 1;
+    std::uint8_t value = input[0];
+    if (input.size() == 1)
+        return {value, 0};
+    for (;;) {
+        int extra = 0;
+        bool ended = false;
+        while (input[position] == value) {
+            ++position;
+            if (++extra == 255)
+                break;
+            if (position == input.size()) {
+                ended = true;
+                break;
+            }
+        }
+        out.push_back(value);
+        out.push_back(static_cast<std::uint8_t>(extra));
+        if (ended || position == input.size())
+            return out;
+        value = input[position++];
+        if (position == input.size()) {
+            out.push_back(value);
+            out.push_back(0);
+            return out;
+        }
+    }
+}
+
+TEST(RunLength, BlockScanAgreesWithTheByteByByteSteps)
+{
+    std::mt19937 rng(99);
+    // Run lengths around the word and block sizes and the pair's limit.
+    const std::size_t lengths[] = {1, 2, 7, 8, 9, 63, 64, 65, 255, 256, 257, 263, 511, 512, 513};
+    for (int trial = 0; trial < 2000; ++trial) {
+        const std::size_t size = 1 + rng() % 800; // every tail length, so reads near the end are tried
+        Bytes input;
+        while (input.size() < size) {
+            if (rng() % 2 == 0) { // noise: any byte, so neighbours rarely match
+                for (std::size_t n = 1 + rng() % 150; n > 0 && input.size() < size; --n)
+                    input.push_back(static_cast<std::uint8_t>(rng()));
+            } else {
+                const std::size_t run = lengths[rng() % std::size(lengths)];
+                input.insert(input.end(), std::min(run, size - input.size()), static_cast<std::uint8_t>(rng() % 4));
+            }
+        }
+        ASSERT_EQ(Encode(input), EncodeByteByByte(input)) << "trial " << trial;
     }
 }
 

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Times 'korvane --all' on the benchmark picture against copying its outputs.
+
+The floor of a conversion is moving its bytes: reading the source and writing
+the output files. So the conversion is timed in alternation with a copy of the
+same nine output files by cat, one cat per file, which passes every byte
+through user space as korvane must. Each command overwrites its own files of
+the previous run. Before it reports anything, the script checks that the
+outputs are byte for byte those of reference.sha256, made by the build before
+any speed work.
+
+Prints the median wall time of each command, their ratio, the peak resident
+memory of the conversion and the file sizes. Standard library only.
+"""
+import argparse
+import hashlib
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+import make_picture
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PICTURE = "bench.bmp"
+NAME = "BENCH"
+MIB = 1024 * 1024
+
+# The goals on the 2-core machine the figures were taken on.
+GOAL_RATIO = 1.5
+GOAL_BYTES_PER_PIXEL = 5
+GOAL_EXTRA_BYTES = 32 * MIB
+
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def read_reference(path):
+    ref = {}
+    with open(path) as f:
+        for line in f:
+            digest, name = line.split()
+            ref[name] = digest
+    return ref
+
+
+def check(folder, names, ref):
+    """Returns the names whose bytes differ from the reference (or are missing)."""
+    bad = []
+    for name in names:
+        path = os.path.join(folder, name)
+        if not os.path.exists(path) or sha256(path) != ref[name]:
+            bad.append(name)
+    return bad
+
+
+def run(argv):
+    """Runs a command; returns its wall time and CPU time (user + system, its
+    children's included) in seconds and its peak RSS in bytes."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"bench: {' '.join(argv)} failed with status {code}")
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024  # Linux gives kilobytes
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("korvane", help="the korvane program to time")
+    parser.add_argument("--work", default="build/bench-work", help="folder for the picture and the outputs")
+    parser.add_argument("--runs", type=int, default=15, help="runs of each command")
+    parser.add_argument("--reference", default=os.path.join(HERE, "reference.sha256"))
+    args = parser.parse_args()
+
+    ref = read_reference(args.reference)
+    outputs = sorted(name for name in ref if name != PICTURE)
+    work = os.path.abspath(args.work)
+    picture = os.path.join(work, PICTURE)
+    converted = os.path.join(work, "korvane")
+    copied = os.path.join(work, "cat")
+    for folder in (work, converted, copied):
+        os.makedirs(folder, exist_ok=True)
+
+    if not os.path.exists(picture) or sha256(picture) != ref[PICTURE]:
+        make_picture.write_bmp(picture)
+        if sha256(picture) != ref[PICTURE]:
+            sys.exit("bench: the benchmark picture differs from the reference; make_picture.py changed")
+
+    convert = [os.path.abspath(args.korvane), "--all", "-o", converted, "-n", NAME, picture]
+    # One cat per file, each into its own target, as a script would copy them.
+    copy_script = "set -e\n" + "".join(
+        f"cat '{os.path.join(converted, n)}' > '{os.path.join(copied, n)}'\n" for n in outputs)
+    copy = ["sh", "-c", copy_script]
+
+    # A first run of each, untimed, fills the page cache and checks the bytes.
+    run(convert)
+    bad = check(converted, outputs, ref)
+    if bad:
+        sys.exit(f"bench: outputs differ from the reference: {', '.join(bad)}")
+    run(copy)
+
+    load_before = os.getloadavg()
+    convert_times, copy_times, convert_cpu, copy_cpu, peaks = [], [], [], [], []
+    for _ in range(args.runs):
+        elapsed, cpu, peak = run(convert)
+        convert_times.append(elapsed)
+        convert_cpu.append(cpu)
+        peaks.append(peak)
+        elapsed, cpu, _ = run(copy)
+        copy_times.append(elapsed)
+        copy_cpu.append(cpu)
+    load_after = os.getloadavg()
+
+    # The files of the last timed run must still be the reference's.
+    bad = check(converted, outputs, ref) + [f"cat/{n}" for n in check(copied, outputs, ref)]
+    if bad:
+        sys.exit(f"bench: outputs differ from the reference: {', '.join(bad)}")
+
+    width = height = make_picture.W
+    pixels = width * height
+    sizes = {n: os.path.getsize(os.path.join(converted, n)) for n in outputs}
+    total = sum(sizes.values())
+    # The conversion writes the .GRP twice: once for each flat kind.
+    written = total + sizes[NAME + ".GRP"]
+    k = statistics.median(convert_times)
+    c = statistics.median(copy_times)
+    peak = max(peaks)
+    peak_goal = GOAL_BYTES_PER_PIXEL * pixels + GOAL_EXTRA_BYTES
+
+    print(f"picture      {width} x {height}, 8 bits, {os.path.getsize(picture)} bytes")
+    for n in outputs:
+        print(f"  {n:<16} {sizes[n]:>12,} bytes")
+    print(f"  {'nine files':<16} {total:>12,} bytes ({total / MIB:.1f} MiB); korvane writes {written / MIB:.1f} MiB")
+    print(f"outputs      identical to {os.path.basename(args.reference)}")
+    print(f"runs         {args.runs} of each, alternating; load average {load_before[0]:.2f} before, "
+          f"{load_after[0]:.2f} after")
+    print(f"korvane      median {k * 1000:7.1f} ms  (min {min(convert_times) * 1000:.1f}, "
+          f"max {max(convert_times) * 1000:.1f})")
+    print(f"cat copy     median {c * 1000:7.1f} ms  (min {min(copy_times) * 1000:.1f}, "
+          f"max {max(copy_times) * 1000:.1f})")
+    print(f"ratio        {k / c:.2f}  (goal at most {GOAL_RATIO})")
+    # CPU time is steadier than wall time when other work shares the machine.
+    kc = statistics.median(convert_cpu)
+    cc = statistics.median(copy_cpu)
+    print(f"CPU time     korvane median {kc * 1000:.1f} ms, cat copy median {cc * 1000:.1f} ms, ratio {kc / cc:.2f}")
+    print(f"peak RSS     {peak / MIB:.1f} MiB  (goal at most {peak_goal / MIB:.0f} MiB: "
+          f"{GOAL_BYTES_PER_PIXEL} bytes a pixel + {GOAL_EXTRA_BYTES // MIB} MiB)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,70 @@
+#pragma once
+// Memory for picture-sized blocks: the record's blocks and the converters'
+// working buffers. Two things make large blocks cheap (block_memory.cpp says
+// why each matters): they are taken in the system's large pages, and while a
+// BlockReuse lives, a block that is given back is kept and handed out again
+// to the next request of the same size. The convert command keeps one alive
+// around its converters, since each of them loads the same source anew and
+// makes working buffers of the same sizes.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvane::platform {
+
+// What a new block holds: zero bytes, or whatever it held (for a block that
+// its user fills completely before reading it).
+enum class Fill { kZero, kAny };
+
+// Returns `bytes` bytes (at least one), or nullptr when the memory cannot be
+// had. Give them back with FreeBlock and the same size.
+std::uint8_t* AllocateBlock(std::size_t bytes, Fill fill);
+void FreeBlock(std::uint8_t* memory, std::size_t bytes);
+
+// While at least one of these lives, large blocks that are given back are
+// kept for reuse (a few of them); when the last one goes, the kept blocks go
+// back to the system.
+class BlockReuse {
+public:
+    BlockReuse();
+    ~BlockReuse();
+    BlockReuse(const BlockReuse&) = delete;
+    BlockReuse& operator=(const BlockReuse&) = delete;
+};
+
+// The only owner of one block; empty when default-made or when the memory
+// could not be had.
+class BlockBuffer {
+public:
+    BlockBuffer() = default;
+    BlockBuffer(std::size_t bytes, Fill fill) : data_(AllocateBlock(bytes, fill)), size_(data_ ? bytes : 0) {}
+    ~BlockBuffer() { FreeBlock(data_, size_); }
+    BlockBuffer(BlockBuffer&& other) noexcept : data_(other.data_), size_(other.size_)
+    {
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    BlockBuffer& operator=(BlockBuffer&& other) noexcept
+    {
+        if (this != &other) {
+            FreeBlock(data_, size_);
+            data_ = other.data_;
+            size_ = other.size_;
+            other.data_ = nullptr;
+            other.size_ = 0;
+        }
+        return *this;
+    }
+    BlockBuffer(const BlockBuffer&) = delete;
+    BlockBuffer& operator=(const BlockBuffer&) = delete;
+
+    std::uint8_t* get() const { return data_; }
+    std::size_t size() const { return size_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+} // namespace korvane::platform
