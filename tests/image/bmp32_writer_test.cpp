@@ -16,12 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-int LoadBytes(CDibImage& image, const Bytes& bytes)
-{
-    test::TempDir dir;
-    test::WriteFile(dir / "in.bmp", bytes);
-    return image.Load((dir / "in.bmp").c_str(), platform::ScopedDC().get());
-}
+using test::LoadBytes;
 
 struct Rgba {
     std::uint8_t r, g, b, a;

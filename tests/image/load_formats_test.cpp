@@ -19,12 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-int LoadBytes(CDibImage& image, const Bytes& bytes)
-{
-    test::TempDir dir;
-    test::WriteFile(dir / "in.bmp", bytes);
-    return image.Load((dir / "in.bmp").c_str(), platform::ScopedDC().get());
-}
+using test::LoadBytes;
 
 void Patch32(Bytes& bytes, std::size_t offset, std::uint32_t value)
 {

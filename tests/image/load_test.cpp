@@ -14,13 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Writes `bytes` to a file of its own and loads it into `image`.
-int LoadBytes(CDibImage& image, const Bytes& bytes)
-{
-    test::TempDir dir;
-    test::WriteFile(dir / "in.bmp", bytes);
-    return image.Load((dir / "in.bmp").c_str(), platform::ScopedDC().get());
-}
+using test::LoadBytes;
 
 // A palette whose entries are all different and not grey, so that reading
 // the table from the wrong place shows.

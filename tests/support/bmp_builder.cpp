@@ -1,5 +1,7 @@
 #include "support/bmp_builder.hpp"
 
+#include "image/dib_image.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +123,13 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int LoadBytes(CDibImage& image, const std::vector<std::uint8_t>& bytes)
+{
+    TempDir dir;
+    WriteFile(dir / "in.bmp", bytes);
+    return image.Load((dir / "in.bmp").c_str(), platform::ScopedDC().get());
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path)

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+class CDibImage;
+}
+
 namespace korvane::test {
 
 struct Rgb {
@@ -40,6 +44,8 @@ std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec);
 std::vector<Rgb> GreyPalette(int count);
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Writes `bytes` to a file of its own and loads it into `image`; Load's result.
+int LoadBytes(CDibImage& image, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadFile(const std::string& path); // empty when missing
 bool FileExists(const std::string& path);
 
