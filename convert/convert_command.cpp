@@ -15,9 +15,9 @@ struct Step {
 
 // The order in which the kinds always run, whatever order they were asked in.
 constexpr Step kSteps[] = {
-    {&ConversionRequest::m_bOutFlat16, ConvertFlat16},     {&ConversionRequest::m_bOutFlat256, ConvertFlat256},
-    {&ConversionRequest::m_bOutRl16, ConvertRl16},         {&ConversionRequest::m_bOutRl256, ConvertRl256},
-    {&ConversionRequest::m_bOutTextRl, ConvertTextRl},     {&ConversionRequest::m_bOutTransBmp, ConvertTransparentBmp},
+    {&ConversionRequest::m_bOutFlat16, ConvertFlat16}, {&ConversionRequest::m_bOutFlat256, ConvertFlat256},
+    {&ConversionRequest::m_bOutRl16, ConvertRl16},     {&ConversionRequest::m_bOutRl256, ConvertRl256},
+    {&ConversionRequest::m_bOutTextRl, ConvertTextRl}, {&ConversionRequest::m_bOutTransBmp, ConvertTransparentBmp},
 };
 
 } // namespace

@@ -14,7 +14,8 @@ inline constexpr std::string_view kRl256CreateFailed = "256色RLファイルを�
 inline constexpr std::string_view kTrlCreateFailed = "TRLファイルを新規作成できませんでした。";
 inline constexpr std::string_view kTextPalCreateFailed = "テキストパレットのファイルを新規作成できませんでした。";
 inline constexpr std::string_view kOutOfMemory = "メモリが不足しているため変換できませんでした。";
-inline constexpr std::string_view kWidthNotMultipleOf16 = "横方向のサイズが16pixelの倍数のBMPファイルを指定してください。";
+inline constexpr std::string_view kWidthNotMultipleOf16 =
+    "横方向のサイズが16pixelの倍数のBMPファイルを指定してください。";
 inline constexpr std::string_view kTransBmpCreateFailed = "透過BMPのファイルを新規作成できませんでした。";
 inline constexpr std::string_view kConvertDone = "変換処理完了";
 inline constexpr std::string_view kConvertFailed = "保存処理中にエラーが発生しました";

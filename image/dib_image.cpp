@@ -59,8 +59,7 @@ int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
 
     if (h.biSize < kInfoHeaderSize || h.biSize > kMaxInfoHeaderSize)
         return 0;
-    if (h.biSize > kInfoHeaderSize &&
-        file.Read(infoHeader + kInfoHeaderSize, h.biSize - kInfoHeaderSize) < 0)
+    if (h.biSize > kInfoHeaderSize && file.Read(infoHeader + kInfoHeaderSize, h.biSize - kInfoHeaderSize) < 0)
         return 0;
 
     // Sizes are checked in 64 bits before anything is allocated.
@@ -132,7 +131,8 @@ int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
     // the file; otherwise they follow the table at once.
     const std::uint64_t tableEnd = kFileHeaderSize + h.biSize + (h.biSize == kInfoHeaderSize ? maskBytes : 0) +
                                    (bits < 24 ? std::uint64_t{kRgbQuadSize} * colours : 0);
-    if (m_fileHeader.bfOffBits > tableEnd && m_fileHeader.bfOffBits < file.Size() && !file.Seek(m_fileHeader.bfOffBits)) {
+    if (m_fileHeader.bfOffBits > tableEnd && m_fileHeader.bfOffBits < file.Size() &&
+        !file.Seek(m_fileHeader.bfOffBits)) {
         GlobalFree(m_pBitmapInfo);
         return 0;
     }
@@ -246,9 +246,12 @@ int CDibImage::GetPixelIndex(int x, int y) const
         return -1;
     const std::uint8_t* row = GetRow(y);
     switch (m_infoHeader.biBitCount) {
-    case 8: return row[x];
-    case 4: return (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
-    default: return -1;
+    case 8:
+        return row[x];
+    case 4:
+        return (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+    default:
+        return -1;
     }
 }
 

@@ -19,7 +19,8 @@ std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask)
         return (value >> (width - 8)) & 0xFF;
     const std::uint32_t maximum = (1u << width) - 1;
     // A mask with gaps can hold more than its bit count says; keep 8 bits.
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>((std::uint64_t{value} * 255 + maximum / 2) / maximum, 255));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((std::uint64_t{value} * 255 + maximum / 2) / maximum, 255));
 }
 
 } // namespace
@@ -78,22 +79,27 @@ Bitmap* CreateDIBitmap(const DeviceContext&, const BITMAPINFOHEADER& header, con
 std::vector<std::uint32_t> Bitmap::ToArgb32() const
 {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    const auto colourOf = [this](unsigned index) {
-        return index < colours_.size() ? colours_[index] : 0xFF000000u;
-    };
+    const auto colourOf = [this](unsigned index) { return index < colours_.size() ? colours_[index] : 0xFF000000u; };
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* row = bits_.get() + static_cast<std::uint64_t>(height_ - 1 - y) * stride_;
         std::uint32_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         for (int x = 0; x < width_; ++x) {
             std::uint32_t argb = 0xFF000000u;
             switch (bitCount_) {
-            case 1: argb = colourOf((row[x / 8] >> (7 - x % 8)) & 1); break;
-            case 4: argb = colourOf((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F); break;
-            case 8: argb = colourOf(row[x]); break;
+            case 1:
+                argb = colourOf((row[x / 8] >> (7 - x % 8)) & 1);
+                break;
+            case 4:
+                argb = colourOf((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+                break;
+            case 8:
+                argb = colourOf(row[x]);
+                break;
             case 16:
             case 32: {
                 const std::uint32_t pixel = bitCount_ == 16 ? ReadLe16(row + 2 * x) : ReadLe32(row + 4 * x);
-                argb |= (Channel(pixel, masks_[0]) << 16) | (Channel(pixel, masks_[1]) << 8) | Channel(pixel, masks_[2]);
+                argb |=
+                    (Channel(pixel, masks_[0]) << 16) | (Channel(pixel, masks_[1]) << 8) | Channel(pixel, masks_[2]);
                 break;
             }
             case 24: {

@@ -80,7 +80,13 @@ Bitmap* CreateDIBitmap(const DeviceContext& dc, const BITMAPINFOHEADER& header, 
 // Returns nullptr when the block is shorter than its count claims.
 Palette* CreatePalette(const std::uint8_t* logPalette, std::size_t size);
 
-inline void DeleteObject(Bitmap* bitmap) { delete bitmap; }
-inline void DeleteObject(Palette* palette) { delete palette; }
+inline void DeleteObject(Bitmap* bitmap)
+{
+    delete bitmap;
+}
+inline void DeleteObject(Palette* palette)
+{
+    delete palette;
+}
 
 } // namespace korvane::platform

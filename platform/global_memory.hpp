@@ -32,6 +32,9 @@ GlobalBlock GlobalAlloc(std::size_t bytes, Fill fill = Fill::kZero);
 
 // Drops this owner's share of the block; the memory goes back once no bitmap
 // uses it either.
-inline void GlobalFree(GlobalBlock& block) { block = GlobalBlock(); }
+inline void GlobalFree(GlobalBlock& block)
+{
+    block = GlobalBlock();
+}
 
 } // namespace korvane::platform

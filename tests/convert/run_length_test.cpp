@@ -1,5 +1,5 @@
-#include "convert/run_length.hpp"
 #include "conversion_fixture.hpp"
+#include "convert/run_length.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,10 @@ struct Case {
     Bytes stream;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RunLengthTable : public testing::TestWithParam<Case> {};
 

@@ -34,12 +34,19 @@ std::vector<std::uint8_t> PackRows(const BmpSpec& s)
         const std::int64_t fileRow = s.height < 0 ? y : height - 1 - y;
         std::uint8_t* row = rows.data() + static_cast<std::size_t>(fileRow) * stride;
         for (std::int32_t x = 0; x < s.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x);
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x);
             const std::uint32_t v = i < s.pixels.size() ? s.pixels[i] : 0;
             switch (s.bitCount) {
-            case 1: row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8)); break;
-            case 4: row[x / 2] |= static_cast<std::uint8_t>((v & 0x0F) << (x % 2 == 0 ? 4 : 0)); break;
-            case 8: row[x] = static_cast<std::uint8_t>(v); break;
+            case 1:
+                row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8));
+                break;
+            case 4:
+                row[x / 2] |= static_cast<std::uint8_t>((v & 0x0F) << (x % 2 == 0 ? 4 : 0));
+                break;
+            case 8:
+                row[x] = static_cast<std::uint8_t>(v);
+                break;
             case 16:
                 row[2 * x] = static_cast<std::uint8_t>(v);
                 row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
@@ -47,14 +54,15 @@ std::vector<std::uint8_t> PackRows(const BmpSpec& s)
             case 24:
             case 32: {
                 const std::size_t at = static_cast<std::size_t>(x) * (s.bitCount / 8);
-                row[at] = static_cast<std::uint8_t>(v);            // blue
-                row[at + 1] = static_cast<std::uint8_t>(v >> 8);   // green
-                row[at + 2] = static_cast<std::uint8_t>(v >> 16);  // red
+                row[at] = static_cast<std::uint8_t>(v);           // blue
+                row[at + 1] = static_cast<std::uint8_t>(v >> 8);  // green
+                row[at + 2] = static_cast<std::uint8_t>(v >> 16); // red
                 if (s.bitCount == 32)
                     row[at + 3] = static_cast<std::uint8_t>(v >> 24);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -67,7 +75,8 @@ std::vector<std::uint8_t> BuildBmp(const BmpSpec& s)
 {
     const std::vector<std::uint8_t> rows = s.rawRows.empty() ? PackRows(s) : s.rawRows;
     const bool masksAfterHeader = s.infoHeaderSize == 40 && !s.masks.empty();
-    const std::uint32_t offBits = 14 + s.infoHeaderSize + (masksAfterHeader ? 4 * static_cast<std::uint32_t>(s.masks.size()) : 0) +
+    const std::uint32_t offBits = 14 + s.infoHeaderSize +
+                                  (masksAfterHeader ? 4 * static_cast<std::uint32_t>(s.masks.size()) : 0) +
                                   4 * static_cast<std::uint32_t>(s.palette.size()) + s.gapBeforeRows;
 
     std::vector<std::uint8_t> out;

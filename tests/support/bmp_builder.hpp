@@ -27,9 +27,9 @@ struct BmpSpec {
     std::uint32_t compression = 0;
     std::uint32_t infoHeaderSize = 40; // bytes past 40 are written as zeros (or masks)
     std::uint32_t clrUsed = 0;
-    std::vector<Rgb> palette;          // written as the colour table, as given
-    std::vector<std::uint32_t> masks;  // after a 40-byte header, or inside a longer one
-    std::uint32_t gapBeforeRows = 0;   // bytes between the table and the rows; bfOffBits follows
+    std::vector<Rgb> palette;         // written as the colour table, as given
+    std::vector<std::uint32_t> masks; // after a 40-byte header, or inside a longer one
+    std::uint32_t gapBeforeRows = 0;  // bytes between the table and the rows; bfOffBits follows
     // Pixel indices (or raw values at 16/24/32 bits: 0xRRGGBB), top row
     // first, |height| rows of width values. Ignored when `rawRows` is set.
     std::vector<std::uint32_t> pixels;
