@@ -5,6 +5,7 @@
 #include "platform/output_file.hpp"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace korvane {
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t kV4HeaderSize = 108;
 constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kV4HeaderSize; // 122
-constexpr std::uint32_t kLcsSrgb = 0x73524742;                        // 'sRGB'
+constexpr std::uint32_t kLcsSrgb = 0x73524742;                          // 'sRGB'
 
 // File header and BITMAPV4HEADER; every field not set here is 0, which
 // includes the colour endpoints and the three gamma values.
@@ -28,7 +29,8 @@ std::array<std::uint8_t, kPixelOffset> MakeHeaders(std::int32_t width, std::int3
 {
     std::array<std::uint8_t, kPixelOffset> h{};
     // The size is 32-bit arithmetic, as the format's field is.
-    const std::uint32_t size = kPixelOffset + 4u * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
+    const std::uint32_t size =
+        kPixelOffset + 4u * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
     WriteLe16(&h[0], kBmpSignature);
     WriteLe32(&h[2], size);
     WriteLe32(&h[10], kPixelOffset);
@@ -62,10 +64,15 @@ Pixel MaskPixel(int index)
 }
 
 // Writes headers and rows, bottom row first; `pixelOf(x, y)` gives each pixel.
-template <typename PixelOf>
-int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
+template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
 {
     if (!image.m_bLoaded || path == nullptr)
+        return 0;
+    // The format keeps the file's size in 32 bits: a larger picture has no
+    // BMP of this layout, and writing one would take gigabytes for nothing.
+    const std::uint64_t fileSize = kPixelOffset + std::uint64_t{4} * static_cast<std::uint64_t>(image.GetWidth()) *
+                                                      static_cast<std::uint64_t>(image.GetHeight());
+    if (fileSize > UINT32_MAX)
         return 0;
     OutputFile out;
     if (!out.Open(path))
