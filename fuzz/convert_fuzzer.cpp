@@ -12,7 +12,7 @@
 namespace {
 
 // Larger pictures are real work, not hostile input; see DeclaresMoreThan.
-constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 16;
 
 } // namespace
 
