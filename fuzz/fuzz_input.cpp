@@ -12,12 +12,18 @@ namespace fs = std::filesystem;
 
 const std::string& WorkFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed, so the clean-up at exit can still name it.
+    static const std::string* folder = [] {
         const fs::path path = fs::temp_directory_path() / ("korvane-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(path);
-        return path.string();
+        // Gone again when the run ends normally; a crash leaves it to look at.
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(WorkFolder(), ec);
+        });
+        return new std::string(path.string());
     }();
-    return folder;
+    return *folder;
 }
 
 std::string WriteInput(const std::uint8_t* data, std::size_t size)
