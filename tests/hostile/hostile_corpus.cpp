@@ -324,6 +324,9 @@ std::vector<HostileCase> HostileCorpus()
         ConvertedAs(Plain8(Concat(Concat(Row(6, 2), Row(0, 14)), Row(0)))));
     add("rle8-delta-past-picture", "a delta above the top row ends the picture", Rle8({4, 1, 0, 2, 0, 5, 16, 9, 0, 1}),
         ConvertedAs(Plain8(Concat(Row(0), Concat(Row(1, 4), Row(0, 12))))));
+    add("rle8-run-past-picture", "runs above the top row are dropped",
+        Rle8({16, 1, 0, 0, 16, 2, 0, 0, 16, 3, 0, 0, 0, 4, 9, 9, 9, 9, 0, 1}),
+        ConvertedAs(Plain8(Concat(Row(2), Row(1)))));
     add("rle8-no-end-code", "a stream without its end code loads what it drew", Rle8({16, 3, 0, 0, 16, 4}),
         ConvertedAs(Plain8(Concat(Row(4), Row(3)))));
     add("rle8-ends-inside-literal", "a stream that ends inside a literal keeps the pixels it had",
@@ -342,6 +345,12 @@ std::vector<HostileCase> HostileCorpus()
         plain4.bitCount = 4;
         plain4.palette = GreyPalette(16);
         plain4.pixels = Concat(Row(5), std::vector<std::uint32_t>{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2});
+        BmpSpec literal4 = plain4;
+        literal4.pixels =
+            Concat(Row(7), std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1});
+        add("rle4-literal-past-row", "a 4-bit literal longer than the row is cut at the row's end",
+            Rle8({0, 19, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF1, 0x23, 0x40, 0, 0, 16, 0x77, 0, 1}, 2, 4, 2),
+            TransparentOnlyAs(BuildBmp(literal4)));
         add("rle4-picture", "a run-length coded 4-bit picture loads; only the transparent pair takes it",
             Rle8({16, 0x12, 0, 0, 16, 0x55, 0, 1}, 2, 4, 2), TransparentOnlyAs(BuildBmp(plain4)));
     }
