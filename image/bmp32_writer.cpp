@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t kV4HeaderSize = 108;
 constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kV4HeaderSize; // 122
-constexpr std::uint32_t kLcsSrgb = 0x73524742;                        // 'sRGB'
+constexpr std::uint32_t kLcsSrgb = 0x73524742;                          // 'sRGB'
 
 // File header and BITMAPV4HEADER; every field not set here is 0, which
 // includes the colour endpoints and the three gamma values.
@@ -30,7 +31,8 @@ std::array<std::uint8_t, kPixelOffset> MakeHeaders(std::int32_t width, std::int3
 {
     std::array<std::uint8_t, kPixelOffset> h{};
     // The size is 32-bit arithmetic, as the format's field is.
-    const std::uint32_t size = kPixelOffset + 4u * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
+    const std::uint32_t size =
+        kPixelOffset + 4u * static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
     WriteLe16(&h[0], kBmpSignature);
     WriteLe32(&h[2], size);
     WriteLe32(&h[10], kPixelOffset);
@@ -66,7 +68,13 @@ Pixel MaskPixel(int index)
 // Opens the file and writes both headers; false when it cannot be opened.
 bool StartBmp32(OutputFile& out, const CDibImage& image, const char* path)
 {
-    if (!image.m_bLoaded || path == nullptr || !out.Open(path))
+    if (!image.m_bLoaded || path == nullptr)
+        return false;
+    // The format keeps the file's size in 32 bits: a larger picture has no
+    // BMP of this layout, and writing one would take gigabytes for nothing.
+    const std::uint64_t fileSize = kPixelOffset + std::uint64_t{4} * static_cast<std::uint64_t>(image.GetWidth()) *
+                                                      static_cast<std::uint64_t>(image.GetHeight());
+    if (fileSize > UINT32_MAX || !out.Open(path))
         return false;
     const auto headers = MakeHeaders(image.GetWidth(), image.GetHeight());
     out.Write(headers.data(), headers.size());
@@ -74,8 +82,7 @@ bool StartBmp32(OutputFile& out, const CDibImage& image, const char* path)
 }
 
 // Writes headers and rows, bottom row first; `pixelOf(x, y)` gives each pixel.
-template <typename PixelOf>
-int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
+template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
 {
     OutputFile out;
     if (!StartBmp32(out, image, path))

@@ -2,6 +2,7 @@
 
 #include "platform/path_text.hpp"
 
+#include <cstdlib>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -197,9 +198,23 @@ bool OutputFile::Open(const std::string& path)
     const bool exists = ::lstat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         return false;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Writing through a link changes the file it names, as opening the
+        // link would; that file is replaced like any other, so a failed write
+        // cannot leave it cut short, and the link itself stays.
+        if (char* named = ::realpath(path.c_str(), nullptr)) {
+            struct stat namedSt {};
+            if (::stat(named, &namedSt) == 0 && S_ISREG(namedSt.st_mode)) {
+                target_ = named;
+                st = namedSt;
+            }
+            std::free(named);
+        }
+    }
     if (exists && S_ISDIR(st.st_mode))
         return false;
 
+    // A device, a pipe or a link that names no file is written in place.
     if (exists && !S_ISREG(st.st_mode)) {
         inPlace_ = true;
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -209,7 +224,7 @@ bool OutputFile::Open(const std::string& path)
     if (exists) {
         // The target must be writable, as opening it for writing would demand;
         // the rename alone would replace even a read-only file.
-        const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int probe = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (probe < 0)
             return false;
         ::close(probe);
@@ -217,7 +232,7 @@ bool OutputFile::Open(const std::string& path)
 
     inPlace_ = false;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = TempPathFor(path, attempt);
+        std::string temp = TempPathFor(target_, attempt);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (exists) {

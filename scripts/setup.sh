@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev                    # the dialog
   fonts-ipafont-gothic            # a Japanese Gothic face for the dialog
   imagemagick python3 python3-pil # BMPs written by other programs, for the tests
+  clang libclang-rt-14-dev        # the fuzz targets (libFuzzer)
 )
 # Wine is installed with the packages it recommends (its loader script and
 # support libraries), as it is tested.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds with warnings as errors, AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, runs every test (the fuzz targets' saved inputs
+# among them), then fuzzes each target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,3 +9,6 @@ bash scripts/setup.sh
 cmake --preset develop -G Ninja > /dev/null
 cmake --build --preset develop
 QT_QPA_PLATFORM=offscreen ctest --preset develop -j2
+
+# A smoke run of about a minute: every fuzz target for 8 seconds.
+bash scripts/fuzz.sh 8

@@ -1,0 +1,39 @@
+#pragma once
+// What every fuzz target shares: the fuzzed bytes become a real file, since
+// the loader and the converters take a path, and the converters' outputs go
+// to a folder of their own that is emptied between inputs.
+
+#include "convert/message_sink.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvane::fuzz {
+
+// The folder of this process's files, made on first use.
+const std::string& WorkFolder();
+
+// Writes the input to WorkFolder()/input.bmp and returns that path.
+std::string WriteInput(const std::uint8_t* data, std::size_t size);
+
+// The folder the converters write into; emptied by each call.
+std::string FreshOutputFolder();
+
+// Aborts when a temporary file of an output is left in `folder`: every way
+// out of a converter must remove or rename its temporary files.
+void RequireNoTemporaryFiles(const std::string& folder);
+
+// True when the header at the usual place declares more than `maxPixels`
+// pixels. A converter touches every pixel and writes several bytes for each,
+// so such inputs would spend the fuzzer's time writing files; the loader
+// target and the tests cover the caps themselves.
+bool DeclaresMoreThan(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
+
+class NullSink : public MessageSink {
+public:
+    void ShowMessage(std::string_view) override {}
+};
+
+} // namespace korvane::fuzz

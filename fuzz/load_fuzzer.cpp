@@ -1,0 +1,72 @@
+// Fuzz target: CDibImage::Load on any bytes, then every accessor a caller
+// uses on what it loaded, and the bitmap's colours as the preview draws them.
+
+#include "fuzz/fuzz_input.hpp"
+#include "image/dib_image.hpp"
+
+#include <cstdlib>
+
+namespace {
+
+// Pictures of more pixels take seconds to allocate under the sanitizers and
+// would starve the search; the caps themselves are tested case by case.
+constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 24;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace korvane;
+    if (fuzz::DeclaresMoreThan(data, size, kMaxFuzzPixels))
+        return -1; // keeps the input out of the corpus
+    const std::string path = fuzz::WriteInput(data, size);
+    platform::ScopedDC dc;
+    CDibImage image;
+    const int loaded = image.Load(path.c_str(), dc.get());
+    Check(loaded == image.m_bLoaded);
+    if (!loaded) {
+        Check(image.GetWidth() == 0 && image.GetHeight() == 0 && image.GetBitCount() == 0);
+        return 0;
+    }
+
+    // A loaded record is always a positive, capped picture of plain rows.
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    Check(width > 0 && height > 0);
+    Check(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPixelCount);
+    Check(image.RowStride() * static_cast<std::uint64_t>(height) <= image.m_pBits.size());
+    Check(image.ColorCount() <= 256);
+
+    platform::RGBQUAD entry;
+    for (int i = -1; i <= image.ColorCount(); ++i)
+        Check(image.GetColorTableEntry(i, entry) == (i >= 0 && i < image.ColorCount()));
+
+    // The corners, the middle and one step outside on every side.
+    const int xs[] = {-1, 0, width / 2, width - 1, width};
+    const int ys[] = {-1, 0, height / 2, height - 1, height};
+    for (int x : xs) {
+        for (int y : ys) {
+            const int index = image.GetPixelIndex(x, y);
+            const std::uint32_t colour = image.GetPixelColor(x, y);
+            const bool inside = x >= 0 && x < width && y >= 0 && y < height;
+            Check(index >= -1 && index <= 255);
+            if (!inside)
+                Check(index == -1 && colour == 0);
+        }
+    }
+
+    // Small pictures are drawn in full, as the preview would.
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= (1u << 16) && image.m_hBitmap) {
+        const auto argb = image.m_hBitmap->ToArgb32();
+        Check(argb.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
+    image.Release();
+    Check(!image.m_bLoaded);
+    return 0;
+}

@@ -1,0 +1,79 @@
+// The loader's caps on hostile headers, and the 32-bit writers' own limit.
+
+#include "hostile/hostile_corpus.hpp"
+#include "image/dib_image.hpp"
+#include "support/bmp_builder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+// A bare 54-byte header declaring the picture; the rows read as zero.
+std::vector<std::uint8_t> Header(std::int32_t width, std::int32_t height, std::uint16_t bits)
+{
+    test::BmpSpec spec;
+    spec.width = 1;
+    spec.height = 1;
+    spec.bitCount = bits;
+    std::vector<std::uint8_t> b = test::BuildBmp(spec);
+    b.resize(54);
+    for (int i = 0; i < 4; ++i) {
+        b[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (8 * i));
+        b[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (8 * i));
+    }
+    return b;
+}
+
+struct CapCase {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    std::uint16_t bits;
+    bool loads;
+};
+
+// The corpus holds the caps at 1 and 32 bits; here the 8-bit pair, whose
+// rows reach 1 GiB exactly, and a top-down height past 2^31 pixels.
+const CapCase kCapCases[] = {
+    {"RowsOf1GiBAt8Bits", 32768, 32768, 8, true},
+    {"RowsPast1GiBAt8Bits", 32768, 32769, 8, false},
+    {"TopDownOver2To31", 65536, -32768, 1, false},
+};
+
+class LoaderCaps : public testing::TestWithParam<CapCase> {};
+
+TEST_P(LoaderCaps, LoadsUpToTheCapAndRefusesPastIt)
+{
+    const CapCase& c = GetParam();
+    test::TempDir dir;
+    test::WriteFile(dir / "in.bmp", Header(c.width, c.height, c.bits));
+    platform::ScopedDC dc;
+    CDibImage image;
+    EXPECT_EQ(image.Load((dir / "in.bmp").c_str(), dc.get()), c.loads ? 1 : 0);
+    if (c.loads) {
+        EXPECT_EQ(image.GetWidth(), c.width);
+        EXPECT_EQ(image.GetHeight(), c.height);
+        EXPECT_LE(image.m_pBits.size(), kMaxPixelBlockBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, LoaderCaps, testing::ValuesIn(kCapCases),
+                         [](const testing::TestParamInfo<CapCase>& param) { return std::string(param.param.name); });
+
+// 122 + 4 × width × height must fit the BMP's 32-bit size field; past that
+// the writers refuse at once instead of writing gigabytes with a wrong size.
+TEST(Bmp32WriterLimit, RefusesAPictureWhoseFileSizeExceeds32Bits)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "in.bmp", Header(46341, 46340, 1));
+    platform::ScopedDC dc;
+    CDibImage image;
+    ASSERT_EQ(image.Load((dir / "in.bmp").c_str(), dc.get()), 1);
+    EXPECT_EQ(image.WriteColorAlphaBmp((dir / "colour.bmp").c_str()), 0);
+    EXPECT_EQ(image.WriteMaskBmp((dir / "mask.bmp").c_str()), 0);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,138 @@
+// Every case of the hostile corpus, run through all six kinds at once.
+
+#include "convert/convert_command.hpp"
+#include "convert/messages.hpp"
+#include "hostile/hostile_corpus.hpp"
+#include "hostile/run_cli.hpp"
+#include "support/bmp_builder.hpp"
+#include "support/recording_sink.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace korvane {
+namespace {
+
+using test::HostileCase;
+
+ConversionRequest AllKinds(const std::string& source, const std::string& folder)
+{
+    ConversionRequest request;
+    request.m_strBmpPath = source;
+    request.m_strOutFolder = folder;
+    request.m_strBaseName = std::string(test::kCaseBaseName);
+    request.m_bOutFlat16 = request.m_bOutFlat256 = request.m_bOutRl16 = true;
+    request.m_bOutRl256 = request.m_bOutTextRl = request.m_bOutTransBmp = true;
+    return request;
+}
+
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class HostileCorpus : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileCorpus, EveryKindEndsAsTheCaseSays)
+{
+    const HostileCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    test::TempDir dir;
+    test::WriteFile(dir / "in.bmp", c.bytes);
+    const std::string out = dir / "out";
+    if (!c.expect.outputFolderMissing)
+        std::filesystem::create_directory(out);
+
+    test::RecordingSink sink;
+    const ConvertOutcome outcome = RunConverters(AllKinds(dir / "in.bmp", out), sink);
+    EXPECT_EQ(sink.messages, std::vector<std::string>(c.expect.messages.begin(), c.expect.messages.end()));
+    EXPECT_EQ(outcome.lastResult, c.expect.lastResult);
+    if (c.expect.outputFolderMissing) {
+        EXPECT_FALSE(test::FileExists(out));
+        return;
+    }
+    EXPECT_EQ(Listing(out), c.expect.files);
+
+    if (c.expect.sameAs) {
+        // The well-formed equivalent gives the same files, byte for byte.
+        test::WriteFile(dir / "clean.bmp", *c.expect.sameAs);
+        const std::string cleanOut = dir / "clean-out";
+        std::filesystem::create_directory(cleanOut);
+        test::RecordingSink cleanSink;
+        RunConverters(AllKinds(dir / "clean.bmp", cleanOut), cleanSink);
+        ASSERT_EQ(Listing(cleanOut), c.expect.files) << "the equivalent file itself does not convert";
+        for (const std::string& name : c.expect.files)
+            EXPECT_EQ(test::ReadFile(out + "/" + name), test::ReadFile(cleanOut + "/" + name)) << name;
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<HostileCase>& info)
+{
+    std::string name;
+    for (char ch : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileCorpus, testing::ValuesIn(test::HostileCorpus()), CaseName);
+
+// Sources that are not files one can read: each kind refuses them as it
+// refuses a bad BMP, through the command line as a user would meet it.
+struct SourceCase {
+    std::string name;
+    bool needsPermissions; // a mode of 000 stops only a user without root's rights
+    void (*make)(const std::string& path);
+};
+
+const SourceCase kSourceCases[] = {
+    {"Folder", false, [](const std::string& p) { std::filesystem::create_directory(p); }},
+    {"Unreadable", true,
+     [](const std::string& p) {
+         test::WriteFile(p, test::ReferenceBmp());
+         ::chmod(p.c_str(), 0);
+     }},
+    {"Missing", false, [](const std::string&) {}},
+    {"Empty", false, [](const std::string& p) { test::WriteFile(p, {}); }},
+    {"OneByte", false, [](const std::string& p) { test::WriteFile(p, {'B'}); }},
+};
+
+class UnreadableSource : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(UnreadableSource, EveryKindRefusesIt)
+{
+    test::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string source = dir / "in.bmp";
+    GetParam().make(source);
+    const std::string out = dir / "out";
+    std::filesystem::create_directory(out);
+    ::chmod(out.c_str(), 0777);
+
+    // As root a mode of 000 is no obstacle, so the program runs as "nobody".
+    const test::CliRun run =
+        test::RunKorvane({"--all", "-o", out, "-n", "OUT", source}, {0, GetParam().needsPermissions});
+    std::vector<std::string> expected(5, std::string(messages::kNot256ColourBmp));
+    expected.emplace_back(messages::kConvertFailed);
+    EXPECT_EQ(run.ErrLines(), expected);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Listing(out).empty());
+}
+
+std::string SourceName(const testing::TestParamInfo<SourceCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UnreadableSource, testing::ValuesIn(kSourceCases), SourceName);
+
+} // namespace
+} // namespace korvane
