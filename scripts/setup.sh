@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic            # a Japanese Gothic face for the dialog
   imagemagick python3 python3-pil # BMPs written by other programs, for the tests
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer)
+  clang-format                    # the format check
 )
 # Wine is installed with the packages it recommends (its loader script and
 # support libraries), as it is tested.

@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+
+# Formatting is automatic: a source that differs from clang-format's output fails.
+git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+
 cmake --preset develop -G Ninja > /dev/null
 cmake --build --preset develop
 QT_QPA_PLATFORM=offscreen ctest --preset develop -j2
