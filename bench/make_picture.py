@@ -13,8 +13,11 @@ on every machine and every run (its checksums are kept in reference.sha256).
 Standard library only.
 """
 import hashlib
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples"))
+from make_sample import write_bmp8  # noqa: E402  (the one BMP writer of our scripts)
 
 W = H = 4096
 
@@ -101,15 +104,7 @@ def draw():
 
 
 def write_bmp(path):
-    pal = palette()
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in pal)
-    rows = draw()
-    body = b"".join(bytes(rows[y * W:(y + 1) * W]) for y in range(H - 1, -1, -1))
-    off = 14 + 40 + len(table)
-    header = struct.pack("<2sIHHI", b"BM", off + len(body), 0, 0, off)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 8, 0, len(body), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + table + body)
+    write_bmp8(path, W, H, palette(), draw())
 
 
 if __name__ == "__main__":

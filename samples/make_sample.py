@@ -69,16 +69,20 @@ def draw():
     return px
 
 
-def write_bmp(path):
-    pal = palette()
+def write_bmp8(path, width, height, pal, rows):
+    """Writes an 8-bit BMP with a 40-byte header: `pal` is 256 (red, green,
+    blue) entries, `rows` the indices top row first; stored bottom row first."""
     table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in pal)
-    rows = draw()
-    body = b"".join(bytes(rows[y * W:(y + 1) * W]) for y in range(H - 1, -1, -1))
+    body = b"".join(bytes(rows[y * width:(y + 1) * width]) for y in range(height - 1, -1, -1))
     off = 14 + 40 + len(table)
     header = struct.pack("<2sIHHI", b"BM", off + len(body), 0, 0, off)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 8, 0, len(body), 2835, 2835, 0, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(body), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + table + body)
+
+
+def write_bmp(path):
+    write_bmp8(path, W, H, palette(), draw())
 
 
 if __name__ == "__main__":
