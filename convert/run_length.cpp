@@ -96,4 +96,27 @@ int RunLengthEncode(const std::uint8_t* input, std::uint8_t* output, int count)
     return written;
 }
 
+std::uint64_t RunLengthDecodedSize(const std::uint8_t* stream, std::size_t size)
+{
+    std::uint64_t total = 0;
+    for (std::size_t i = 1; i < size; i += 2)
+        total += std::uint64_t{stream[i]} + 1;
+    return total;
+}
+
+bool RunLengthDecode(const std::uint8_t* stream, std::size_t size, std::uint8_t* output, std::size_t capacity)
+{
+    if (size % 2 != 0)
+        return false;
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < size; i += 2) {
+        const std::size_t length = std::size_t{stream[i + 1]} + 1;
+        if (capacity - written < length)
+            return false;
+        std::memset(output + written, stream[i], length);
+        written += length;
+    }
+    return written == capacity;
+}
+
 } // namespace korvane
