@@ -1,0 +1,277 @@
+#include "convert/decode.hpp"
+
+#include "convert/request.hpp"
+#include "convert/run_length.hpp"
+#include "image/dib_image.hpp"
+#include "platform/input_file.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kPlanes = 4;
+constexpr std::size_t kWordBytes = 2;
+constexpr std::size_t kMaxPaletteWords = 256; // a byte indexes no more
+
+// The palette words at the head of an RL file.
+std::size_t PaletteHeadWords(PictureKind kind)
+{
+    return kind == PictureKind::kRl16 ? 16 : kind == PictureKind::kRl256 ? 256 : 0;
+}
+
+// The largest picture file worth reading: a ".GRP" whose picture is at the
+// cap, or an RL file of such a picture that no run shortened.
+constexpr std::uint64_t kMaxPictureFileBytes = 2 * kMaxPixelBlockBytes + kWordBytes * kMaxPaletteWords;
+
+bool EndsWithNoCase(std::string_view text, std::string_view end)
+{
+    if (text.size() < end.size())
+        return false;
+    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    });
+}
+
+std::uint16_t ReadBe16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+std::uint8_t Level8(unsigned level5)
+{
+    return static_cast<std::uint8_t>((level5 << 3) | (level5 >> 2));
+}
+
+// Reads the whole file, refusing one larger than `maxBytes` before reading it.
+DecodeError ReadWhole(const std::string& path, std::uint64_t maxBytes, DecodeError tooLarge,
+                      std::vector<std::uint8_t>& bytes)
+{
+    platform::InputFile file;
+    if (!file.Open(path.c_str()))
+        return DecodeError::kUnreadable;
+    if (file.Size() > maxBytes)
+        return tooLarge;
+    bytes.resize(static_cast<std::size_t>(file.Size()));
+    const std::int64_t read = file.Read(bytes.data(), bytes.size());
+    if (read < 0 || static_cast<std::uint64_t>(read) != bytes.size())
+        return DecodeError::kUnreadable;
+    return DecodeError::kNone;
+}
+
+} // namespace
+
+std::optional<PictureKind> PictureKindOf(std::string_view path)
+{
+    if (EndsWithNoCase(path, suffix::kGrp))
+        return PictureKind::kGrp;
+    if (EndsWithNoCase(path, suffix::kRl16))
+        return PictureKind::kRl16;
+    if (EndsWithNoCase(path, suffix::kRl256))
+        return PictureKind::kRl256;
+    if (EndsWithNoCase(path, suffix::kTrl))
+        return PictureKind::kTrl;
+    return std::nullopt;
+}
+
+PixelLayout MeasurePixels(PictureKind kind, const std::uint8_t* file, std::size_t size, int width)
+{
+    assert(width >= 1);
+    PixelLayout layout;
+    const auto w = static_cast<std::uint64_t>(width);
+    const std::size_t head = kWordBytes * PaletteHeadWords(kind);
+    switch (kind) {
+    case PictureKind::kGrp:
+        layout.dataBytes = size;
+        layout.rowBytes = kWordBytes * w;
+        break;
+    case PictureKind::kRl16:
+    case PictureKind::kRl256:
+        if (size < head) {
+            layout.error = DecodeError::kShorterThanPalette;
+            return layout;
+        }
+        layout.dataBytes = RunLengthDecodedSize(file + head, size - head);
+        layout.rowBytes = kind == PictureKind::kRl16 ? (w + 1) / 2 : w;
+        break;
+    case PictureKind::kTrl:
+        if (width % 8 != 0) {
+            layout.error = DecodeError::kWidthNotMultipleOf8;
+            return layout;
+        }
+        layout.dataBytes = RunLengthDecodedSize(file, size);
+        layout.rowBytes = kPlanes * w / 8;
+        break;
+    }
+
+    if (size == head)
+        layout.error = DecodeError::kNoPixels;
+    else if (kind == PictureKind::kGrp && size % 2 != 0)
+        layout.error = DecodeError::kHalfPixelWord;
+    else if (kind != PictureKind::kGrp && (size - head) % 2 != 0)
+        layout.error = DecodeError::kBrokenPair;
+    else if (layout.dataBytes % layout.rowBytes != 0)
+        layout.error = DecodeError::kPartialRow;
+    else if (layout.dataBytes / layout.rowBytes > kMaxPixelBlockBytes / platform::RowStride(width, 8))
+        layout.error = DecodeError::kTooLarge; // its BMP would not load again
+    else
+        layout.height = static_cast<int>(layout.dataBytes / layout.rowBytes);
+    return layout;
+}
+
+DecodeError DecodePixels(PictureKind kind, const std::uint8_t* file, std::size_t size, int width, DecodedPicture& out)
+{
+    const PixelLayout layout = MeasurePixels(kind, file, size, width);
+    if (layout.error != DecodeError::kNone)
+        return layout.error;
+    const int height = layout.height;
+    const auto w = static_cast<std::size_t>(width);
+    const auto h = static_cast<std::size_t>(height);
+    const std::size_t head = kWordBytes * PaletteHeadWords(kind);
+    const std::uint8_t* stream = file + head;
+    const std::size_t streamSize = size - head;
+
+    IndexedPicture& picture = out.picture;
+    picture.width = width;
+    picture.height = height;
+    picture.indices.assign(w * h, 0);
+    out.paletteWords.clear();
+    for (std::size_t i = 0; i < head; i += kWordBytes)
+        out.paletteWords.push_back(ReadBe16(file + i));
+
+    // MeasurePixels found the data to make exactly these rows, so each
+    // expansion below fills its buffer.
+    std::vector<std::uint8_t> data;
+    switch (kind) {
+    case PictureKind::kGrp:
+        for (std::size_t i = 0; i < w * h; ++i)
+            picture.indices[i] = file[2 * i + 1];
+        break;
+    case PictureKind::kRl256:
+        RunLengthDecode(stream, streamSize, picture.indices.data(), picture.indices.size());
+        break;
+    case PictureKind::kRl16: {
+        //   byte  hhhh llll  ->  pixel x = 2i: hhhh, pixel 2i + 1: llll
+        const std::size_t rowBytes = (w + 1) / 2;
+        data.resize(rowBytes * h);
+        RunLengthDecode(stream, streamSize, data.data(), data.size());
+        for (std::size_t y = 0; y < h; ++y) {
+            const std::uint8_t* row = data.data() + y * rowBytes;
+            std::uint8_t* dst = picture.indices.data() + y * w;
+            for (std::size_t x = 0; x < w; ++x)
+                dst[x] = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+        }
+        break;
+    }
+    case PictureKind::kTrl: {
+        //   plane k, byte g of row y: bit 7 - j is bit k of pixel (8g + j, y)
+        const std::size_t planeSize = w / 8 * h;
+        data.resize(kPlanes * planeSize);
+        RunLengthDecode(stream, streamSize, data.data(), data.size());
+        for (std::size_t i = 0; i < w * h; ++i) {
+            const std::size_t byte = i / 8;
+            const int bit = 7 - static_cast<int>(i % 8);
+            unsigned index = 0;
+            for (int k = 0; k < kPlanes; ++k)
+                index |= ((data[static_cast<std::size_t>(k) * planeSize + byte] >> bit) & 1u) << k;
+            picture.indices[i] = static_cast<std::uint8_t>(index);
+        }
+        break;
+    }
+    }
+    return DecodeError::kNone;
+}
+
+DecodeError ParsePaletteFile(const std::uint8_t* file, std::size_t size, std::vector<std::uint16_t>& words)
+{
+    if (size == 0)
+        return DecodeError::kPaletteEmpty;
+    if (size % kWordBytes != 0)
+        return DecodeError::kPaletteHalfWord;
+    if (size > kWordBytes * kMaxPaletteWords)
+        return DecodeError::kPaletteTooLong;
+    words.clear();
+    for (std::size_t i = 0; i < size; i += kWordBytes)
+        words.push_back(ReadBe16(file + i));
+    return DecodeError::kNone;
+}
+
+platform::RGBQUAD PaletteColour(std::uint16_t word)
+{
+    platform::RGBQUAD colour;
+    colour.rgbGreen = Level8((word >> 11) & 0x1F);
+    colour.rgbRed = Level8((word >> 6) & 0x1F);
+    colour.rgbBlue = Level8((word >> 1) & 0x1F);
+    return colour;
+}
+
+void MakeColours(DecodedPicture& decoded)
+{
+    std::vector<platform::RGBQUAD>& colours = decoded.picture.colours;
+    colours.clear();
+    for (std::uint16_t word : decoded.paletteWords)
+        colours.push_back(PaletteColour(word));
+    const std::vector<std::uint8_t>& indices = decoded.picture.indices;
+    if (!indices.empty()) {
+        const std::size_t highest = *std::max_element(indices.begin(), indices.end());
+        if (colours.size() <= highest)
+            colours.resize(highest + 1);
+    }
+}
+
+std::vector<std::string> PalettePathsBeside(PictureKind kind, const std::string& path)
+{
+    if (kind != PictureKind::kGrp && kind != PictureKind::kTrl)
+        return {};
+    const std::string stem = path.substr(0, path.size() - suffix::kGrp.size()); // ".TRL" is as long
+    if (kind == PictureKind::kGrp)
+        return {stem + std::string(suffix::kPal256), stem + std::string(suffix::kPal16)};
+    return {stem + std::string(suffix::kTextPal)};
+}
+
+DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
+                        DecodedPicture& out)
+{
+    DecodeResult result;
+    std::vector<std::uint8_t> bytes;
+    result.error = ReadWhole(path, kMaxPictureFileBytes, DecodeError::kTooLarge, bytes);
+    if (result.error != DecodeError::kNone)
+        return result;
+    result.layout = MeasurePixels(kind, bytes.data(), bytes.size(), width);
+    result.error = DecodePixels(kind, bytes.data(), bytes.size(), width, out);
+    if (result.error != DecodeError::kNone)
+        return result;
+
+    if (PaletteHeadWords(kind) == 0) {
+        if (!palettePath.empty()) {
+            result.palettePath = palettePath;
+        } else {
+            result.palettesTried = PalettePathsBeside(kind, path);
+            for (const std::string& candidate : result.palettesTried) {
+                if (platform::InputFile file; file.Open(candidate.c_str())) {
+                    result.palettePath = candidate;
+                    break;
+                }
+            }
+            if (result.palettePath.empty()) {
+                result.error = DecodeError::kNoPalette;
+                return result;
+            }
+        }
+        result.error =
+            ReadWhole(result.palettePath, kWordBytes * kMaxPaletteWords, DecodeError::kPaletteTooLong, bytes);
+        if (result.error == DecodeError::kNone)
+            result.error = ParsePaletteFile(bytes.data(), bytes.size(), out.paletteWords);
+        if (result.error != DecodeError::kNone) {
+            result.paletteAtFault = true;
+            return result;
+        }
+    }
+    MakeColours(out);
+    return result;
+}
+
+} // namespace korvane

@@ -1,0 +1,26 @@
+#pragma once
+// A picture of palette indices with its colours, as decoding a written file
+// gives it back, and the 8-bit BMP writer for it.
+
+#include "platform/dib_format.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvane {
+
+struct IndexedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;      // width × height, top row first
+    std::vector<platform::RGBQUAD> colours; // 1 to 256 entries; every index used has one
+};
+
+// Writes `picture` as an uncompressed 8-bit BMP: 40-byte info header, a colour
+// table of exactly its colours (biClrUsed), rows bottom row first, each padded
+// to 4 bytes. Returns 1 when the whole file was written; 0 when the picture
+// breaks the contract above, the file would pass the format's 32-bit size
+// field, or it could not be written (the target then keeps what it held).
+int WriteIndexedBmp(const IndexedPicture& picture, const char* path);
+
+} // namespace korvane
