@@ -1,12 +1,14 @@
 // korvane: the command-line face of the converters.
 
 #include "cli/console_text.hpp"
+#include "cli/decode_command.hpp"
 #include "cli/options.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,6 +31,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "decode")
+        return korvane::cli::RunDecode(std::vector<std::string>(argv + 2, argv + argc));
     const std::vector<std::string> args(argv + 1, argv + argc);
     const korvane::cli::CommandLine line = korvane::cli::ParseCommandLine(args);
     if (!line.error.empty()) {
