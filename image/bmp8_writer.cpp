@@ -15,6 +15,9 @@ using namespace platform;
 
 namespace {
 
+// Most programs write 72 dots per inch; the value means nothing to a screen.
+constexpr std::int32_t kPixelsPerMetreAt72Dpi = 2835;
+
 bool KeepsContract(const IndexedPicture& p)
 {
     if (p.width < 1 || p.height < 1 || p.colours.empty() || p.colours.size() > 256)
@@ -29,7 +32,7 @@ bool KeepsContract(const IndexedPicture& p)
 
 //   offset  0  "BM", file size, 0, 0, offset of the rows
 //   offset 14  40, width, height (rows bottom first), 1 plane, 8 bits, BI_RGB,
-//              size of the rows, 0, 0, colours, 0
+//              size of the rows, 2835, 2835, colours, 0
 //   offset 54  the colours: blue, green, red, 0 each
 //   then       the rows, bottom row first, each padded with zeros to 4 bytes
 int WriteIndexedBmp(const IndexedPicture& picture, const char* path)
@@ -55,6 +58,8 @@ int WriteIndexedBmp(const IndexedPicture& picture, const char* path)
     info.biBitCount = 8;
     info.biCompression = kBiRgb;
     info.biSizeImage = static_cast<std::uint32_t>(rowsSize);
+    info.biXPelsPerMeter = kPixelsPerMetreAt72Dpi;
+    info.biYPelsPerMeter = kPixelsPerMetreAt72Dpi;
     info.biClrUsed = colours;
 
     OutputFile out;

@@ -1,10 +1,11 @@
 #pragma once
 // What the converter tests share: a temporary folder holding the source
 // ("in.bmp") and an output folder ("out"), a request naming them with the main
-// name "PIC", a recording sink, and a decoder for run-length streams.
+// name "PIC", a recording sink, and streams expanded by the core's decoder.
 
 #include "convert/converters.hpp"
 #include "convert/request.hpp"
+#include "convert/run_length.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/recording_sink.hpp"
 
@@ -22,14 +23,11 @@ namespace korvane::test {
 using Bytes = std::vector<std::uint8_t>;
 using Converter = int (*)(const ConversionRequest&, MessageSink&);
 
-// Expands a run-length stream: each pair (value, extra) stands for extra + 1
-// copies of value. The system only writes streams; this is the tests' reader.
+// The bytes a run-length stream stands for.
 inline Bytes ExpandRunLength(const std::uint8_t* stream, std::size_t size)
 {
-    EXPECT_EQ(size % 2, 0u) << "a stream is made of whole pairs";
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        out.insert(out.end(), std::size_t{stream[i + 1]} + 1, stream[i]);
+    Bytes out(static_cast<std::size_t>(RunLengthDecodedSize(stream, size)));
+    EXPECT_TRUE(RunLengthDecode(stream, size, out.data(), out.size())) << "a stream is made of whole pairs";
     return out;
 }
 inline Bytes ExpandRunLength(const Bytes& stream)

@@ -2,6 +2,7 @@
 // picture packed two pixels (16) or one pixel (256) to a byte.
 
 #include "conversion_fixture.hpp"
+#include "convert/decode.hpp"
 #include "convert/messages.hpp"
 
 #include <filesystem>
@@ -145,8 +146,8 @@ TEST_P(RlKinds, ExistingFileIsReplaced)
 INSTANTIATE_TEST_SUITE_P(Kinds, RlKinds, testing::ValuesIn(kRlKinds),
                          [](const testing::TestParamInfo<RlKind>& param) { return param.param.name; });
 
-// Random pictures of many sizes, odd widths included: expanding each stream
-// gives back the packed picture, and unpacking that gives the source.
+// Random pictures of many sizes, odd widths included: each file decodes to
+// the source, and an odd width's padding nibbles are 0.
 TEST_F(ConversionTest, RlStreamsExpandToTheSource)
 {
     std::mt19937 rng(20240611);
@@ -162,29 +163,25 @@ TEST_F(ConversionTest, RlStreamsExpandToTheSource)
         const bool fitsNibbles = trial % 2 == 0;
         WriteSource(Picture(width, height, pixels));
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << width << " x " << height);
+        const Bytes source(pixels.begin(), pixels.end());
 
         ASSERT_EQ(Run(ConvertRl256), 1);
         const Bytes rl256 = ReadOut(suffix::kRl256);
-        ASSERT_GE(rl256.size(), 512u);
-        const Bytes unpacked = ExpandRunLength(rl256.data() + 512, rl256.size() - 512);
-        EXPECT_EQ(unpacked, Bytes(pixels.begin(), pixels.end()));
+        DecodedPicture decoded;
+        ASSERT_EQ(DecodePixels(PictureKind::kRl256, rl256.data(), rl256.size(), width, decoded), DecodeError::kNone);
+        EXPECT_EQ(decoded.picture.height, height);
+        EXPECT_EQ(decoded.picture.indices, source);
 
         if (!fitsNibbles)
             continue;
         ASSERT_EQ(Run(ConvertRl16), 1);
         const Bytes rl16 = ReadOut(suffix::kRl16);
-        ASSERT_GE(rl16.size(), 32u);
-        const Bytes packed = ExpandRunLength(rl16.data() + 32, rl16.size() - 32);
-        const int rowBytes = (width + 1) / 2;
-        ASSERT_EQ(packed.size(), static_cast<std::size_t>(height * rowBytes));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t byte = packed[static_cast<std::size_t>(y * rowBytes + x / 2)];
-                const int index = x % 2 == 0 ? byte >> 4 : byte & 0x0F;
-                ASSERT_EQ(index, static_cast<int>(pixels[static_cast<std::size_t>(y * width + x)]))
-                    << "pixel " << x << ", " << y;
-            }
+        ASSERT_EQ(DecodePixels(PictureKind::kRl16, rl16.data(), rl16.size(), width, decoded), DecodeError::kNone);
+        EXPECT_EQ(decoded.picture.height, height);
+        EXPECT_EQ(decoded.picture.indices, source);
         if (width % 2 != 0) {
+            const Bytes packed = ExpandRunLength(rl16.data() + 32, rl16.size() - 32);
+            const int rowBytes = (width + 1) / 2;
             for (int y = 0; y < height; ++y)
                 EXPECT_EQ(packed[static_cast<std::size_t>(y * rowBytes + rowBytes - 1)] & 0x0F, 0) << "row " << y;
         }

@@ -54,6 +54,19 @@ TEST_P(RunLengthTable, EncodesExactly)
     EXPECT_EQ(Encode(GetParam().input), GetParam().stream);
 }
 
+// The decoder reads each stream back to its input, writing nothing past it.
+TEST_P(RunLengthTable, DecodesBack)
+{
+    const Bytes& stream = GetParam().stream;
+    const std::size_t size = GetParam().input.size();
+    EXPECT_EQ(RunLengthDecodedSize(stream.data(), stream.size()), size);
+    Bytes out(size + 8, 0xCD);
+    EXPECT_TRUE(RunLengthDecode(stream.data(), stream.size(), out.data(), size));
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(size), out.end()), Bytes(8, 0xCD));
+    out.resize(size);
+    EXPECT_EQ(out, GetParam().input);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Streams, RunLengthTable,
     testing::Values(Case{"RunThenSingle", {0x41, 0x41, 0x41, 0x42}, {0x41, 0x02, 0x42, 0x00}},
@@ -67,6 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
                          Concat(Repeat(257, 0x01), Repeat(769, 0x00)),
                          {0x01, 0xFF, 0x01, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00}}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+struct BadStream {
+    const char* name;
+    Bytes stream;
+    std::size_t capacity;
+    std::uint64_t decodedSize; // what RunLengthDecodedSize counts
+};
+
+void PrintTo(const BadStream& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RunLengthRefused : public testing::TestWithParam<BadStream> {};
+
+// A stream that does not fill its output exactly is refused, and nothing past
+// the output is written.
+TEST_P(RunLengthRefused, WithoutWritingPastTheOutput)
+{
+    const BadStream& c = GetParam();
+    EXPECT_EQ(RunLengthDecodedSize(c.stream.data(), c.stream.size()), c.decodedSize);
+    Bytes out(c.capacity + 8, 0xCD);
+    EXPECT_FALSE(RunLengthDecode(c.stream.data(), c.stream.size(), out.data(), c.capacity));
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(c.capacity), out.end()), Bytes(8, 0xCD));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RunLengthRefused,
+                         testing::Values(BadStream{"HalfAPairAtTheEnd", {0x41, 0x02, 0x42}, 4, 3},
+                                         BadStream{"RunsPastTheOutput", {0x41, 0x02, 0x42, 0x00}, 3, 4},
+                                         BadStream{"LongRunPastTheOutput", {0x41, 0xFF}, 255, 256},
+                                         BadStream{"LeavesTheOutputShort", {0x41, 0x02}, 4, 3},
+                                         BadStream{"EmptyForOneByte", {}, 1, 0}),
+                         [](const testing::TestParamInfo<BadStream>& param) { return param.param.name; });
 
 TEST(RunLength, NoEqualNeighboursGivesTwiceTheCount)
 {

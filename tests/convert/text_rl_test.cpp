@@ -2,6 +2,7 @@
 // ".PAL": palette words up to the highest non-black entry, in blocks of 16.
 
 #include "conversion_fixture.hpp"
+#include "convert/decode.hpp"
 #include "convert/messages.hpp"
 
 #include <filesystem>
@@ -202,8 +203,7 @@ TEST_F(TextRl, ExistingFilesAreReplaced)
     EXPECT_EQ(ReadOut(suffix::kTextPal), Bytes(32, 0));
 }
 
-// Random pictures: expanding the ".TRL" gives four planes which together give
-// back the low four bits of every index.
+// Random pictures: the ".TRL" decodes to the low four bits of every index.
 TEST_F(TextRl, PlanesExpandToTheSource)
 {
     std::mt19937 rng(7031);
@@ -219,18 +219,14 @@ TEST_F(TextRl, PlanesExpandToTheSource)
             p = current;
         }
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << width << " x " << height);
-        const Bytes planes = ExpandRunLength(Trl(width, height, pixels));
-        const std::size_t plane = static_cast<std::size_t>(width / 8 * height);
-        ASSERT_EQ(planes.size(), 4 * plane);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y * width / 8 + x / 8);
-                int index = 0;
-                for (int k = 0; k < 4; ++k)
-                    index |= ((planes[k * plane + at] >> (7 - x % 8)) & 1) << k;
-                ASSERT_EQ(index, static_cast<int>(pixels[static_cast<std::size_t>(y * width + x)] & 0x0F))
-                    << "pixel " << x << ", " << y;
-            }
+        const Bytes trl = Trl(width, height, pixels);
+        DecodedPicture decoded;
+        ASSERT_EQ(DecodePixels(PictureKind::kTrl, trl.data(), trl.size(), width, decoded), DecodeError::kNone);
+        EXPECT_EQ(decoded.picture.height, height);
+        Bytes low;
+        for (std::uint32_t p : pixels)
+            low.push_back(static_cast<std::uint8_t>(p & 0x0F));
+        EXPECT_EQ(decoded.picture.indices, low);
     }
 }
 
