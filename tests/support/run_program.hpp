@@ -1,0 +1,20 @@
+#pragma once
+// Runs a program as a separate process, on POSIX and on Windows alike, and
+// collects its exit status and what it wrote to stdout and stderr.
+
+#include <string>
+#include <vector>
+
+namespace korvane::test {
+
+struct ProgramRun {
+    int status = -1; // the exit status; -1 when the program did not start or exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `argv` (argv[0] is the program's path) in the folder `cwd`, or in the
+// test's own when empty. Each argument reaches the program unchanged.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& cwd = {});
+
+} // namespace korvane::test
