@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-8}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load flat16 flat256 rl16 rl256 text_rl trans_bmp)
+[ ${#targets[@]} -eq 0 ] && targets=(load flat16 flat256 rl16 rl256 text_rl trans_bmp decode roundtrip)
 
 cmake --preset fuzz -G Ninja > /dev/null
 cmake --build --preset fuzz -j2
@@ -22,6 +22,8 @@ for t in "${targets[@]}"; do
   artifacts=build/fuzz/artifacts/$t
   mkdir -p "$corpus" "$artifacts"
   saved=(build/fuzz/fuzz/seeds)
+  # The decoder's targets take inputs of their own layouts, seeded apart.
+  [ -d "build/fuzz/fuzz/decode_seeds/$t" ] && saved=("build/fuzz/fuzz/decode_seeds/$t")
   for d in fuzz/regressions/$t fuzz/corpus/$t; do
     [ -d "$d" ] && saved+=("$d")
   done
