@@ -5,7 +5,6 @@
 
 #include "platform/output_file.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,16 +17,6 @@ namespace {
 // Most programs write 72 dots per inch; the value means nothing to a screen.
 constexpr std::int32_t kPixelsPerMetreAt72Dpi = 2835;
 
-bool KeepsContract(const IndexedPicture& p)
-{
-    if (p.width < 1 || p.height < 1 || p.colours.empty() || p.colours.size() > 256)
-        return false;
-    if (p.indices.size() != static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height))
-        return false;
-    const std::uint8_t highest = *std::max_element(p.indices.begin(), p.indices.end());
-    return highest < p.colours.size();
-}
-
 } // namespace
 
 //   offset  0  "BM", file size, 0, 0, offset of the rows
@@ -37,7 +26,7 @@ bool KeepsContract(const IndexedPicture& p)
 //   then       the rows, bottom row first, each padded with zeros to 4 bytes
 int WriteIndexedBmp(const IndexedPicture& picture, const char* path)
 {
-    if (!KeepsContract(picture) || path == nullptr)
+    if (!IsWritable(picture) || path == nullptr)
         return 0;
     const auto colours = static_cast<std::uint32_t>(picture.colours.size());
     const std::uint64_t stride = RowStride(picture.width, 8);
