@@ -14,9 +14,19 @@ namespace korvane::test {
 
 namespace {
 
+// The program's output, lines ending in "\n" on every system: a Windows
+// program's text streams end them in "\r\n".
 std::string AsText(const std::vector<std::uint8_t>& bytes)
 {
-    return std::string(bytes.begin(), bytes.end());
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+#if defined(_WIN32)
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+#endif
+        text.push_back(static_cast<char>(bytes[i]));
+    }
+    return text;
 }
 
 #if defined(_WIN32)

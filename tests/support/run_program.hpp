@@ -9,7 +9,7 @@ namespace korvane::test {
 
 struct ProgramRun {
     int status = -1; // the exit status; -1 when the program did not start or exit normally
-    std::string out;
+    std::string out; // lines end in "\n", also on Windows
     std::string err;
 };
 
