@@ -2,12 +2,9 @@
 // writes, what it says on stderr, and its exit status.
 
 #include "support/bmp_builder.hpp"
+#include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -19,49 +16,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
 
-struct Result {
-    int status = -1; // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string AsText(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs `argv` in the folder `cwd` (the test's own when empty), with stdout and
-// stderr caught in files.
-Result RunProgram(const std::vector<std::string>& argv, const std::string& cwd = {})
-{
-    test::TempDir capture;
-    const std::string outPath = capture / "stdout";
-    const std::string errPath = capture / "stderr";
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-            (!cwd.empty() && ::chdir(cwd.c_str()) != 0))
-            ::_exit(127);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    Result result;
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return result;
-    if (WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    result.out = AsText(test::ReadFile(outPath));
-    result.err = AsText(test::ReadFile(errPath));
-    return result;
-}
+using Result = test::ProgramRun;
+using test::RunProgram;
 
 Result Korvane(std::vector<std::string> args, const std::string& cwd = {})
 {
