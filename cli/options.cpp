@@ -7,6 +7,7 @@
 namespace korvane::cli {
 
 const char kUsage[] = "usage: korvane [options] BMP\n"
+                      "       korvane decode --width W [options] FILE...  (see korvane decode --help)\n"
                       "\n"
                       "Converts a 256-colour BMP into the files of the chosen kinds.\n"
                       "\n"
