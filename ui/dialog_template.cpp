@@ -87,14 +87,14 @@ std::vector<TemplateControl> BuildFromTemplate(QDialog& dialog, const res::Dialo
     // A caption with a close box and nothing else: no resizing, no maximising.
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
-    dialog.setFixedSize(MapDialogRect(QRect(0, 0, dialogTemplate.cx, dialogTemplate.cy), units).size());
+    dialog.setFixedSize(ToQRect(MapDialogRect(Rect{0, 0, dialogTemplate.cx, dialogTemplate.cy}, units)).size());
 
     std::vector<TemplateControl> controls;
     controls.reserve(dialogTemplate.controls.size());
     QWidget* previousStop = nullptr;
     for (const res::ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(dialog, control, icon);
-        widget->setGeometry(MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), units));
+        widget->setGeometry(ToQRect(MapDialogRect(Rect{control.x, control.y, control.cx, control.cy}, units)));
         if (control.kind == res::ControlKind::Static)
             CondenseToFit(*static_cast<QLabel*>(widget));
         // The template's order is the tab order, whatever the style's defaults.

@@ -4,7 +4,12 @@
 #include "res/texts.hpp"
 #include "ui_fixture.hpp"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <ostream>
 
@@ -47,13 +52,13 @@ TEST_P(BrowseOutcome, KeepsOnlyEightBitBmpsFiveHundredTwelveOrTenTwentyFourWide)
     EXPECT_EQ(Edit(res::kIdBmpPath)->text(), QString::fromStdString(path));
     EXPECT_EQ(dialog->Request().m_strBmpPath, path);
     if (c.message == nullptr) {
-        EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services.messages.empty()) << Messages(services).join(u'\n').toStdString();
         ASSERT_EQ(dialog->Image().m_bLoaded, 1);
         EXPECT_EQ(dialog->Image().GetWidth(), c.spec.width);
         EXPECT_EQ(dialog->Image().GetHeight(), c.spec.height);
     } else {
-        EXPECT_EQ(services.messages, QStringList{FromUtf8(c.message)});
-        EXPECT_TRUE(services.ownedByDialog);
+        EXPECT_EQ(services.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(services.AllOwnedBy(static_cast<QWidget*>(dialog.get())));
         EXPECT_EQ(dialog->Image().m_bLoaded, 0);
     }
 }
@@ -72,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Browse, MissingFileIsAReadError)
 {
     BrowseBmp(dir / "absent.bmp");
-    EXPECT_EQ(services.messages, QStringList{FromUtf8(res::texts::kBmpReadFailed)});
+    EXPECT_EQ(services.messages, std::vector<std::string>{res::texts::kBmpReadFailed});
     EXPECT_EQ(dialog->Image().m_bLoaded, 0);
 }
 
@@ -91,7 +96,7 @@ TEST_F(Browse, RefusalDropsThePreviouslyAcceptedImage)
         EXPECT_EQ(dialog->Image().m_bLoaded, 0) << refused;
     }
     EXPECT_EQ(services.messages,
-              (QStringList{FromUtf8(res::texts::kWidthNot512Or1024), FromUtf8(res::texts::kBmpReadFailed)}));
+              (std::vector<std::string>{res::texts::kWidthNot512Or1024, res::texts::kBmpReadFailed}));
 }
 
 // Cancelling either picker changes neither the fields nor the image, but the
@@ -121,7 +126,7 @@ TEST_F(Browse, CancellingChangesNothingButTakesTheTypedTexts)
     }
     EXPECT_EQ(services.filePickers, 2);
     EXPECT_EQ(services.folderPickers, 1);
-    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(services.messages.empty());
 }
 
 TEST_F(Browse, FilePickerOpensInTheFolderOfThePathTextAndOffersBmpsAndAllFiles)
@@ -130,28 +135,72 @@ TEST_F(Browse, FilePickerOpensInTheFolderOfThePathTextAndOffersBmpsAndAllFiles)
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(nested)));
     Edit(res::kIdBmpPath)->setText(QString::fromStdString(nested + "/some.bmp"));
     Click(res::kIdBrowseBmp);
-    EXPECT_EQ(services.fileFolderAsked, QString::fromStdString(nested));
+    EXPECT_EQ(services.fileFolderAsked, nested);
 
     Edit(res::kIdBmpPath)->setText(QString::fromStdString(nested)); // a folder names itself
     Click(res::kIdBrowseBmp);
-    EXPECT_EQ(services.fileFolderAsked, QString::fromStdString(nested));
+    EXPECT_EQ(services.fileFolderAsked, nested);
 
-    const QStringList filters = services.filtersAsked.split(QStringLiteral(";;"));
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_TRUE(filters[0].endsWith(QStringLiteral("(*.bmp)"))) << filters[0].toStdString();
-    EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << filters[1].toStdString();
+    const std::vector<ui::FileFilter>& filters = services.filtersAsked;
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_TRUE(FromUtf8(filters[0].label).endsWith(QStringLiteral("(*.bmp)"))) << filters[0].label;
+    EXPECT_STREQ(filters[0].pattern, "*.bmp");
+    EXPECT_TRUE(FromUtf8(filters[1].label).endsWith(QStringLiteral("(*)"))) << filters[1].label;
+    EXPECT_STREQ(filters[1].pattern, "*");
 }
 
 TEST_F(Browse, FolderPickerStartsAtTheFolderTextAndFillsIt)
 {
     Edit(res::kIdOutFolder)->setText(QStringLiteral("/start/here"));
-    services.folderAnswer = QString::fromStdString(dir.path());
+    services.folderAnswer = dir.path();
     Click(res::kIdBrowseFolder);
 
-    EXPECT_EQ(services.folderAsked, QStringLiteral("/start/here"));
+    EXPECT_EQ(services.folderAsked, "/start/here");
     EXPECT_EQ(Edit(res::kIdOutFolder)->text(), QString::fromStdString(dir.path()));
     EXPECT_EQ(dialog->Request().m_strOutFolder, dir.path());
-    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(services.messages.empty());
+}
+
+// Drags `data` over the dialog and drops it there; whether the dialog took it.
+bool Drop(QWidget& dialog, const QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &drop);
+    return drop.isAccepted();
+}
+
+// A file dropped on the dialog is picked as the browse button picks its
+// choice: the typed texts taken first, the same checks, the same messages.
+TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
+{
+    const std::string good = WriteBmp("good.bmp", Spec(512, 8, 8));
+    const std::string wide = WriteBmp("wide.bmp", Spec(640, 8, 8));
+    Edit(res::kIdBaseName)->setText(QStringLiteral("TYPED"));
+
+    QMimeData goodFile;
+    goodFile.setUrls({QUrl::fromLocalFile(QString::fromStdString(good))});
+    ASSERT_TRUE(Drop(*dialog, goodFile));
+    EXPECT_EQ(dialog->Image().m_bLoaded, 1);
+    EXPECT_EQ(Edit(res::kIdBmpPath)->text(), QString::fromStdString(good));
+    EXPECT_EQ(dialog->Request().m_strBmpPath, good);
+    EXPECT_EQ(dialog->Request().m_strBaseName, "TYPED");
+
+    QMimeData wideFile;
+    wideFile.setUrls({QUrl::fromLocalFile(QString::fromStdString(wide))});
+    ASSERT_TRUE(Drop(*dialog, wideFile));
+    EXPECT_EQ(dialog->Image().m_bLoaded, 0);
+    EXPECT_EQ(services.messages, std::vector<std::string>{res::texts::kWidthNot512Or1024});
+    EXPECT_TRUE(services.AllOwnedBy(static_cast<QWidget*>(dialog.get())));
+    EXPECT_EQ(services.filePickers, 0);
+
+    QMimeData text; // no file in it: not taken
+    text.setText(QString::fromStdString(good));
+    EXPECT_FALSE(Drop(*dialog, text));
+    EXPECT_EQ(dialog->Request().m_strBmpPath, wide);
 }
 
 } // namespace

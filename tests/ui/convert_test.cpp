@@ -13,11 +13,6 @@
 namespace korvane::test {
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 constexpr int kKindBoxes[] = {res::kIdFlat16, res::kIdFlat256, res::kIdRl16,
                               res::kIdRl256,  res::kIdTextRl,  res::kIdTransBmp};
 
@@ -37,7 +32,7 @@ TEST_F(ConvertButton, AllSixKindsWriteTheSameFilesAsTheCommandLine)
     for (int id : kKindBoxes)
         Click(id); // ticks each box as the user does
     Click(res::kIdConvert);
-    EXPECT_EQ(services.messages, QStringList{Text(messages::kConvertDone)});
+    EXPECT_EQ(services.messages, std::vector<std::string>{std::string(messages::kConvertDone)});
 
     std::string command =
         std::string("\"") + KORVANE_EXE + "\" --all -o \"" + cli + "\" -n SAMPLE \"" + KORVANE_SAMPLE_BMP + "\"";
@@ -85,11 +80,9 @@ TEST_P(ConvertMessages, ShowsEachFailureThenTheLastConvertersResult)
 
     Click(res::kIdConvert);
 
-    QStringList expected;
-    for (std::string_view text : GetParam().shown)
-        expected.push_back(Text(text));
+    const std::vector<std::string> expected(GetParam().shown.begin(), GetParam().shown.end());
     EXPECT_EQ(services.messages, expected);
-    EXPECT_TRUE(services.ownedByDialog);
+    EXPECT_TRUE(services.AllOwnedBy(static_cast<QWidget*>(dialog.get())));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
-// The preview: where an accepted picture goes, and that a grabbed image of the
-// dialog shows it there and nowhere else.
+// The preview: a grabbed image of the dialog shows the accepted picture where
+// the dialog logic puts it, and nowhere else.
 
-#include "ui/preview.hpp"
+#include "ui/dialog_units.hpp"
 #include "ui_fixture.hpp"
 
 #include <QImage>
@@ -14,37 +14,16 @@
 namespace korvane::test {
 namespace {
 
-struct PreviewCase {
+struct PictureSize {
     int width;
     int height;
-    QRect drawn; // in client pixels
-    friend void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
+    friend void PrintTo(const PictureSize& c, std::ostream* out) { *out << c.width << "x" << c.height; }
 };
 
-std::string SizeName(const ::testing::TestParamInfo<PreviewCase>& param)
-{
-    return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
-}
+// Wider, taller, square, and a height whose scaled size is truncated.
+const PictureSize kPictureSizes[] = {{512, 512}, {1024, 512}, {512, 2000}, {512, 561}};
 
-// 512 × 561: the height times the scale comes out a hair below 512 in double
-// precision, so the truncated height is 511.
-const PreviewCase kPreviewCases[] = {
-    {512, 512, QRect(28, 130, 512, 512)},
-    {1024, 512, QRect(28, 130, 512, 256)},
-    {512, 2000, QRect(28, 130, 131, 512)},
-    {512, 561, QRect(28, 130, 467, 511)},
-};
-
-class PreviewGeometry : public ::testing::TestWithParam<PreviewCase> {};
-
-TEST_P(PreviewGeometry, ScalesToFitTheBoxWithTruncatedSizes)
-{
-    EXPECT_EQ(ui::PreviewRect(GetParam().width, GetParam().height), GetParam().drawn);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, PreviewGeometry, ::testing::ValuesIn(kPreviewCases), SizeName);
-
-class PreviewPicture : public DialogTest, public ::testing::WithParamInterface<PreviewCase> {
+class PreviewPicture : public DialogTest, public ::testing::WithParamInterface<PictureSize> {
 protected:
     QImage Grab() const { return dialog->grab().toImage(); }
     QRgb Background() const { return dialog->palette().color(QPalette::Window).rgb(); }
@@ -52,11 +31,11 @@ protected:
 
 TEST_P(PreviewPicture, ShowsThePictureInsideItsRectangleAndNothingPastIt)
 {
-    const PreviewCase& c = GetParam();
+    const PictureSize& c = GetParam();
     BrowseBmp(WriteBmp("quadrants.bmp", QuadrantBmp(c.width, c.height)));
-    ASSERT_TRUE(services.messages.isEmpty());
+    ASSERT_TRUE(services.messages.empty());
     const QImage shot = Grab();
-    const QRect r = c.drawn;
+    const QRect r = ui::ToQRect(ui::PreviewRect(c.width, c.height)); // the rule itself: tests/dialog
 
     // Each corner pixel shows its quadrant, so the picture fills the whole
     // rectangle; the quadrants' middles show their colours too.
@@ -78,7 +57,10 @@ TEST_P(PreviewPicture, ShowsThePictureInsideItsRectangleAndNothingPastIt)
     EXPECT_EQ(touched, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PreviewPicture, ::testing::ValuesIn(kPreviewCases), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, PreviewPicture, ::testing::ValuesIn(kPictureSizes),
+                         [](const ::testing::TestParamInfo<PictureSize>& param) {
+                             return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });
 
 using PreviewRepaint = DialogTest;
 
@@ -86,7 +68,7 @@ using PreviewRepaint = DialogTest;
 // leaves the box plain.
 TEST_F(PreviewRepaint, DrawsNothingWithoutAnImage)
 {
-    const QRect box(ui::kPreviewOrigin, QSize(ui::kPreviewBox, ui::kPreviewBox));
+    const QRect box = ui::ToQRect(ui::kPreviewBox);
     const auto plainBox = [&](const QImage& shot) {
         for (int y = box.top(); y <= box.bottom(); y += 7) {
             for (int x = box.left(); x <= box.right(); x += 7) {

@@ -24,27 +24,6 @@ private:
 
 } // namespace
 
-std::optional<QString> ScriptedServices::GetOpenFileName(QWidget*, const QString& folder, const QString& filters)
-{
-    ++filePickers;
-    fileFolderAsked = folder;
-    filtersAsked = filters;
-    return fileAnswer;
-}
-
-std::optional<QString> ScriptedServices::GetFolder(QWidget*, const QString& folder)
-{
-    ++folderPickers;
-    folderAsked = folder;
-    return folderAnswer;
-}
-
-void ScriptedServices::ShowMessage(QWidget* owner, const QString& text)
-{
-    ownedByDialog = ownedByDialog && owner != nullptr;
-    messages.push_back(text);
-}
-
 std::string DialogTest::WriteBmp(const std::string& name, const BmpSpec& spec) const
 {
     const std::string path = dir / name;
@@ -54,7 +33,7 @@ std::string DialogTest::WriteBmp(const std::string& name, const BmpSpec& spec) c
 
 void DialogTest::BrowseBmp(const std::string& path)
 {
-    services.fileAnswer = QString::fromStdString(path);
+    services.fileAnswer = path;
     Click(res::kIdBrowseBmp);
 }
 
@@ -83,6 +62,14 @@ BmpSpec QuadrantBmp(int width, int height)
 QString FromUtf8(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+QStringList Messages(const ScriptedServices& services)
+{
+    QStringList texts;
+    for (const std::string& message : services.messages)
+        texts.push_back(QString::fromStdString(message));
+    return texts;
 }
 
 } // namespace korvane::test

@@ -1,11 +1,10 @@
 #pragma once
-// What the dialog's tests share: scripted answers for the pickers, a record of
-// the message boxes, and a fixture holding one main dialog and a temporary
-// folder with BMPs made for the test.
+// What the dialog's tests share: a fixture holding one main dialog, answered
+// by scripted services, and a temporary folder with BMPs made for the test.
 
 #include "res/resource_ids.hpp"
 #include "support/bmp_builder.hpp"
-#include "ui/dialog_services.hpp"
+#include "support/scripted_services.hpp"
 #include "ui/korvane_dlg.hpp"
 
 #include <QAbstractButton>
@@ -23,25 +22,6 @@
 #include <string>
 
 namespace korvane::test {
-
-// Answers each picker with a prepared answer (nothing: the user cancels) and
-// records what the dialog asked and showed.
-class ScriptedServices final : public ui::DialogServices {
-public:
-    std::optional<QString> GetOpenFileName(QWidget* owner, const QString& folder, const QString& filters) override;
-    std::optional<QString> GetFolder(QWidget* owner, const QString& folder) override;
-    void ShowMessage(QWidget* owner, const QString& text) override;
-
-    std::optional<QString> fileAnswer;
-    std::optional<QString> folderAnswer;
-    int filePickers = 0;
-    int folderPickers = 0;
-    QString fileFolderAsked;
-    QString filtersAsked;
-    QString folderAsked;
-    QStringList messages;
-    bool ownedByDialog = true; // every message box had an owner
-};
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -67,6 +47,9 @@ BmpSpec QuadrantBmp(int width, int height);
 inline constexpr unsigned kQuadrantColours[4] = {0xFFE02828, 0xFF28B43C, 0xFF325ADC, 0xFFFAD228};
 
 QString FromUtf8(const char* text);
+
+// The messages shown, as Qt texts, for readable failures.
+QStringList Messages(const ScriptedServices& services);
 
 // Runs `open`, which should open a modal dialog of type T, and hands that
 // dialog to `answer` once it is up; `answer` closes it. Returns whether such a
