@@ -20,7 +20,10 @@ namespace korvane::ui {
 struct FileFilter {
     const char* label;
     const char* pattern;
-    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+    friend bool operator==(const FileFilter& a, const FileFilter& b)
+    {
+        return std::string_view(a.label) == b.label && std::string_view(a.pattern) == b.pattern;
+    }
 };
 
 class DialogServices {

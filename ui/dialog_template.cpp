@@ -16,22 +16,16 @@ namespace {
 
 constexpr int kIconPixels = 32; // icons are drawn at the platform's large size
 
-// The templates were drawn for a face whose kana are narrower than those of
-// the stand-ins (IPA Gothic and the like), so a label that would lose its last
-// characters has its font condensed, no further than this, until it fits.
-constexpr int kNarrowestStretch = 80;
-
 void CondenseToFit(QLabel& label)
 {
-    const int available = label.contentsRect().width();
     QFont font = label.font();
-    for (int stretch = 100; stretch >= kNarrowestStretch; --stretch) {
+    const int stretch = StretchToFit(label.contentsRect().width(), [&](int trial) {
+        font.setStretch(trial);
+        return QFontMetrics(font).horizontalAdvance(label.text());
+    });
+    if (stretch != 100) {
         font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(label.text()) <= available) {
-            if (stretch != 100)
-                label.setFont(font);
-            return;
-        }
+        label.setFont(font);
     }
 }
 

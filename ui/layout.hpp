@@ -61,4 +61,21 @@ Rect FrameOf(const res::DialogTemplate& dialogTemplate);
 // (pixels); units that already fit come back unchanged.
 BaseUnits FitPreviewInFrame(BaseUnits units, const Rect& frame, const Rect& box);
 
+// The templates were drawn for a face whose kana are narrower than those of
+// its stand-ins (IPA Gothic and the like), so a label that would lose its last
+// characters is drawn with its font condensed, no further than this.
+inline constexpr int kNarrowestStretch = 80;
+
+// The widest stretch of the font, in percent from 100 down to
+// kNarrowestStretch, at which a label's text is at most `available` pixels
+// wide; `widthAt(stretch)` measures it. kNarrowestStretch when none fits.
+template <typename WidthAt> int StretchToFit(int available, WidthAt widthAt)
+{
+    for (int stretch = 100; stretch > kNarrowestStretch; --stretch) {
+        if (widthAt(stretch) <= available)
+            return stretch;
+    }
+    return kNarrowestStretch;
+}
+
 } // namespace korvane::ui

@@ -1,7 +1,7 @@
 // The two browse buttons: which BMPs the dialog keeps, what it says of the
 // others, and what cancelling leaves alone.
 
-#include "res/texts.hpp"
+#include "support/dialog_cases.hpp"
 #include "ui_fixture.hpp"
 
 #include <QApplication>
@@ -11,29 +11,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <ostream>
-
 namespace korvane::test {
 namespace {
-
-struct BrowseCase {
-    const char* name;
-    BmpSpec spec;        // written as the picked file
-    bool notABmp;        // write text instead of the BMP
-    const char* message; // nullptr: accepted without a word
-    friend void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
-};
-
-BmpSpec Spec(int width, int height, std::uint16_t bitCount)
-{
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = bitCount;
-    if (bitCount <= 8)
-        spec.palette = GreyPalette(1 << bitCount);
-    return spec;
-}
 
 class BrowseOutcome : public DialogTest, public ::testing::WithParamInterface<BrowseCase> {};
 using Browse = DialogTest;
@@ -42,10 +21,7 @@ TEST_P(BrowseOutcome, KeepsOnlyEightBitBmpsFiveHundredTwelveOrTenTwentyFourWide)
 {
     const BrowseCase& c = GetParam();
     const std::string path = dir / "picked.bmp";
-    if (c.notABmp)
-        WriteFile(path, {'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'});
-    else
-        WriteBmp("picked.bmp", c.spec);
+    WriteFile(path, BrowseCaseBytes(c));
 
     BrowseBmp(path);
 
@@ -63,16 +39,7 @@ TEST_P(BrowseOutcome, KeepsOnlyEightBitBmpsFiveHundredTwelveOrTenTwentyFourWide)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, BrowseOutcome,
-    ::testing::Values(BrowseCase{"TwentyFourBit", Spec(512, 4, 24), false, res::texts::kNot256Colours},
-                      BrowseCase{"FourBit", Spec(512, 4, 4), false, res::texts::kNot256Colours},
-                      BrowseCase{"Width640", Spec(640, 4, 8), false, res::texts::kWidthNot512Or1024},
-                      BrowseCase{"Width513", Spec(513, 4, 8), false, res::texts::kWidthNot512Or1024},
-                      BrowseCase{"NotABmp", {}, true, res::texts::kBmpReadFailed},
-                      BrowseCase{"Width512Height2000", Spec(512, 2000, 8), false, nullptr},
-                      BrowseCase{"Width1024Height1", Spec(1024, 1, 8), false, nullptr}),
-    [](const ::testing::TestParamInfo<BrowseCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, BrowseOutcome, ::testing::ValuesIn(kBrowseCases), CaseName<BrowseCase>);
 
 TEST_F(Browse, MissingFileIsAReadError)
 {
@@ -84,8 +51,8 @@ TEST_F(Browse, MissingFileIsAReadError)
 // A refused pick leaves no image behind, also the one accepted before it.
 TEST_F(Browse, RefusalDropsThePreviouslyAcceptedImage)
 {
-    const std::string good = WriteBmp("good.bmp", Spec(512, 8, 8));
-    const std::string wide = WriteBmp("wide.bmp", Spec(640, 8, 8));
+    const std::string good = WriteBmp("good.bmp", PlainBmp(512, 8, 8));
+    const std::string wide = WriteBmp("wide.bmp", PlainBmp(640, 8, 8));
     const std::string text = dir / "text.bmp";
     WriteFile(text, {'h', 'e', 'l', 'l', 'o'});
 
@@ -103,7 +70,7 @@ TEST_F(Browse, RefusalDropsThePreviouslyAcceptedImage)
 // edits' texts have been taken into the request first.
 TEST_F(Browse, CancellingChangesNothingButTakesTheTypedTexts)
 {
-    const std::string good = WriteBmp("good.bmp", Spec(1024, 8, 8));
+    const std::string good = WriteBmp("good.bmp", PlainBmp(1024, 8, 8));
     BrowseBmp(good);
     ASSERT_EQ(dialog->Image().m_bLoaded, 1);
 
@@ -177,8 +144,8 @@ bool Drop(QWidget& dialog, const QMimeData& data)
 // choice: the typed texts taken first, the same checks, the same messages.
 TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
 {
-    const std::string good = WriteBmp("good.bmp", Spec(512, 8, 8));
-    const std::string wide = WriteBmp("wide.bmp", Spec(640, 8, 8));
+    const std::string good = WriteBmp("good.bmp", PlainBmp(512, 8, 8));
+    const std::string wide = WriteBmp("wide.bmp", PlainBmp(640, 8, 8));
     Edit(res::kIdBaseName)->setText(QStringLiteral("TYPED"));
 
     QMimeData goodFile;

@@ -37,28 +37,6 @@ void DialogTest::BrowseBmp(const std::string& path)
     Click(res::kIdBrowseBmp);
 }
 
-BmpSpec QuadrantBmp(int width, int height)
-{
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.palette = GreyPalette(256);
-    for (int i = 0; i < 4; ++i) {
-        const unsigned c = kQuadrantColours[i];
-        spec.palette[static_cast<std::size_t>(i + 1)] =
-            Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c), 0};
-    }
-    spec.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned quadrant = (y < height / 2 ? 0u : 2u) + (x < width / 2 ? 0u : 1u);
-            spec.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                quadrant + 1;
-        }
-    }
-    return spec;
-}
-
 QString FromUtf8(const char* text)
 {
     return QString::fromUtf8(text);

@@ -4,6 +4,7 @@
 
 #include "res/resource_ids.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/dialog_cases.hpp"
 #include "support/scripted_services.hpp"
 #include "ui/korvane_dlg.hpp"
 
@@ -40,11 +41,6 @@ protected:
     std::unique_ptr<CKorvaneDlg> dialog;
     TempDir dir;
 };
-
-// An 8-bit picture in four quadrants of palette indices 1 (top left), 2 (top
-// right), 3 (bottom left) and 4 (bottom right), with kQuadrantColours.
-BmpSpec QuadrantBmp(int width, int height);
-inline constexpr unsigned kQuadrantColours[4] = {0xFFE02828, 0xFF28B43C, 0xFF325ADC, 0xFFFAD228};
 
 QString FromUtf8(const char* text);
 
