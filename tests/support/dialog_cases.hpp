@@ -118,6 +118,23 @@ inline BmpSpec QuadrantBmp(int width, int height)
     return spec;
 }
 
+// The template's tab stops in tab order.
+inline constexpr int kTabOrder[] = {res::kIdBmpPath,  res::kIdBrowseBmp, res::kIdOutFolder, res::kIdBrowseFolder,
+                                    res::kIdBaseName, res::kIdConvert,   res::kIdCancel,    res::kIdFlat16,
+                                    res::kIdFlat256,  res::kIdRl16,      res::kIdRl256,     res::kIdTextRl,
+                                    res::kIdTransBmp};
+
+struct PictureSize {
+    const char* name;
+    int width;
+    int height;
+    friend void PrintTo(const PictureSize& c, std::ostream* out) { *out << c.name; }
+};
+
+// Wider, taller, square, and a height whose scaled size is truncated.
+inline const PictureSize kPictureSizes[] = {
+    {"512x512", 512, 512}, {"1024x512", 1024, 512}, {"512x2000", 512, 2000}, {"512x561", 512, 561}};
+
 template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& param)
 {
     return std::string(param.param.name);

@@ -53,17 +53,7 @@ class ConvertMessages : public DialogTest, public ::testing::WithParamInterface<
 
 TEST_P(ConvertMessages, ShowsEachFailureThenTheLastConvertersResult)
 {
-    Edit(res::kIdBmpPath)->setText(QString::fromStdString(WriteBmp("source.bmp", FinalCaseSource(GetParam()))));
-    Edit(res::kIdOutFolder)->setText(QString::fromStdString(dir.path()));
-    Edit(res::kIdBaseName)->setText(QStringLiteral("OUT"));
-    for (int id : GetParam().boxes)
-        Check(id)->setChecked(true);
-
-    Click(res::kIdConvert);
-
-    const std::vector<std::string> expected(GetParam().shown.begin(), GetParam().shown.end());
-    EXPECT_EQ(services.messages, expected);
-    EXPECT_TRUE(services.AllOwnedBy(static_cast<QWidget*>(dialog.get())));
+    ExpectConvertMessages(*this, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConvertMessages, ::testing::ValuesIn(kFinalCases), CaseName<FinalCase>);

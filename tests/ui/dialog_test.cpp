@@ -70,10 +70,6 @@ TEST_F(MainDialog, UsesAJapaneseGothicFaceAtNinePoints)
 
 TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 {
-    const int expected[] = {res::kIdBmpPath,  res::kIdBrowseBmp, res::kIdOutFolder, res::kIdBrowseFolder,
-                            res::kIdBaseName, res::kIdConvert,   res::kIdCancel,    res::kIdFlat16,
-                            res::kIdFlat256,  res::kIdRl16,      res::kIdRl256,     res::kIdTextRl,
-                            res::kIdTransBmp};
     std::vector<int> order;
     QWidget* first = dialog->Control(res::kIdBmpPath);
     QWidget* w = first;
@@ -86,7 +82,7 @@ TEST_F(MainDialog, TabOrderFollowsTheTemplate)
         }
         w = w->nextInFocusChain();
     } while (w != first && order.size() < 64);
-    EXPECT_EQ(order, std::vector<int>(std::begin(expected), std::end(expected)));
+    EXPECT_EQ(order, std::vector<int>(std::begin(kTabOrder), std::end(kTabOrder)));
 }
 
 TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTexts)

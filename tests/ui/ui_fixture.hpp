@@ -4,7 +4,7 @@
 
 #include "res/resource_ids.hpp"
 #include "support/bmp_builder.hpp"
-#include "support/dialog_cases.hpp"
+#include "support/dialog_checks.hpp"
 #include "support/scripted_services.hpp"
 #include "ui/korvane_dlg.hpp"
 
@@ -25,12 +25,20 @@
 namespace korvane::test {
 
 class DialogTest : public ::testing::Test {
-protected:
+public: // the shared checks of support/dialog_checks.hpp use them
     DialogTest() : dialog(std::make_unique<CKorvaneDlg>(services)) {}
 
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(dialog->Control(id)); }
     QCheckBox* Check(int id) const { return qobject_cast<QCheckBox*>(dialog->Control(id)); }
     void Click(int id) const { qobject_cast<QAbstractButton*>(dialog->Control(id))->click(); }
+
+    // What the checks of support/dialog_checks.hpp use.
+    std::string ItemText(int id) const { return Edit(id)->text().toStdString(); }
+    void SetItemText(int id, const std::string& utf8) const { Edit(id)->setText(QString::fromStdString(utf8)); }
+    void Tick(int id, bool ticked) const { Check(id)->setChecked(ticked); }
+    const ConversionRequest& Request() const { return dialog->Request(); }
+    const CDibImage& Image() const { return dialog->Image(); }
+    const void* Owner() const { return static_cast<QWidget*>(dialog.get()); }
 
     // Writes `spec` as `name` in the test's folder and returns its path.
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;

@@ -16,102 +16,29 @@ using Browse = Win32DialogTest;
 
 TEST_P(BrowseOutcome, KeepsOnlyEightBitBmpsFiveHundredTwelveOrTenTwentyFourWide)
 {
-    const BrowseCase& c = GetParam();
-    const std::string path = dir / "picked.bmp";
-    WriteFile(path, BrowseCaseBytes(c));
-
-    BrowseBmp(path);
-
-    EXPECT_EQ(ItemText(res::kIdBmpPath), path);
-    EXPECT_EQ(dialog->Request().m_strBmpPath, path);
-    if (c.message == nullptr) {
-        EXPECT_TRUE(services.messages.empty()) << services.messages.front();
-        ASSERT_EQ(dialog->Image().m_bLoaded, 1);
-        EXPECT_EQ(dialog->Image().GetWidth(), c.spec.width);
-        EXPECT_EQ(dialog->Image().GetHeight(), c.spec.height);
-    } else {
-        EXPECT_EQ(services.messages, std::vector<std::string>{c.message});
-        EXPECT_EQ(dialog->Image().m_bLoaded, 0);
-    }
-    EXPECT_TRUE(services.AllOwnedBy(hwnd));
+    ExpectBrowseOutcome(*this, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BrowseOutcome, ::testing::ValuesIn(kBrowseCases), CaseName<BrowseCase>);
 
-// A refused pick leaves no image behind, also the one accepted before it.
 TEST_F(Browse, RefusalDropsThePreviouslyAcceptedImage)
 {
-    const std::string good = WriteBmp("good.bmp", PlainBmp(512, 8, 8));
-    const std::string wide = WriteBmp("wide.bmp", PlainBmp(640, 8, 8));
-    const std::string missing = dir / "missing.bmp";
-    for (const std::string& refused : {wide, missing}) {
-        BrowseBmp(good);
-        ASSERT_EQ(dialog->Image().m_bLoaded, 1);
-        BrowseBmp(refused);
-        EXPECT_EQ(dialog->Image().m_bLoaded, 0) << refused;
-    }
-    EXPECT_EQ(services.messages,
-              (std::vector<std::string>{res::texts::kWidthNot512Or1024, res::texts::kBmpReadFailed}));
+    ExpectRefusalDropsTheHeldImage(*this);
 }
 
-// Cancelling either picker changes neither the fields nor the image, but the
-// controls' contents have been taken into the request first.
 TEST_F(Browse, CancellingChangesNothingButTakesTheTypedTexts)
 {
-    const std::string good = WriteBmp("good.bmp", PlainBmp(1024, 8, 8));
-    BrowseBmp(good);
-    ASSERT_EQ(dialog->Image().m_bLoaded, 1);
-
-    for (int button : {res::kIdBrowseBmp, res::kIdBrowseFolder}) {
-        SetItemText(res::kIdOutFolder, "typed\\folder");
-        SetItemText(res::kIdBaseName, "TYPED");
-        Tick(res::kIdRl256);
-        services.fileAnswer.reset();
-        services.folderAnswer.reset();
-        Click(button);
-
-        EXPECT_EQ(dialog->Image().GetWidth(), 1024);
-        EXPECT_EQ(ItemText(res::kIdBmpPath), good);
-        EXPECT_EQ(ItemText(res::kIdOutFolder), "typed\\folder");
-        EXPECT_EQ(dialog->Request().m_strOutFolder, "typed\\folder");
-        EXPECT_EQ(dialog->Request().m_strBaseName, "TYPED");
-        EXPECT_TRUE(dialog->Request().m_bOutRl256);
-    }
-    EXPECT_EQ(services.filePickers, 2);
-    EXPECT_EQ(services.folderPickers, 1);
-    EXPECT_TRUE(services.messages.empty());
+    ExpectCancellingChangesNothingButTakesTheTexts(*this);
 }
 
 TEST_F(Browse, FilePickerStartsInTheFolderOfThePathTextAndOffersBmpsAndAllFiles)
 {
-    const std::string nested = dir.path() + "\\nested";
-    ASSERT_TRUE(CreateDirectoryA(nested.c_str(), nullptr));
-    const std::pair<std::string, std::string> starts[] = {
-        {nested + "\\some.bmp", nested}, // a file: its folder
-        {nested, nested},                // a folder names itself
-        {"C:\\some.bmp", "C:\\"},        // the root keeps its separator
-        {"some.bmp", ""},                // no folder: where the picker likes
-    };
-    for (const auto& [text, folder] : starts) {
-        SetItemText(res::kIdBmpPath, text);
-        Click(res::kIdBrowseBmp);
-        EXPECT_EQ(services.fileFolderAsked, folder) << text;
-    }
-    ASSERT_EQ(services.filtersAsked.size(), 2u);
-    EXPECT_EQ(services.filtersAsked[0], (ui::FileFilter{res::texts::kBmpFilter, "*.bmp"}));
-    EXPECT_EQ(services.filtersAsked[1], (ui::FileFilter{res::texts::kAllFilesFilter, "*"}));
+    ExpectFilePickerStartFoldersAndFilters(*this);
 }
 
 TEST_F(Browse, FolderPickerStartsAtTheFolderTextAndFillsIt)
 {
-    SetItemText(res::kIdOutFolder, "C:\\start\\here");
-    services.folderAnswer = dir.path();
-    Click(res::kIdBrowseFolder);
-
-    EXPECT_EQ(services.folderAsked, "C:\\start\\here");
-    EXPECT_EQ(ItemText(res::kIdOutFolder), dir.path());
-    EXPECT_EQ(dialog->Request().m_strOutFolder, dir.path());
-    EXPECT_TRUE(services.messages.empty());
+    ExpectFolderPickerStartsAtTheTextAndFillsIt(*this);
 }
 
 // The block Explorer hands over when files are dropped: DROPFILES and the
@@ -139,27 +66,15 @@ void Drop(HWND window, const std::vector<std::wstring>& paths)
     SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(paths)), 0); // the dialog frees the block
 }
 
-// A dropped file is picked as the browse button picks its choice: the typed
-// texts taken first, the same checks, the same messages; of several files the
+// Dropping a file picks it as the browse button would; of several files, the
 // first.
 TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
 {
     EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-    const std::string good = WriteBmp("good.bmp", PlainBmp(512, 8, 8));
-    const std::string wide = WriteBmp("wide.bmp", PlainBmp(640, 8, 8));
-    SetItemText(res::kIdBaseName, "TYPED");
-
-    Drop(hwnd, {Wide(good)});
+    ExpectDroppedFileIsPickedLikeAChoice(*this, [&](const std::string& path) { Drop(hwnd, {Wide(path)}); });
+    Drop(hwnd, {Wide(dir / "good.bmp"), Wide(dir / "wide.bmp")});
     EXPECT_EQ(dialog->Image().m_bLoaded, 1);
-    EXPECT_EQ(ItemText(res::kIdBmpPath), good);
-    EXPECT_EQ(dialog->Request().m_strBaseName, "TYPED");
-
-    Drop(hwnd, {Wide(wide), Wide(good)});
-    EXPECT_EQ(dialog->Image().m_bLoaded, 0);
-    EXPECT_EQ(dialog->Request().m_strBmpPath, wide);
-    EXPECT_EQ(services.messages, std::vector<std::string>{res::texts::kWidthNot512Or1024});
-    EXPECT_TRUE(services.AllOwnedBy(hwnd));
-    EXPECT_EQ(services.filePickers, 0);
+    EXPECT_EQ(dialog->Request().m_strBmpPath, dir / "good.bmp");
 }
 
 // Japanese names reach the file functions in code page 932, and the edit

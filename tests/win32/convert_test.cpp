@@ -34,16 +34,7 @@ class ConvertMessages : public Win32DialogTest, public ::testing::WithParamInter
 
 TEST_P(ConvertMessages, ShowsEachFailureThenTheLastConvertersResult)
 {
-    SetItemText(res::kIdBmpPath, WriteBmp("source.bmp", FinalCaseSource(GetParam())));
-    SetItemText(res::kIdOutFolder, dir.path());
-    SetItemText(res::kIdBaseName, "OUT");
-    for (int id : GetParam().boxes)
-        Tick(id);
-
-    Click(res::kIdConvert);
-
-    EXPECT_EQ(services.messages, std::vector<std::string>(GetParam().shown.begin(), GetParam().shown.end()));
-    EXPECT_TRUE(services.AllOwnedBy(hwnd));
+    ExpectConvertMessages(*this, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConvertMessages, ::testing::ValuesIn(kFinalCases), CaseName<FinalCase>);

@@ -168,17 +168,13 @@ using MainDialog = Win32DialogTest;
 
 TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 {
-    const int expected[] = {res::kIdBmpPath,  res::kIdBrowseBmp, res::kIdOutFolder, res::kIdBrowseFolder,
-                            res::kIdBaseName, res::kIdConvert,   res::kIdCancel,    res::kIdFlat16,
-                            res::kIdFlat256,  res::kIdRl16,      res::kIdRl256,     res::kIdTextRl,
-                            res::kIdTransBmp};
     std::vector<int> order;
     HWND control = Item(res::kIdBmpPath);
     do {
         order.push_back(GetDlgCtrlID(control));
         control = GetNextDlgTabItem(hwnd, control, FALSE);
     } while (control != Item(res::kIdBmpPath) && order.size() < 64);
-    EXPECT_EQ(order, std::vector<int>(std::begin(expected), std::end(expected)));
+    EXPECT_EQ(order, std::vector<int>(std::begin(kTabOrder), std::end(kTabOrder)));
     EXPECT_EQ(GetFocus(), Item(res::kIdBmpPath)) << "the first tab stop has the focus";
 }
 

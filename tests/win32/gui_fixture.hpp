@@ -7,7 +7,7 @@
 
 #include "res/resource_ids.hpp"
 #include "support/bmp_builder.hpp"
-#include "support/dialog_cases.hpp"
+#include "support/dialog_checks.hpp"
 #include "support/scripted_services.hpp"
 #include "ui/win32/korvane_dlg.hpp"
 #include "windows/windows_text.hpp"
@@ -26,7 +26,7 @@
 namespace korvane::test {
 
 class Win32DialogTest : public ::testing::Test {
-protected:
+public: // the shared checks of support/dialog_checks.hpp use them
     Win32DialogTest();
 
     HWND Item(int id) const { return GetDlgItem(hwnd, id); }
@@ -42,6 +42,9 @@ protected:
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;
     // Picks `path` (ANSI code page) with the BMP browse button.
     void BrowseBmp(const std::string& path);
+    const ConversionRequest& Request() const { return dialog->Request(); }
+    const CDibImage& Image() const { return dialog->Image(); }
+    const void* Owner() const { return hwnd; }
 
     ScriptedServices services;
     std::unique_ptr<win32::CKorvaneDlg> dialog;

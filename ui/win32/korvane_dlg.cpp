@@ -152,34 +152,20 @@ void CKorvaneDlg::OnCommand(int id, int code)
     }
     if (code != BN_CLICKED)
         return;
+    // The dialog's three buttons, as the logic has them.
     switch (id) {
     case res::kIdBrowseFolder:
-        OnBrowseFolder();
+        logic_.BrowseFolder();
         break;
     case res::kIdBrowseBmp:
-        OnBrowseBmp();
+        logic_.BrowseBmp();
         break;
     case res::kIdConvert:
-        OnConvert();
+        logic_.Convert();
         break;
     default:
         break;
     }
-}
-
-void CKorvaneDlg::OnBrowseBmp()
-{
-    logic_.BrowseBmp();
-}
-
-void CKorvaneDlg::OnBrowseFolder()
-{
-    logic_.BrowseFolder();
-}
-
-void CKorvaneDlg::OnConvert()
-{
-    logic_.Convert();
 }
 
 void CKorvaneDlg::OnDropFiles(HDROP drop)

@@ -51,9 +51,6 @@ private:
     bool OnSysCommand(UINT id);
     void OnPaint();
     void OnCommand(int id, int code);
-    void OnBrowseBmp();
-    void OnBrowseFolder();
-    void OnConvert();
     void OnDropFiles(HDROP drop);
     void PlaceControls();
     void CondenseLabels();
