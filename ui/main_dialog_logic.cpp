@@ -2,7 +2,6 @@
 
 #include "convert/convert_command.hpp"
 #include "convert/message_sink.hpp"
-#include "platform/gdi.hpp"
 #include "platform/path_text.hpp"
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
@@ -102,9 +101,8 @@ void MainDialogLogic::PickBmp(const std::string& path)
     m_request.m_strBmpPath = path;
     ExchangeData(Exchange::ToControls);
 
-    const platform::ScopedDC dc;
     const char* rejection = nullptr;
-    if (m_image.Load(m_request.m_strBmpPath.c_str(), dc.get()) == 0)
+    if (m_image.Load(m_request.m_strBmpPath.c_str()) == 0)
         rejection = res::texts::kBmpReadFailed;
     else if (m_image.GetBitCount() != 8)
         rejection = res::texts::kNot256Colours;
