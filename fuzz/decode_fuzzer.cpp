@@ -129,9 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string path = fuzz::FreshOutputFolder() + "/decoded.bmp";
     Check(WriteIndexedBmp(picture, path.c_str()) == 1);
-    platform::ScopedDC dc;
     CDibImage image;
-    Check(image.Load(path.c_str(), dc.get()) == 1);
+    Check(image.Load(path.c_str()) == 1);
     Check(image.GetWidth() == width && image.GetHeight() == picture.height &&
           image.ColorCount() == static_cast<int>(picture.colours.size()));
     for (int y = 0; y < picture.height; ++y)

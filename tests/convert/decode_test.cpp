@@ -177,9 +177,8 @@ TEST_P(RoundTrip, RandomPicturesDecodeToTheirSource)
 // The bundled sample, read by the loader as the converters read it.
 TEST_P(RoundTrip, TheSampleDecodesToItsSource)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    ASSERT_EQ(image.Load(KORVANE_SAMPLE_BMP, dc.get()), 1);
+    ASSERT_EQ(image.Load(KORVANE_SAMPLE_BMP), 1);
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     std::vector<std::uint32_t> pixels;

@@ -71,9 +71,8 @@ TEST_P(IndexedBmp, LoadsBackUnchanged)
     const IndexedPicture picture = MakePicture(GetParam());
     test::TempDir dir;
     ASSERT_EQ(WriteIndexedBmp(picture, (dir / "out.bmp").c_str()), 1);
-    platform::ScopedDC dc;
     CDibImage image;
-    ASSERT_EQ(image.Load((dir / "out.bmp").c_str(), dc.get()), 1);
+    ASSERT_EQ(image.Load((dir / "out.bmp").c_str()), 1);
     ASSERT_EQ(image.GetBitCount(), 8);
     ASSERT_EQ(image.GetWidth(), picture.width);
     ASSERT_EQ(image.GetHeight(), picture.height);
