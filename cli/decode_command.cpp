@@ -14,7 +14,7 @@
 
 namespace korvane::cli {
 
-const char kDecodeUsage[] = "usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] FILE...\n"
+const char kDecodeUsage[] = "usage: korvane decode --width W --bmp [--palette PAL] [-o DIR] FILE...\n"
                             "\n"
                             "Turns written files back into pictures, with the colours the target machine\n"
                             "shows. The kind comes from the end of each FILE's name (in any case):\n"
@@ -27,7 +27,7 @@ const char kDecodeUsage[] = "usage: korvane decode --width W [--palette PAL] [-o
                             "  --width W          the pictures' width in pixels (required: the files do not store it)\n"
                             "  --palette PAL      palette file for .GRP and .TRL files\n"
                             "  -o, --out-dir DIR  output folder (default: the current folder)\n"
-                            "  --bmp              write DIR/<FILE's name>.bmp (8 bits) instead of .png\n"
+                            "  --bmp              write DIR/<FILE's name>.bmp, an 8-bit BMP (required)\n"
                             "  -h, --help         show this text\n"
                             "\n"
                             "Exit status: 0 when every FILE was written, 1 when any failed, 2 for a usage error.\n";
@@ -137,6 +137,10 @@ DecodeLine ParseDecodeLine(const std::vector<std::string>& args)
         line.error = "--width is required: the files do not store their width";
         return line;
     }
+    if (!line.bmp) {
+        line.error = "--bmp is required: 8-bit BMP is the only output so far";
+        return line;
+    }
     if (line.files.empty()) {
         line.error = "no file given";
         return line;
@@ -211,9 +215,8 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
     ConversionRequest target;
     target.m_strOutFolder = line.outFolder;
     target.m_strBaseName = path.substr(platform::FolderPartLength(path));
-    const std::string out = OutputPath(target, line.bmp ? ".bmp" : ".png");
-    const int written = line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str()) : 0;
-    if (!written) {
+    const std::string out = OutputPath(target, ".bmp");
+    if (!WriteIndexedBmp(decoded.picture, out.c_str())) {
         std::fprintf(stderr, "korvane decode: %s: cannot be written\n", out.c_str());
         return false;
     }
