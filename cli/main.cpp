@@ -4,6 +4,7 @@
 #include "cli/options.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
+#include "res/version.hpp"
 
 #include <cstdio>
 #include <string>
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
         return kExitSuccess;
     }
     if (line.version) {
-        std::puts("korvane " KORVANE_VERSION);
+        std::printf("korvane %s\n", korvane::res::kVersion);
         return kExitSuccess;
     }
 
