@@ -4,7 +4,8 @@
 #   installed programs (version, the sample converted, the manual pages, the
 #   dialog starting from the installed files, headless and on a virtual
 #   screen), removes it again and checks that none of its files is left;
-# - checks the zip's contents and runs its korvane.exe under Wine.
+# - checks the zip's contents and runs its programs under Wine: korvane.exe
+#   --version, and korvane-gui.exe until its dialog shows.
 # Meant for a CI machine: a korvane package installed before is replaced and
 # purged.
 set -euo pipefail
@@ -136,19 +137,30 @@ for pair in README.md:README.txt LICENSE:LICENSE.txt; do
 done
 grep -q "MIT License" "$work/zip/$top/LICENSE.txt" || fail "the zip's LICENSE.txt is not the MIT licence"
 
-# Its korvane.exe under Wine, in a new prefix: nothing else installed.
+# Its programs under Wine, in a new prefix (nothing else installed), on a
+# virtual X screen: korvane.exe --version, and korvane-gui.exe's dialog.
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 export WINEPREFIX="$PWD/$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p < /dev/null > /dev/null 2>&1
 trap '"$wineserver" -k > /dev/null 2>&1 || true; cleanup' EXIT
-"$wine" wineboot -i < /dev/null > /dev/null 2>&1
-said=$("$wine" "$work/zip/$top/korvane.exe" --version < /dev/null 2> "$work/wine.log" | tr -d '\r') || true
-[ "$said" = "korvane $version" ] || {
+xvfb-run -a bash -c '
+  wine=$1 dir=$2 version=$3 caption=$4
+  "$wine" wineboot -i < /dev/null > /dev/null 2>&1
+  said=$("$wine" "$dir/korvane.exe" --version < /dev/null | tr -d "\r")
+  [ "$said" = "korvane $version" ] || { echo "korvane.exe --version said \"$said\""; exit 1; }
+  [ -f "$dir/korvane-gui.exe" ] || exit 0
+  "$wine" "$dir/korvane-gui.exe" < /dev/null & pid=$!
+  for _ in $(seq 60); do
+    sleep 0.5
+    if xwininfo -root -tree | grep -qF "\"$caption\""; then kill $pid; exit 0; fi
+  done
+  kill $pid
+  echo "korvane-gui.exe showed no window \"$caption\""
+  exit 1' bash "$wine" "$work/zip/$top" "$version" "$caption" > "$work/wine.log" 2>&1 || {
   tail -20 "$work/wine.log"
-  fail "korvane.exe --version from the zip said '$said' under Wine"
+  fail "the zip's programs did not run under Wine"
 }
-echo "check-package: $zip holds $(basename -a "${expected[@]}" | tr '\n' ' ')and its korvane.exe says '$said' under Wine"
+echo "check-package: $zip holds $(basename -a "${expected[@]}" | tr '\n' ' ')and runs under Wine"
