@@ -126,8 +126,7 @@ echo "check-package: removed; none of its $(wc -l < "$work/files") paths is left
 # ---- The Windows zip --------------------------------------------------------
 
 top=korvane-$version-windows-x64
-expected=("$top/LICENSE.txt" "$top/README.txt" "$top/korvane.exe")
-[ -f build/windows-package/korvane-gui.exe ] && expected+=("$top/korvane-gui.exe")
+expected=("$top/LICENSE.txt" "$top/README.txt" "$top/korvane-gui.exe" "$top/korvane.exe")
 python3 -m zipfile -e "$zip" "$work/zip"
 listed=$(cd "$work/zip" && find . -type f | sed 's|^\./||' | sort)
 [ "$listed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] || fail "the zip holds: $listed"
@@ -151,7 +150,6 @@ xvfb-run -a bash -c '
   "$wine" wineboot -i < /dev/null > /dev/null 2>&1
   said=$("$wine" "$dir/korvane.exe" --version < /dev/null | tr -d "\r")
   [ "$said" = "korvane $version" ] || { echo "korvane.exe --version said \"$said\""; exit 1; }
-  [ -f "$dir/korvane-gui.exe" ] || exit 0
   "$wine" "$dir/korvane-gui.exe" < /dev/null & pid=$!
   for _ in $(seq 60); do
     sleep 0.5
