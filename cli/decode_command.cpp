@@ -14,23 +14,27 @@
 
 namespace korvane::cli {
 
-const char kDecodeUsage[] = "usage: korvane decode --width W --bmp [--palette PAL] [-o DIR] FILE...\n"
-                            "\n"
-                            "Turns written files back into pictures, with the colours the target machine\n"
-                            "shows. The kind comes from the end of each FILE's name (in any case):\n"
-                            "  NAME.GRP     palette: --palette, else NAME_256.PAL beside it, else NAME_16.PAL\n"
-                            "  NAME_16.RL   palette: its own 16 words\n"
-                            "  NAME_256.RL  palette: its own 256 words\n"
-                            "  NAME.TRL     palette: --palette, else NAME.PAL beside it\n"
-                            "\n"
-                            "options:\n"
-                            "  --width W          the pictures' width in pixels (required: the files do not store it)\n"
-                            "  --palette PAL      palette file for .GRP and .TRL files\n"
-                            "  -o, --out-dir DIR  output folder (default: the current folder)\n"
-                            "  --bmp              write DIR/<FILE's name>.bmp, an 8-bit BMP (required)\n"
-                            "  -h, --help         show this text\n"
-                            "\n"
-                            "Exit status: 0 when every FILE was written, 1 when any failed, 2 for a usage error.\n";
+const char kDecodeUsage[] = "Usage: korvane decode --width W --bmp [--palette PAL] [-o DIR] FILE...\n";
+
+const char kDecodeHelp[] = "\n"
+                           "Turns written files back into pictures, with the colours the target machine\n"
+                           "shows. The kind comes from the end of each FILE's name (in any case):\n"
+                           "  NAME.GRP     palette: --palette, else NAME_256.PAL beside it, else NAME_16.PAL\n"
+                           "  NAME_16.RL   palette: its own 16 words\n"
+                           "  NAME_256.RL  palette: its own 256 words\n"
+                           "  NAME.TRL     palette: --palette, else NAME.PAL beside it\n"
+                           "\n"
+                           "Options:\n"
+                           "  --width W          the pictures' width in pixels (required: the files do not store it)\n"
+                           "  --bmp              write DIR/<FILE's name>.bmp, an 8-bit BMP (required)\n"
+                           "  --palette PAL      palette file for .GRP and .TRL files\n"
+                           "  -o, --out-dir DIR  output folder (default: the current folder)\n"
+                           "  -h, --help         show this text\n"
+                           "\n"
+                           "Exit status:\n"
+                           "  0  every FILE was written\n"
+                           "  1  one or more FILEs could not be decoded or written; each is named on stderr\n"
+                           "  2  usage error; nothing was read or written\n";
 
 namespace {
 
@@ -231,11 +235,13 @@ int RunDecode(const std::vector<std::string>& args)
 {
     const DecodeLine line = ParseDecodeLine(args);
     if (!line.error.empty()) {
-        std::fprintf(stderr, "korvane decode: %s\n\n%s", line.error.c_str(), kDecodeUsage);
+        std::fprintf(stderr, "korvane decode: %s\n%sTry 'korvane decode --help' for more information.\n",
+                     line.error.c_str(), kDecodeUsage);
         return kExitUsage;
     }
     if (line.help) {
         std::fputs(kDecodeUsage, stdout);
+        std::fputs(kDecodeHelp, stdout);
         return kExitSuccess;
     }
     bool allWritten = true;

@@ -13,6 +13,9 @@ namespace korvane::cli {
 // 2 for a usage error (nothing is read or written then).
 int RunDecode(const std::vector<std::string>& args);
 
+// The synopsis line, printed after a usage error and first in --help.
 extern const char kDecodeUsage[];
+// The rest of --help: the kinds and their palettes, the options, the exit status.
+extern const char kDecodeHelp[];
 
 } // namespace korvane::cli

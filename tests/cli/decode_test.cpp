@@ -217,7 +217,10 @@ TEST_P(DecodeUsage, ExitsTwoWithTheUsageTextAndWritesNothing)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind("korvane decode: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("usage: korvane decode --width W"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nUsage: korvane decode --width W --bmp [--palette PAL] [-o DIR] FILE...\n"
+                           "Try 'korvane decode --help' for more information.\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(cwd.List(), Names{"pic_256.RL"});
 }
@@ -243,7 +246,8 @@ TEST(DecodeHelp, ExitsZeroWithTheUsageText)
 {
     const test::ProgramRun run = Korvane({"decode", "--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: korvane decode --width W", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Usage: korvane decode --width W", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("Exit status:"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
 }
 
