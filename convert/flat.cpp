@@ -4,6 +4,7 @@
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const F
 {
     platform::ScopedDC dc;
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    LoadSource(image, request, dc.get(), messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;

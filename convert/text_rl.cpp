@@ -6,6 +6,7 @@
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 #include "platform/block_memory.hpp"
 
@@ -57,7 +58,7 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
     platform::ScopedDC dc;
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    LoadSource(image, request, dc.get(), messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;

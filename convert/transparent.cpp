@@ -2,6 +2,7 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 
 namespace korvane {
@@ -12,7 +13,7 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
     CDibImage image;
     // Any readable BMP is converted; one that cannot be read fails silently,
     // and the convert command's final message reports it.
-    if (!image.Load(request.m_strBmpPath.c_str(), dc.get()))
+    if (!LoadSource(image, request, dc.get(), messages))
         return 0;
     // The mask is attempted even when the colour file failed.
     const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str());
