@@ -47,6 +47,8 @@ int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const F
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;
     }
+    if (!SparesInputs(request, {suffix::kGrp, kind.paletteSuffix}, messages))
+        return 0;
     if (!WriteGrp(image, OutputPath(request, suffix::kGrp))) {
         messages.ShowMessage(messages::kGrpCreateFailed);
         return 0;

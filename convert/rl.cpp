@@ -52,6 +52,8 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;
     }
+    if (!SparesInputs(request, {kind.suffix}, messages))
+        return 0;
 
     const auto width = static_cast<std::int64_t>(image.GetWidth());
     const auto height = static_cast<std::int64_t>(image.GetHeight());

@@ -7,6 +7,7 @@
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace korvane {
@@ -17,5 +18,10 @@ namespace korvane {
 int LoadSource(CDibImage& image, const ConversionRequest& request, const platform::DeviceContext& dc,
                MessageSink& messages);
 
+// True when no output path with one of `suffixes` names the source or a file
+// of request.inputs, through any link. Otherwise shows kOutputIsSource and
+// returns false, and the kind must write nothing.
+bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,
+                  MessageSink& messages);
 
 } // namespace korvane

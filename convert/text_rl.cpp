@@ -67,6 +67,8 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
         messages.ShowMessage(messages::kWidthNotMultipleOf16);
         return 0;
     }
+    if (!SparesInputs(request, {suffix::kTrl, suffix::kTextPal}, messages))
+        return 0;
 
     // Each row gives width / 8 bytes to each plane.
     const std::size_t planeSize =

@@ -15,6 +15,8 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
     // and the convert command's final message reports it.
     if (!LoadSource(image, request, dc.get(), messages))
         return 0;
+    if (!SparesInputs(request, {suffix::kTransColour, suffix::kTransMask}, messages))
+        return 0;
     // The mask is attempted even when the colour file failed.
     const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str());
     const int mask = image.WriteMaskBmp(OutputPath(request, suffix::kTransMask).c_str());

@@ -50,15 +50,6 @@ std::string WriteSource(const test::TempDir& dir)
     return dir / "in.bmp";
 }
 
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 ConversionRequest AllKinds(const std::string& source, const std::string& folder)
 {
     ConversionRequest request;
@@ -168,7 +159,7 @@ TEST_P(KorvaneEndedBySignal, LeavesEveryTargetOldOrCompleteAndNothingElse)
 
     std::vector<std::string> expected = kTargets;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Listing(out), expected) << "a temporary file was left behind";
+    EXPECT_EQ(test::ListFolder(out), expected) << "a temporary file was left behind";
     int replaced = 0;
     for (const std::string& name : kTargets) {
         const std::string target = out + "/" + name;

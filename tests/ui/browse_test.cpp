@@ -76,6 +76,21 @@ TEST_F(Browse, MissingFileIsAReadError)
     EXPECT_EQ(dialog->Image().m_bLoaded, 0);
 }
 
+// A header that declares more pixels than the loader takes by default
+// (1024 × 65537) is refused as a file that cannot be read, before its rows
+// are looked for.
+TEST_F(Browse, APictureOverThePixelLimitIsAReadError)
+{
+    std::vector<std::uint8_t> bytes = BuildBmp(Spec(1024, 1, 8));
+    const std::uint32_t height = 65537;
+    for (int i = 0; i < 4; ++i)
+        bytes[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(height >> (8 * i));
+    WriteFile(dir / "tall.bmp", bytes);
+    BrowseBmp(dir / "tall.bmp");
+    EXPECT_EQ(services.messages, QStringList{FromUtf8(res::texts::kBmpReadFailed)});
+    EXPECT_EQ(dialog->Image().m_bLoaded, 0);
+}
+
 // A refused pick leaves no image behind, also the one accepted before it.
 TEST_F(Browse, RefusalDropsThePreviouslyAcceptedImage)
 {

@@ -57,6 +57,29 @@ TEST_F(ConvertButton, AllSixKindsWriteTheSameFilesAsTheCommandLine)
     }
 }
 
+// A file of a ticked kind that would take the picture's place: that kind
+// says so and writes nothing, the others write, and the picture keeps its bytes.
+TEST_F(ConvertButton, APictureNamedLikeATargetIsKept)
+{
+    BmpSpec spec;
+    spec.width = 16;
+    spec.height = 2;
+    spec.palette = GreyPalette(256);
+    const std::string source = WriteBmp("x_F.bmp", spec);
+    const std::vector<std::uint8_t> picture = ReadFile(source);
+    Edit(res::kIdBmpPath)->setText(QString::fromStdString(source));
+    Edit(res::kIdOutFolder)->setText(QString::fromStdString(dir.path()));
+    Edit(res::kIdBaseName)->setText(QStringLiteral("x"));
+    Check(res::kIdFlat16)->setChecked(true);
+    Check(res::kIdTransBmp)->setChecked(true);
+
+    Click(res::kIdConvert);
+    EXPECT_EQ(services.messages, (QStringList{Text(messages::kOutputIsSource), Text(messages::kConvertFailed)}));
+    EXPECT_EQ(ReadFile(source), picture);
+    EXPECT_TRUE(FileExists(dir / "x.GRP"));
+    EXPECT_FALSE(FileExists(dir / "x_F_a.bmp"));
+}
+
 struct FinalCase {
     const char* name;
     std::uint16_t bitCount; // of a source 8 pixels wide, which the text-plane kind refuses
