@@ -32,25 +32,30 @@ const char* WayName(Way way)
     return way == Way::kNamed ? "named" : "unnamed";
 }
 
-// The child with its progress lines coming through a pipe.
+// The child, its progress lines coming through one pipe and the word to go
+// on through another.
 class WriteChild {
 public:
     WriteChild(Way way, const std::string& target, bool ignoreHangup = false)
     {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
+        int progress[2];
+        int go[2];
+        if (::pipe2(progress, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0)
             return;
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::dup2(ends[1], STDOUT_FILENO);
+            ::dup2(progress[1], STDOUT_FILENO);
+            ::dup2(go[0], STDIN_FILENO);
             if (ignoreHangup)
                 std::signal(SIGHUP, SIG_IGN); // as nohup starts a program
             const std::string mebibytes = std::to_string(kMebibytes);
             ::execl(KORVANE_WRITE_CHILD, KORVANE_WRITE_CHILD, WayName(way), target.c_str(), mebibytes.c_str(), nullptr);
             ::_exit(127);
         }
-        ::close(ends[1]);
-        progress_ = ::fdopen(ends[0], "r");
+        ::close(progress[1]);
+        ::close(go[0]);
+        progress_ = ::fdopen(progress[0], "r");
+        go_ = go[1];
     }
     ~WriteChild()
     {
@@ -60,19 +65,35 @@ public:
         }
         if (progress_ != nullptr)
             std::fclose(progress_);
+        if (go_ >= 0)
+            ::close(go_);
     }
     WriteChild(const WriteChild&) = delete;
     WriteChild& operator=(const WriteChild&) = delete;
 
-    // Returns once `count` mebibytes are in the file; false if the child ended first.
+    // Returns once `count` mebibytes are in the file, with the child waiting
+    // to go on; false if it ended first.
     bool WaitUntilWritten(int count)
     {
         char line[32];
         while (progress_ != nullptr && std::fgets(line, sizeof line, progress_) != nullptr) {
             if (std::atoi(line) >= count)
                 return true;
+            GoOn();
         }
         return false;
+    }
+    // Lets the waiting child go on to the end without waiting again.
+    void GoOn()
+    {
+        const char byte = 0;
+        if (go_ >= 0 && ::write(go_, &byte, 1) != 1)
+            ADD_FAILURE() << "the child no longer listens";
+    }
+    void GoOnToTheEnd()
+    {
+        ::close(go_);
+        go_ = -1;
     }
     void Signal(int signal) const { ::kill(pid_, signal); }
     // The wait status.
@@ -86,6 +107,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::FILE* progress_ = nullptr;
+    int go_ = -1;
     int status_ = -1;
 };
 
@@ -126,6 +148,8 @@ TEST_P(EndedBySignal, LeavesOnlyTheTargetOldOrComplete)
 
     WriteChild child(stop.way, target);
     ASSERT_TRUE(child.WaitUntilWritten(stop.afterMebibytes)) << "the child ended before the point";
+    if (stop.afterMebibytes == kMebibytes)
+        child.GoOnToTheEnd(); // the signal races with the file taking the target's place
     child.Signal(stop.signal);
     const int status = child.Wait();
 
@@ -135,8 +159,8 @@ TEST_P(EndedBySignal, LeavesOnlyTheTargetOldOrComplete)
         EXPECT_EQ(WTERMSIG(status), stop.signal);
         EXPECT_EQ(test::ReadFile(target), kOld);
     } else {
-        // The last mebibyte is written: the signal may come before or after
-        // the file takes the target's place, or after the child ended.
+        // The signal may come before or after the file takes the target's
+        // place, or after the child ended.
         EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == stop.signal : WEXITSTATUS(status) == 0)
             << "status " << status;
         EXPECT_TRUE(test::ReadFile(target) == kOld || HoldsTheWholeWrite(target));
@@ -170,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Points, EndedBySignal, testing::ValuesIn(Stops()),
 class WhileWritten : public testing::TestWithParam<Way> {};
 
 // An unnamed file is nowhere to be seen until it is complete; a named one is
-// there under its temporary name. Stopped and let go again, either writes
-// the whole file.
+// there under its temporary name. Let go on, either writes the whole file.
 TEST_P(WhileWritten, TheFolderShowsOnlyWhatTheWayPromises)
 {
     test::TempDir dir;
@@ -180,9 +203,8 @@ TEST_P(WhileWritten, TheFolderShowsOnlyWhatTheWayPromises)
 
     WriteChild child(GetParam(), target);
     ASSERT_TRUE(child.WaitUntilWritten(2));
-    child.Signal(SIGSTOP);
     const std::vector<std::string> during = dir.List();
-    child.Signal(SIGCONT);
+    child.GoOnToTheEnd();
     if (GetParam() == Way::kUnnamed) {
         EXPECT_EQ(during, std::vector<std::string>{"out.GRP"});
     } else {
@@ -208,6 +230,7 @@ TEST(IgnoredHangup, StaysIgnored)
     WriteChild child(Way::kNamed, target, true);
     ASSERT_TRUE(child.WaitUntilWritten(2));
     child.Signal(SIGHUP);
+    child.GoOnToTheEnd();
     const int status = child.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -1,9 +1,10 @@
 // korvane_write_child WAY TARGET MIB: writes MIB mebibytes to TARGET through
-// an OutputFile made the WAY given ("unnamed" or "named"), and after each
-// mebibyte prints its count on stdout, so that a test can end the process at
-// a chosen point of the write. Mebibyte i (from 0) holds the byte i + 1
-// throughout. Exits 0 when the file was committed, 1 when not, 2 on a usage
-// error.
+// an OutputFile made the WAY given ("unnamed" or "named"). After each
+// mebibyte it prints its count on stdout and waits for a byte on stdin (not
+// at the end of its input), so that a test can end it at a chosen point of
+// the write, however busy the machine. Mebibyte i (from 0) holds the byte
+// i + 1 throughout. Exits 0 when the file was committed, 1 when not, 2 on a
+// usage error.
 
 #include "platform/output_file.hpp"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         out.Write(block.data(), block.size()); // past the buffer's size: in the file at once
         std::printf("%ld\n", i + 1);
         std::fflush(stdout);
+        (void)std::getchar();
     }
     return out.Commit() ? 0 : 1;
 }
