@@ -127,14 +127,14 @@ bool OutputFile::Open(const std::string& path)
         HANDLE h =
             CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, create, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
-            handle_ = h;
-            temp_ = std::move(temp);
-            live_.Register(temp_.c_str());
             // Marked for deletion until it is complete, so that it goes when
             // its handle closes, also when the process is ended from outside.
             FILE_DISPOSITION_INFO dispose{};
             dispose.DeleteFile = TRUE;
             deletePending_ = SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+            handle_ = h;
+            temp_ = std::move(temp);
+            live_.Register(temp_.c_str());
             return true;
         }
         const DWORD error = GetLastError();
