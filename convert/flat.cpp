@@ -40,9 +40,8 @@ bool WriteGrp(const CDibImage& image, const std::string& path)
 
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    LoadSource(image, request, dc.get(), messages);
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;

@@ -45,9 +45,8 @@ std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
 
 int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlKind& kind)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    LoadSource(image, request, dc.get(), messages);
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;

@@ -6,10 +6,9 @@
 
 namespace korvane {
 
-int LoadSource(CDibImage& image, const ConversionRequest& request, const platform::DeviceContext& dc,
-               MessageSink& messages)
+int LoadSource(CDibImage& image, const ConversionRequest& request, MessageSink& messages)
 {
-    const int loaded = image.Load(request.m_strBmpPath.c_str(), dc, request.maxPixels);
+    const int loaded = image.Load(request.m_strBmpPath.c_str(), request.maxPixels);
     if (image.Oversize())
         messages.ShowOversize(*image.Oversize());
     return loaded;

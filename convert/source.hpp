@@ -15,8 +15,7 @@ namespace korvane {
 // Loads the request's source into `image`; Load's result. A picture refused
 // for its size is reported to `messages` (ShowOversize) before the caller
 // shows its own message.
-int LoadSource(CDibImage& image, const ConversionRequest& request, const platform::DeviceContext& dc,
-               MessageSink& messages);
+int LoadSource(CDibImage& image, const ConversionRequest& request, MessageSink& messages);
 
 // True when no output path with one of `suffixes` names the source or a file
 // of request.inputs, through any link. Otherwise shows kOutputIsSource and

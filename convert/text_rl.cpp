@@ -56,9 +56,8 @@ bool WriteTextPalette(const CDibImage& image, const std::string& path)
 
 int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    LoadSource(image, request, dc.get(), messages);
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;

@@ -9,11 +9,10 @@ namespace korvane {
 
 int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages)
 {
-    platform::ScopedDC dc;
     CDibImage image;
     // Any readable BMP is converted; one that cannot be read fails silently,
     // and the convert command's final message reports it.
-    if (!LoadSource(image, request, dc.get(), messages))
+    if (!LoadSource(image, request, messages))
         return 0;
     if (!SparesInputs(request, {suffix::kTransColour, suffix::kTransMask}, messages))
         return 0;

@@ -1,11 +1,12 @@
 #pragma once
-// CDibImage: the in-memory record of one BMP file — its headers as read, its
-// colour table and pixel rows in zero-filled blocks, and the bitmap and
-// palette made from them. m_bLoaded alone tells whether the rest is valid.
+// CDibImage: the in-memory record of one BMP file — its headers as read, and
+// its colour table and pixel rows in zero-filled blocks. m_bLoaded alone tells
+// whether the rest is valid. The record makes no drawing objects: a face that
+// shows the picture draws it from m_pBitmapInfo and m_pBits with its own
+// toolkit.
 
 #include "image/picture_size.hpp"
 #include "platform/dib_format.hpp"
-#include "platform/gdi.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
@@ -25,12 +26,12 @@ public:
     CDibImage& operator=(const CDibImage&) = delete;
 
     // Reads the BMP at `path` (handed to the file functions unchanged). Returns
-    // 1 when the file was read and its bitmap made, 0 otherwise; m_bLoaded
-    // equals the result. Releases a loaded record first, even if it then fails.
-    // A picture of more than `maxPixels` pixels is refused before anything
-    // large is taken, and Oversize() then says so; the caps of
-    // picture_size.hpp hold whatever the limit.
-    int Load(const char* path, const platform::DeviceContext& dc, std::uint64_t maxPixels = kDefaultMaxPixels);
+    // 1 when the file was read and is a picture this record can hold, 0
+    // otherwise; m_bLoaded equals the result. Releases a loaded record first,
+    // even if it then fails. A picture of more than `maxPixels` pixels is
+    // refused before anything large is taken, and Oversize() then says so;
+    // the caps of picture_size.hpp hold whatever the limit.
+    int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
     // Set when the last Load refused the picture for its pixel count alone.
     const std::optional<OversizePicture>& Oversize() const { return m_oversize; }
     // Empties a loaded record; an empty one is left alone.
@@ -71,17 +72,16 @@ public:
     // them and the converters read the headers and the colour table.
     int m_bLoaded = 0;
     int m_bNoColorTable = 0;
-    int m_bAttached = 0; // the bitmap and palette are not ours to delete
-    platform::Bitmap* m_hBitmap = nullptr;
-    platform::Palette* m_hPalette = nullptr;
     platform::BITMAPFILEHEADER m_fileHeader;
     platform::BITMAPINFOHEADER m_infoHeader;
-    platform::GlobalBlock m_pBitmapInfo; // info header, masks, colour table
-    platform::GlobalBlock m_pBits;       // pixel rows, bottom row first
-    platform::GlobalBlock m_pLogPalette; // version, count, PALETTEENTRYs
+    // A BITMAPINFO as drawing functions take it (StretchDIBits): a 40-byte
+    // header describing the rows held (plain, bottom row first), the masks of
+    // bit-field rows, the colour table.
+    platform::GlobalBlock m_pBitmapInfo;
+    platform::GlobalBlock m_pBits; // pixel rows, bottom row first
 
 private:
-    int LoadFrom(platform::InputFile& file, const platform::DeviceContext& dc, std::uint64_t maxPixels);
+    int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
     std::optional<OversizePicture> m_oversize;
 };

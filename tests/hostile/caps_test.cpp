@@ -48,10 +48,9 @@ TEST_P(LoaderCaps, LoadsUpToTheCapAndRefusesPastIt)
     const CapCase& c = GetParam();
     test::TempDir dir;
     test::WriteFile(dir / "in.bmp", Header(c.width, c.height, c.bits));
-    platform::ScopedDC dc;
     CDibImage image;
     // The limit raised as far as it goes: the caps are what these meet.
-    EXPECT_EQ(image.Load((dir / "in.bmp").c_str(), dc.get(), kMaxPixelCount), c.loads ? 1 : 0);
+    EXPECT_EQ(image.Load((dir / "in.bmp").c_str(), kMaxPixelCount), c.loads ? 1 : 0);
     if (c.loads) {
         EXPECT_EQ(image.GetWidth(), c.width);
         EXPECT_EQ(image.GetHeight(), c.height);
@@ -67,31 +66,30 @@ INSTANTIATE_TEST_SUITE_P(Caps, LoaderCaps, testing::ValuesIn(kCapCases),
 TEST(PixelLimit, RefusesPastTheLimitAndSaysWhatItSaw)
 {
     test::TempDir dir;
-    platform::ScopedDC dc;
     CDibImage image;
     test::WriteFile(dir / "tall.bmp", Header(8192, 8193, 1));
-    EXPECT_EQ(image.Load((dir / "tall.bmp").c_str(), dc.get()), 0);
+    EXPECT_EQ(image.Load((dir / "tall.bmp").c_str()), 0);
     ASSERT_TRUE(image.Oversize());
     EXPECT_EQ(image.Oversize()->width, 8192u);
     EXPECT_EQ(image.Oversize()->height, 8193u);
     EXPECT_EQ(image.Oversize()->limit, kDefaultMaxPixels);
 
-    EXPECT_EQ(image.Load((dir / "tall.bmp").c_str(), dc.get(), std::uint64_t{8192} * 8193), 1);
+    EXPECT_EQ(image.Load((dir / "tall.bmp").c_str(), std::uint64_t{8192} * 8193), 1);
     EXPECT_FALSE(image.Oversize());
     EXPECT_EQ(image.GetHeight(), 8193);
 
     test::WriteFile(dir / "top-down.bmp", Header(8192, -8193, 8));
-    EXPECT_EQ(image.Load((dir / "top-down.bmp").c_str(), dc.get()), 0);
+    EXPECT_EQ(image.Load((dir / "top-down.bmp").c_str()), 0);
     ASSERT_TRUE(image.Oversize());
     EXPECT_EQ(image.Oversize()->height, 8193u) << "the height's magnitude, not its stored sign";
 
     // Another refusal says nothing of size.
     test::WriteFile(dir / "two-bits.bmp", Header(8192, 8193, 2));
-    EXPECT_EQ(image.Load((dir / "two-bits.bmp").c_str(), dc.get()), 0);
+    EXPECT_EQ(image.Load((dir / "two-bits.bmp").c_str()), 0);
     EXPECT_FALSE(image.Oversize());
     test::WriteFile(dir / "at.bmp", Header(8192, 8192, 1));
-    EXPECT_EQ(image.Load((dir / "at.bmp").c_str(), dc.get()), 1);
-    EXPECT_EQ(image.Load((dir / "at.bmp").c_str(), dc.get(), 8192 * 8192 - 1), 0);
+    EXPECT_EQ(image.Load((dir / "at.bmp").c_str()), 1);
+    EXPECT_EQ(image.Load((dir / "at.bmp").c_str(), 8192 * 8192 - 1), 0);
     EXPECT_TRUE(image.Oversize());
 }
 
@@ -101,9 +99,8 @@ TEST(Bmp32WriterLimit, RefusesAPictureWhoseFileSizeExceeds32Bits)
 {
     test::TempDir dir;
     test::WriteFile(dir / "in.bmp", Header(46341, 46340, 1));
-    platform::ScopedDC dc;
     CDibImage image;
-    ASSERT_EQ(image.Load((dir / "in.bmp").c_str(), dc.get(), kMaxPixelCount), 1);
+    ASSERT_EQ(image.Load((dir / "in.bmp").c_str(), kMaxPixelCount), 1);
     EXPECT_EQ(image.WriteColorAlphaBmp((dir / "colour.bmp").c_str()), 0);
     EXPECT_EQ(image.WriteMaskBmp((dir / "mask.bmp").c_str()), 0);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});
