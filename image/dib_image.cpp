@@ -1,5 +1,6 @@
 #include "image/dib_image.hpp"
 
+#include "image/png_reader.hpp"
 #include "image/rle_decode.hpp"
 #include "platform/input_file.hpp"
 
@@ -26,6 +27,15 @@ bool IsSupportedBitCount(unsigned bits)
 
 } // namespace
 
+std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, unsigned bits)
+{
+    // Both sides are below 2^32, so neither product can overflow.
+    if (width * height > kMaxPixelCount)
+        return 0;
+    const std::uint64_t blockSize = platform::RowStride(static_cast<std::int64_t>(width), bits) * height;
+    return blockSize <= kMaxPixelBlockBytes ? blockSize : 0;
+}
+
 int CDibImage::Load(const char* path, const DeviceContext& dc)
 {
     Release();
@@ -44,8 +54,12 @@ int CDibImage::Load(const char* path, const DeviceContext& dc)
 int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
 {
     std::uint8_t fileHeader[kFileHeaderSize] = {};
-    if (file.Read(fileHeader, sizeof fileHeader) < 0)
+    const std::int64_t headerBytes = file.Read(fileHeader, sizeof fileHeader);
+    if (headerBytes < 0)
         return 0;
+    // A PNG is known by its signature, whatever the file's name.
+    if (IsPngSignature(fileHeader, static_cast<std::size_t>(headerBytes)))
+        return LoadPng(file, fileHeader, dc);
     m_fileHeader = BITMAPFILEHEADER::Decode(fileHeader);
     if (m_fileHeader.bfType != kBmpSignature)
         return 0;
@@ -79,12 +93,11 @@ int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
     // Bit-field masks sit inside a longer header, or right behind a 40-byte one.
     if (bitfields && h.biSize > kInfoHeaderSize && h.biSize < kInfoHeaderSize + kMaskBytes)
         return 0;
-    if (static_cast<std::uint64_t>(h.biWidth) * static_cast<std::uint64_t>(height) > kMaxPixelCount)
+    const std::uint64_t blockSize =
+        CappedPixelBlockSize(static_cast<std::uint64_t>(h.biWidth), static_cast<std::uint64_t>(height), bits);
+    if (blockSize == 0)
         return 0;
     const std::uint64_t stride = platform::RowStride(h.biWidth, bits);
-    const std::uint64_t blockSize = stride * static_cast<std::uint64_t>(height);
-    if (blockSize > kMaxPixelBlockBytes)
-        return 0;
 
     std::uint32_t colours = 0;
     if (bits < 24) {
@@ -173,7 +186,12 @@ int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
         h.biSizeImage = static_cast<std::uint32_t>(blockSize);
     }
 
-    BITMAPINFOHEADER handed = h;
+    return MakeBitmap(dc, colours);
+}
+
+int CDibImage::MakeBitmap(const DeviceContext& dc, std::uint32_t colours)
+{
+    BITMAPINFOHEADER handed = m_infoHeader;
     handed.biSize = kInfoHeaderSize;
     handed.Encode(m_pBitmapInfo.get());
     m_hBitmap = CreateDIBitmap(dc, handed, m_pBits, m_pBitmapInfo.get(), m_pBitmapInfo.size());

@@ -2,6 +2,7 @@
 // CDibImage: the in-memory record of one BMP file — its headers as read, its
 // colour table and pixel rows in zero-filled blocks, and the bitmap and
 // palette made from them. m_bLoaded alone tells whether the rest is valid.
+// A PNG file fills the same record as the BMP of the same picture would.
 
 #include "platform/dib_format.hpp"
 #include "platform/gdi.hpp"
@@ -21,6 +22,10 @@ inline constexpr std::uint64_t kMaxPixelBlockBytes = std::uint64_t{1} << 30;
 // Pixel counts stay below 2^31 so that every converter's sizes fit in an int.
 inline constexpr std::uint64_t kMaxPixelCount = (std::uint64_t{1} << 31) - 1;
 
+// The pixel block of a picture of width × height pixels at `bits` bits a
+// pixel (rows padded to 4 bytes), or 0 when the picture passes the caps above.
+std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, unsigned bits);
+
 class CDibImage {
 public:
     CDibImage() = default;
@@ -28,9 +33,11 @@ public:
     CDibImage(const CDibImage&) = delete;
     CDibImage& operator=(const CDibImage&) = delete;
 
-    // Reads the BMP at `path` (handed to the file functions unchanged). Returns
-    // 1 when the file was read and its bitmap made, 0 otherwise; m_bLoaded
-    // equals the result. Releases a loaded record first, even if it then fails.
+    // Reads the BMP or PNG at `path` (handed to the file functions unchanged).
+    // Returns 1 when the file was read and its bitmap made, 0 otherwise;
+    // m_bLoaded equals the result. Releases a loaded record first, even if it
+    // then fails. A palette PNG loads as an 8-bit picture whose colour count
+    // is its PLTE's entry count; any other PNG as a 24-bit one.
     int Load(const char* path, const platform::DeviceContext& dc);
     // Empties a loaded record; an empty one is left alone.
     void Release();
@@ -81,6 +88,12 @@ public:
 
 private:
     int LoadFrom(platform::InputFile& file, const platform::DeviceContext& dc);
+    // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
+    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[platform::kFileHeaderSize],
+                const platform::DeviceContext& dc);
+    // Makes the bitmap and, with a colour table of `colours` entries, the
+    // palette from the filled headers and blocks. On failure frees the blocks.
+    int MakeBitmap(const platform::DeviceContext& dc, std::uint32_t colours);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
 };
 

@@ -10,11 +10,12 @@ bash scripts/setup.sh windows
 cmake --preset windows -G Ninja > /dev/null
 cmake --build --preset windows -j2
 
-# One self-contained program: only DLLs that come with Windows.
+# One self-contained program: only DLLs that come with Windows (COM and the
+# Windows Imaging Component for PNG input among them).
 imports=$(x86_64-w64-mingw32-objdump -p build/windows/korvane.exe | sed -n 's/^\s*DLL Name: //p')
 for dll in $imports; do
   case "${dll,,}" in
-    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ws2_32.dll) ;;
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ws2_32.dll | ole32.dll | windowscodecs.dll) ;;
     *) echo "windows: korvane.exe needs $dll, which Windows does not have" >&2; exit 1 ;;
   esac
 done
