@@ -6,9 +6,9 @@
 
 namespace korvane::cli {
 
-const char kUsage[] = "usage: korvane [options] BMP\n"
+const char kUsage[] = "usage: korvane [options] PICTURE\n"
                       "\n"
-                      "Converts a 256-colour BMP into the files of the chosen kinds.\n"
+                      "Converts a 256-colour BMP or a palette PNG into the files of the chosen kinds.\n"
                       "\n"
                       "kinds (at least one; they always run in this order):\n"
                       "  --flat16     NAME.GRP and NAME_16.PAL\n"
@@ -21,7 +21,7 @@ const char kUsage[] = "usage: korvane [options] BMP\n"
                       "\n"
                       "options:\n"
                       "  -o, --out-dir DIR  output folder (default: the current folder)\n"
-                      "  -n, --name NAME    main file name (default: the BMP's name without extension)\n"
+                      "  -n, --name NAME    main file name (default: the picture's name without extension)\n"
                       "  -h, --help         show this text\n"
                       "  --version          show the version\n"
                       "\n"

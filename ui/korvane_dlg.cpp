@@ -187,7 +187,7 @@ void CKorvaneDlg::DoDataExchange(Exchange direction)
 void CKorvaneDlg::OnBrowseBmp()
 {
     DoDataExchange(Exchange::ToMembers);
-    const QString filters = QString::fromUtf8(res::texts::kBmpFilter) + QStringLiteral(";;") +
+    const QString filters = QString::fromUtf8(res::texts::kPictureFilter) + QStringLiteral(";;") +
                             QString::fromUtf8(res::texts::kAllFilesFilter);
     const std::optional<QString> chosen =
         services_.GetOpenFileName(this, StartFolder(FromLocal8Bit(m_request.m_strBmpPath)), filters);

@@ -2,6 +2,7 @@
 // others, and what cancelling leaves alone.
 
 #include "res/texts.hpp"
+#include "support/png_builder.hpp"
 #include "ui_fixture.hpp"
 
 #include <QDir>
@@ -69,6 +70,59 @@ INSTANTIATE_TEST_SUITE_P(
                       BrowseCase{"Width1024Height1", Spec(1024, 1, 8), false, nullptr}),
     [](const ::testing::TestParamInfo<BrowseCase>& param) { return std::string(param.param.name); });
 
+struct PngBrowseCase {
+    const char* name;
+    std::uint32_t width;
+    std::uint8_t colourType;
+    std::uint8_t depth;
+    bool damaged;        // a wrong CRC in the image data
+    const char* message; // nullptr: accepted without a word
+    friend void PrintTo(const PngBrowseCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PngBrowseOutcome : public DialogTest, public ::testing::WithParamInterface<PngBrowseCase> {};
+
+// A palette PNG is an 8-bit picture; any other PNG a picture of colours.
+TEST_P(PngBrowseOutcome, KeepsPalettePngsFiveHundredTwelveOrTenTwentyFourWide)
+{
+    const PngBrowseCase& c = GetParam();
+    PngSpec spec;
+    spec.width = c.width;
+    spec.height = 3;
+    spec.colourType = c.colourType;
+    spec.bitDepth = c.depth;
+    if (c.colourType == 3)
+        spec.palette = GreyPalette(1 << c.depth);
+    std::vector<std::uint8_t> png = BuildPng(spec);
+    if (c.damaged)
+        png[PngChunkAt(png, "IDAT") + 9] ^= 0x01;
+    const std::string path = dir / "picked.png";
+    WriteFile(path, png);
+
+    BrowseBmp(path);
+
+    EXPECT_EQ(Edit(res::kIdBmpPath)->text(), QString::fromStdString(path));
+    if (c.message == nullptr) {
+        EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join(u'\n').toStdString();
+        ASSERT_EQ(dialog->Image().m_bLoaded, 1);
+        EXPECT_EQ(dialog->Image().GetWidth(), static_cast<int>(c.width));
+        EXPECT_EQ(dialog->Image().GetBitCount(), 8);
+    } else {
+        EXPECT_EQ(services.messages, QStringList{FromUtf8(c.message)});
+        EXPECT_EQ(dialog->Image().m_bLoaded, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PngBrowseOutcome,
+    ::testing::Values(PngBrowseCase{"Palette4Bits512", 512, 3, 4, false, nullptr},
+                      PngBrowseCase{"Palette1Bit1024", 1024, 3, 1, false, nullptr},
+                      PngBrowseCase{"Palette8BitsWidth640", 640, 3, 8, false, res::texts::kWidthNot512Or1024},
+                      PngBrowseCase{"Colour512", 512, 2, 8, false, res::texts::kNot256Colours},
+                      PngBrowseCase{"Grey1024", 1024, 0, 8, false, res::texts::kNot256Colours},
+                      PngBrowseCase{"DamagedPalette512", 512, 3, 8, true, res::texts::kBmpReadFailed}),
+    [](const ::testing::TestParamInfo<PngBrowseCase>& param) { return std::string(param.param.name); });
+
 TEST_F(Browse, MissingFileIsAReadError)
 {
     BrowseBmp(dir / "absent.bmp");
@@ -124,7 +178,7 @@ TEST_F(Browse, CancellingChangesNothingButTakesTheTypedTexts)
     EXPECT_TRUE(services.messages.isEmpty());
 }
 
-TEST_F(Browse, FilePickerOpensInTheFolderOfThePathTextAndOffersBmpsAndAllFiles)
+TEST_F(Browse, FilePickerOpensInTheFolderOfThePathTextAndOffersPicturesAndAllFiles)
 {
     const std::string nested = dir / "nested";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(nested)));
@@ -138,7 +192,7 @@ TEST_F(Browse, FilePickerOpensInTheFolderOfThePathTextAndOffersBmpsAndAllFiles)
 
     const QStringList filters = services.filtersAsked.split(QStringLiteral(";;"));
     ASSERT_EQ(filters.size(), 2);
-    EXPECT_TRUE(filters[0].endsWith(QStringLiteral("(*.bmp)"))) << filters[0].toStdString();
+    EXPECT_TRUE(filters[0].endsWith(QStringLiteral("(*.bmp *.png)"))) << filters[0].toStdString();
     EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << filters[1].toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The preview: where an accepted picture goes, and that a grabbed image of the
 // dialog shows it there and nowhere else.
 
+#include "support/png_builder.hpp"
 #include "ui/preview.hpp"
 #include "ui_fixture.hpp"
 
@@ -79,6 +80,32 @@ TEST_P(PreviewPicture, ShowsThePictureInsideItsRectangleAndNothingPastIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PreviewPicture, ::testing::ValuesIn(kPreviewCases), SizeName);
+
+using PreviewPng = DialogTest;
+
+// A palette PNG of the quadrants, packed 4 bits a pixel, shows what their BMP shows.
+TEST_F(PreviewPng, ShowsAPalettePngAsTheBmpOfItsPicture)
+{
+    const BmpSpec quadrants = QuadrantBmp(512, 512);
+    PngSpec png;
+    png.width = 512;
+    png.height = 512;
+    png.bitDepth = 4;
+    png.palette.assign(quadrants.palette.begin(), quadrants.palette.begin() + 5);
+    png.pixels = quadrants.pixels;
+    const std::string path = dir / "quadrants.png";
+    WriteFile(path, BuildPng(png));
+    BrowseBmp(path);
+    ASSERT_TRUE(services.messages.isEmpty());
+    const QImage fromPng = dialog->grab().toImage();
+
+    BrowseBmp(WriteBmp("quadrants.bmp", quadrants));
+    ASSERT_TRUE(services.messages.isEmpty());
+    const QRect r = kPreviewCases[0].drawn;
+    EXPECT_EQ(fromPng.pixel(r.left() + 10, r.top() + 10), kQuadrantColours[0]);
+    EXPECT_EQ(fromPng.pixel(r.right() - 10, r.bottom() - 10), kQuadrantColours[3]);
+    EXPECT_EQ(fromPng.copy(r), dialog->grab().toImage().copy(r));
+}
 
 using PreviewRepaint = DialogTest;
 
