@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_input.hpp"
 
+#include "image/png_reader.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,14 @@ void RequireNoTemporaryFiles(const std::string& folder)
 
 bool DeclaresMoreThan(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels)
 {
+    // A PNG declares its size in its IHDR chunk, big-endian, at 16 and 20.
+    if (size >= 24 && IsPngSignature(data, size)) {
+        const auto be32 = [data](std::size_t at) {
+            return (std::uint64_t{data[at]} << 24) | (std::uint64_t{data[at + 1]} << 16) |
+                   (std::uint64_t{data[at + 2]} << 8) | std::uint64_t{data[at + 3]};
+        };
+        return be32(16) * be32(20) > maxPixels;
+    }
     if (size < 26)
         return false;
     const auto le32 = [data](std::size_t at) {

@@ -25,10 +25,11 @@ std::string FreshOutputFolder();
 // out of a converter must remove or rename its temporary files.
 void RequireNoTemporaryFiles(const std::string& folder);
 
-// True when the header at the usual place declares more than `maxPixels`
-// pixels. A converter touches every pixel and writes several bytes for each,
-// so such inputs would spend the fuzzer's time writing files; the loader
-// target and the tests cover the caps themselves.
+// True when the header at the usual place (a BMP's info header, a PNG's
+// IHDR) declares more than `maxPixels` pixels. A converter touches every
+// pixel and writes several bytes for each, so such inputs would spend the
+// fuzzer's time writing files; the loader target and the tests cover the
+// caps themselves.
 bool DeclaresMoreThan(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
 
 class NullSink : public MessageSink {
