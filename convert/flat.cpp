@@ -39,9 +39,8 @@ bool WriteGrp(const CDibImage& image, const std::string& path)
 
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    image.Load(request.m_strBmpPath.c_str());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;

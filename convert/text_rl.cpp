@@ -55,9 +55,8 @@ bool WriteTextPalette(const CDibImage& image, const std::string& path)
 
 int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    image.Load(request.m_strBmpPath.c_str());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;

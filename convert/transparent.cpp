@@ -8,11 +8,10 @@ namespace korvane {
 
 int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages)
 {
-    platform::ScopedDC dc;
     CDibImage image;
     // Any readable BMP is converted; one that cannot be read fails silently,
     // and the convert command's final message reports it.
-    if (!image.Load(request.m_strBmpPath.c_str(), dc.get()))
+    if (!image.Load(request.m_strBmpPath.c_str()))
         return 0;
     // The mask is attempted even when the colour file failed.
     const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str());

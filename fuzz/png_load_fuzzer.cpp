@@ -2,7 +2,8 @@
 // and every chunk's right CRC before it is loaded, so that mutations reach the
 // decoder, the widening of packed indices and the filling of the record
 // rather than ending at the first CRC check (the `load` target takes the
-// bytes as they come). A loaded picture must be what its header promised.
+// bytes as they come). A loaded picture must be what its header promised,
+// and the header a face draws from must describe it.
 
 #include "fuzz/fuzz_input.hpp"
 #include "image/dib_image.hpp"
@@ -57,9 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fuzz::DeclaresMoreThan(png.data(), png.size(), kMaxFuzzPixels))
         return -1; // keeps the input out of the corpus
     const std::string path = fuzz::WriteInput(png.data(), png.size());
-    platform::ScopedDC dc;
     CDibImage image;
-    const int loaded = image.Load(path.c_str(), dc.get());
+    const int loaded = image.Load(path.c_str());
     Check(loaded == image.m_bLoaded);
     if (!loaded) {
         Check(image.GetWidth() == 0 && image.GetHeight() == 0 && image.GetBitCount() == 0);
@@ -81,6 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Check(image.GetBitCount() == 24 && image.m_bNoColorTable && image.ColorCount() == 0);
     }
+    // What a face draws from describes exactly the rows and table held.
+    Check(image.m_pBitmapInfo.size() >=
+          platform::kInfoHeaderSize + platform::kRgbQuadSize * static_cast<std::uint64_t>(image.ColorCount()));
+    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
+    Check(handed.biSize == platform::kInfoHeaderSize && handed.biWidth == width && handed.biHeight == height);
+    Check(handed.biBitCount == image.GetBitCount() && handed.biCompression == platform::kBiRgb);
+    Check(handed.biSizeImage == image.RowStride() * static_cast<std::uint64_t>(height));
 
     // Every pixel of a small picture, and the row padding, which stays zero.
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= (1u << 16)) {
@@ -92,8 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::size_t i = used; i < image.RowStride(); ++i)
                 Check(row[i] == 0);
         }
-        Check(image.m_hBitmap != nullptr &&
-              image.m_hBitmap->ToArgb32().size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     }
     image.Release();
     Check(!image.m_bLoaded);

@@ -1,11 +1,11 @@
 #pragma once
-// CDibImage: the in-memory record of one BMP file — its headers as read, its
-// colour table and pixel rows in zero-filled blocks, and the bitmap and
-// palette made from them. m_bLoaded alone tells whether the rest is valid.
-// A PNG file fills the same record as the BMP of the same picture would.
+// CDibImage: the in-memory record of one BMP file — its headers as read, and
+// its colour table and pixel rows in zero-filled blocks. m_bLoaded alone tells
+// whether the rest is valid. The record makes no drawing objects: a face that
+// shows the picture draws it from m_pBitmapInfo and m_pBits with its own
+// toolkit. A PNG file fills the same record as the BMP of the same picture.
 
 #include "platform/dib_format.hpp"
-#include "platform/gdi.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
@@ -33,12 +33,13 @@ public:
     CDibImage(const CDibImage&) = delete;
     CDibImage& operator=(const CDibImage&) = delete;
 
-    // Reads the BMP or PNG at `path` (handed to the file functions unchanged).
-    // Returns 1 when the file was read and its bitmap made, 0 otherwise;
-    // m_bLoaded equals the result. Releases a loaded record first, even if it
-    // then fails. A palette PNG loads as an 8-bit picture whose colour count
-    // is its PLTE's entry count; any other PNG as a 24-bit one.
-    int Load(const char* path, const platform::DeviceContext& dc);
+    // Reads the BMP or PNG at `path` (handed to the file functions
+    // unchanged). Returns 1 when the file was read and is a picture this
+    // record can hold, 0 otherwise; m_bLoaded equals the result. Releases a
+    // loaded record first, even if it then fails. A palette PNG loads as an
+    // 8-bit picture whose colour count is its PLTE's entry count; any other
+    // PNG as a 24-bit one.
+    int Load(const char* path);
     // Empties a loaded record; an empty one is left alone.
     void Release();
 
@@ -77,23 +78,18 @@ public:
     // them and the converters read the headers and the colour table.
     int m_bLoaded = 0;
     int m_bNoColorTable = 0;
-    int m_bAttached = 0; // the bitmap and palette are not ours to delete
-    platform::Bitmap* m_hBitmap = nullptr;
-    platform::Palette* m_hPalette = nullptr;
     platform::BITMAPFILEHEADER m_fileHeader;
     platform::BITMAPINFOHEADER m_infoHeader;
-    platform::GlobalBlock m_pBitmapInfo; // info header, masks, colour table
-    platform::GlobalBlock m_pBits;       // pixel rows, bottom row first
-    platform::GlobalBlock m_pLogPalette; // version, count, PALETTEENTRYs
+    // A BITMAPINFO as drawing functions take it (StretchDIBits): a 40-byte
+    // header describing the rows held (plain, bottom row first), the masks of
+    // bit-field rows, the colour table.
+    platform::GlobalBlock m_pBitmapInfo;
+    platform::GlobalBlock m_pBits; // pixel rows, bottom row first
 
 private:
-    int LoadFrom(platform::InputFile& file, const platform::DeviceContext& dc);
+    int LoadFrom(platform::InputFile& file);
     // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
-    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[platform::kFileHeaderSize],
-                const platform::DeviceContext& dc);
-    // Makes the bitmap and, with a colour table of `colours` entries, the
-    // palette from the filled headers and blocks. On failure frees the blocks.
-    int MakeBitmap(const platform::DeviceContext& dc, std::uint32_t colours);
+    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[platform::kFileHeaderSize]);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
 };
 

@@ -30,7 +30,7 @@ void WidenIndices(std::uint8_t* row, std::uint32_t width, unsigned depth)
 
 } // namespace
 
-int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHeaderSize], const DeviceContext& dc)
+int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHeaderSize])
 {
     // The header is read here, before the codec sees the file, so that the
     // caps hold before anything large is taken: some codecs (Wine's) decode
@@ -88,13 +88,14 @@ int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHea
         GlobalFree(m_pBits);
         return 0;
     }
+    h.Encode(m_pBitmapInfo.get());
     for (std::uint32_t i = 0; i < colours; ++i) {
         std::uint8_t* quad = m_pBitmapInfo.get() + kInfoHeaderSize + kRgbQuadSize * i;
         quad[0] = palette[i].rgbBlue;
         quad[1] = palette[i].rgbGreen;
         quad[2] = palette[i].rgbRed;
     }
-    return MakeBitmap(dc, colours);
+    return 1;
 }
 
 } // namespace korvane

@@ -14,4 +14,7 @@ namespace korvane::platform {
 // a drive ("C:name") end a folder part; elsewhere only "/" does.
 std::size_t FolderPartLength(std::string_view path);
 
+// Whether `path` names an existing folder (following links).
+bool IsFolder(const char* path);
+
 } // namespace korvane::platform

@@ -60,8 +60,13 @@ void ExpectSameRecord(const Bytes& png, const Bytes& bmp)
         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "colour " << i;
     }
     EXPECT_EQ(Rows(fromPng), Rows(fromBmp));
-    ASSERT_NE(fromPng.m_hBitmap, nullptr);
-    EXPECT_EQ(fromPng.m_hBitmap->ToArgb32(), fromBmp.m_hBitmap->ToArgb32()); // what the preview draws
+    // What a face draws from: the header handed over (but for the
+    // resolution, which a BMP may give and these PNGs do not) and the table.
+    Bytes pngInfo(fromPng.m_pBitmapInfo.get(), fromPng.m_pBitmapInfo.get() + fromPng.m_pBitmapInfo.size());
+    Bytes bmpInfo(fromBmp.m_pBitmapInfo.get(), fromBmp.m_pBitmapInfo.get() + fromBmp.m_pBitmapInfo.size());
+    ASSERT_EQ(pngInfo.size(), bmpInfo.size());
+    std::fill(bmpInfo.begin() + 24, bmpInfo.begin() + 32, 0); // biXPelsPerMeter, biYPelsPerMeter
+    EXPECT_EQ(pngInfo, bmpInfo);
 }
 
 struct PaletteCase {
@@ -208,7 +213,6 @@ TEST_P(ColourPng, LoadsAsTheTwentyFourBitBmpOfItsColours)
     ASSERT_EQ(LoadBytes(image, test::BuildPng(png)), 1);
     EXPECT_EQ(image.GetBitCount(), 24);
     EXPECT_EQ(image.m_bNoColorTable, 1);
-    EXPECT_EQ(image.m_hPalette, nullptr);
     for (int x = 0; x < image.GetWidth(); ++x) {
         EXPECT_EQ(image.GetPixelColor(x, 0), c.colours[static_cast<std::size_t>(x)]) << x;
         EXPECT_EQ(image.GetPixelIndex(x, 0), -1);
@@ -457,11 +461,10 @@ TEST(PngLoad, TheSignatureDecidesNotTheName)
     test::TempDir dir;
     test::WriteFile(dir / "png.bmp", test::BuildPng(s));
     test::WriteFile(dir / "bmp.png", test::BuildBmp(b));
-    platform::ScopedDC dc;
     CDibImage png;
     CDibImage bmp;
-    ASSERT_EQ(png.Load((dir / "png.bmp").c_str(), dc.get()), 1);
-    ASSERT_EQ(bmp.Load((dir / "bmp.png").c_str(), dc.get()), 1);
+    ASSERT_EQ(png.Load((dir / "png.bmp").c_str()), 1);
+    ASSERT_EQ(bmp.Load((dir / "bmp.png").c_str()), 1);
     EXPECT_EQ(Rows(png), Rows(bmp));
 }
 
