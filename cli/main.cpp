@@ -4,6 +4,7 @@
 #include "cli/options.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
+#include "res/version.hpp"
 
 #include <cstdio>
 #include <string>
@@ -32,15 +33,17 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const korvane::cli::CommandLine line = korvane::cli::ParseCommandLine(args);
     if (!line.error.empty()) {
-        std::fprintf(stderr, "korvane: %s\n\n%s", line.error.c_str(), korvane::cli::kUsage);
+        std::fprintf(stderr, "korvane: %s\n%sTry 'korvane --help' for more information.\n", line.error.c_str(),
+                     korvane::cli::kUsage);
         return kExitUsage;
     }
     if (line.help) {
         std::fputs(korvane::cli::kUsage, stdout);
+        std::fputs(korvane::cli::kHelp, stdout);
         return kExitSuccess;
     }
     if (line.version) {
-        std::puts("korvane " KORVANE_VERSION);
+        std::printf("korvane %s\n", korvane::res::kVersion);
         return kExitSuccess;
     }
 

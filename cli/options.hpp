@@ -23,6 +23,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".
 std::string DefaultBaseName(const std::string& bmpPath);
 
+// The synopsis line, printed after a usage error and first in --help.
 extern const char kUsage[];
+// The rest of --help: what the program does, the kinds, the options, the exit
+// status and examples.
+extern const char kHelp[];
 
 } // namespace korvane::cli

@@ -1,6 +1,7 @@
 // The built command line, run as a separate process on real files: what it
 // writes, what it says on stderr, and its exit status.
 
+#include "res/project_version.hpp"
 #include "support/bmp_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,11 @@ TEST_P(UsageError, ExitsTwoWithTheUsageTextAndWritesNothing)
     test::WriteFile(cwd / "in.bmp", test::BuildBmp(EightBit(2, 2)));
     const Result r = Korvane(GetParam().args, cwd.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: korvane"), std::string::npos) << r.err;
+    // The error and the synopsis, not the whole help text.
+    EXPECT_EQ(r.err.rfind("korvane: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nUsage: korvane [options] PICTURE\nTry 'korvane --help' for more information.\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(cwd.List(), Names{"in.bmp"});
 }
@@ -173,15 +178,13 @@ TEST(Cli, HelpAndVersionExitZero)
 {
     const Result help = Korvane({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: korvane", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: korvane", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(Korvane({"-h"}).out, help.out);
 
     const Result version = Korvane({"--version"});
     EXPECT_EQ(version.status, 0);
-    ASSERT_GT(version.out.size(), 9u);
-    EXPECT_EQ(version.out.rfind("korvane ", 0), 0u) << version.out;
-    EXPECT_TRUE(version.out[8] >= '0' && version.out[8] <= '9') << version.out;
+    EXPECT_EQ(version.out, std::string("korvane ") + KORVANE_VERSION + "\n");
     EXPECT_EQ(version.err, "");
 }
 
