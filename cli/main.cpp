@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,11 +20,32 @@ constexpr int kExitUsage = 2;
 // Each converter message becomes one line on stderr.
 class StderrSink : public korvane::MessageSink {
 public:
+    explicit StderrSink(std::string source) : source_(std::move(source)) {}
+
     void ShowMessage(std::string_view text) override
     {
         korvane::cli::WriteText(stderr, text);
         korvane::cli::WriteText(stderr, "\n");
     }
+
+    // Every kind refuses the same picture: one line says why, and how to
+    // allow it.
+    void ShowOversize(const korvane::OversizePicture& picture) override
+    {
+        if (oversizeShown_)
+            return;
+        oversizeShown_ = true;
+        // The path is the user's own bytes (the ANSI code page on Windows),
+        // so it goes to the stream unchanged; the rest is the program's text.
+        std::fprintf(stderr, "korvane: %s: ", source_.c_str());
+        korvane::cli::WriteText(stderr, std::to_string(picture.width) + " × " + std::to_string(picture.height) +
+                                            " pixels is more than the limit of " + std::to_string(picture.limit) +
+                                            " (--max-pixels)\n");
+    }
+
+private:
+    std::string source_;
+    bool oversizeShown_ = false;
 };
 
 } // namespace
@@ -47,7 +69,7 @@ int main(int argc, char** argv)
         return kExitSuccess;
     }
 
-    StderrSink sink;
+    StderrSink sink(line.request.m_strBmpPath);
     const korvane::ConvertOutcome outcome = korvane::RunConverters(line.request, sink);
     // Success only when every requested kind succeeded, so a script cannot
     // miss an early failure hidden behind a later success.

@@ -1,7 +1,9 @@
 #include "cli/options.hpp"
 
+#include "image/picture_size.hpp"
 #include "platform/path_text.hpp"
 
+#include <charconv>
 #include <string_view>
 
 namespace korvane::cli {
@@ -39,14 +41,18 @@ const char kHelp[] = "\n"
                      "  -o, --out-dir DIR  output folder (default: the current folder)\n"
                      "  -n, --name NAME    main file name (default: the picture's name without\n"
                      "                     extension)\n"
+                     "  --max-pixels N     refuse pictures of more than N pixels (default: 67108864,\n"
+                     "                     that is 8192 x 8192; at most 2147483647)\n"
                      "  -h, --help         show this text\n"
                      "  --version          show the version\n"
                      "  --                 end of options (for a picture whose name starts with -)\n"
                      "\n"
-                     "A file is never left half-written: each is written beside its target and\n"
-                     "replaces it only when complete, so a kind that fails leaves the files it\n"
-                     "would have replaced as they were. Failures are reported on stderr, in\n"
-                     "Japanese; a failed kind does not stop the kinds after it.\n"
+                     "A file is never left half-written: it replaces its target only when\n"
+                     "complete, so a kind that fails, or a run that is interrupted, leaves the\n"
+                     "files it would have replaced as they were, and no temporary file behind.\n"
+                     "A kind whose file would replace the picture itself fails and writes nothing.\n"
+                     "Failures are reported on stderr, in Japanese; a failed kind does not stop\n"
+                     "the kinds after it.\n"
                      "\n"
                      "Exit status:\n"
                      "  0  every requested kind succeeded\n"
@@ -79,6 +85,18 @@ bool AnyKind(const ConversionRequest& r)
     return r.m_bOutFlat16 || r.m_bOutFlat256 || r.m_bOutRl16 || r.m_bOutRl256 || r.m_bOutTextRl || r.m_bOutTransBmp;
 }
 
+// A pixel limit from 1 up to the loader's cap, in decimal digits only.
+bool ParseMaxPixels(const std::string& text, std::uint64_t& count)
+{
+    const char* end = text.data() + text.size();
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value == 0 || value > kMaxPixelCount)
+        return false;
+    count = value;
+    return true;
+}
+
 } // namespace
 
 std::string DefaultBaseName(const std::string& bmpPath)
@@ -96,6 +114,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     bool haveFolder = false;
     bool haveName = false;
+    bool haveMaxPixels = false;
+    std::string maxPixels;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -143,6 +163,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             target = &line.request.m_strBaseName;
             seen = &haveName;
             longName = "--name";
+        } else if (arg == "--max-pixels" || arg.rfind("--max-pixels=", 0) == 0) {
+            target = &maxPixels;
+            seen = &haveMaxPixels;
+            longName = "--max-pixels";
         } else {
             line.error = "unknown option '" + arg + "'";
             return line;
@@ -165,6 +189,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     if (line.help || line.version)
         return line;
+    if (haveMaxPixels && !ParseMaxPixels(maxPixels, line.request.maxPixels)) {
+        line.error = "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
+        return line;
+    }
     if (positional.empty()) {
         line.error = "no BMP file given";
         return line;

@@ -4,6 +4,7 @@
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>
@@ -40,11 +41,13 @@ bool WriteGrp(const CDibImage& image, const std::string& path)
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
 {
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str());
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;
     }
+    if (!SparesInputs(request, {suffix::kGrp, kind.paletteSuffix}, messages))
+        return 0;
     if (!WriteGrp(image, OutputPath(request, suffix::kGrp))) {
         messages.ShowMessage(messages::kGrpCreateFailed);
         return 0;

@@ -17,6 +17,10 @@ inline constexpr std::string_view kOutOfMemory = "メモリが不足している
 inline constexpr std::string_view kWidthNotMultipleOf16 =
     "横方向のサイズが16pixelの倍数のBMPファイルを指定してください。";
 inline constexpr std::string_view kTransBmpCreateFailed = "透過BMPのファイルを新規作成できませんでした。";
+// A kind whose file would take the place of the source (or of another input
+// of the run) writes nothing.
+inline constexpr std::string_view kOutputIsSource =
+    "出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。";
 inline constexpr std::string_view kConvertDone = "変換処理完了";
 inline constexpr std::string_view kConvertFailed = "保存処理中にエラーが発生しました";
 

@@ -6,6 +6,7 @@
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 #include "platform/block_memory.hpp"
 
@@ -56,7 +57,7 @@ bool WriteTextPalette(const CDibImage& image, const std::string& path)
 int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str());
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
         messages.ShowMessage(messages::kNot256ColourBmp);
         return 0;
@@ -65,6 +66,8 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
         messages.ShowMessage(messages::kWidthNotMultipleOf16);
         return 0;
     }
+    if (!SparesInputs(request, {suffix::kTrl, suffix::kTextPal}, messages))
+        return 0;
 
     // Each row gives width / 8 bytes to each plane.
     const std::size_t planeSize =

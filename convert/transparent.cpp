@@ -2,6 +2,7 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 
 namespace korvane {
@@ -11,7 +12,9 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
     CDibImage image;
     // Any readable BMP is converted; one that cannot be read fails silently,
     // and the convert command's final message reports it.
-    if (!image.Load(request.m_strBmpPath.c_str()))
+    if (!LoadSource(image, request, messages))
+        return 0;
+    if (!SparesInputs(request, {suffix::kTransColour, suffix::kTransMask}, messages))
         return 0;
     // The mask is attempted even when the colour file failed.
     const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str());

@@ -16,7 +16,8 @@
 
 namespace {
 
-// See load_fuzzer.cpp: larger pictures take seconds to allocate.
+// See load_fuzzer.cpp: larger pictures take seconds to allocate under the
+// sanitizers; see IsRealWork.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 24;
 
 void Check(bool condition)
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace korvane;
     const std::vector<std::uint8_t> png = WithRightCrcs(data, size);
-    if (fuzz::DeclaresMoreThan(png.data(), png.size(), kMaxFuzzPixels))
+    if (fuzz::IsRealWork(png.data(), png.size(), kMaxFuzzPixels))
         return -1; // keeps the input out of the corpus
     const std::string path = fuzz::WriteInput(png.data(), png.size());
     CDibImage image;

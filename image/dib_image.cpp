@@ -35,22 +35,23 @@ std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, un
     return blockSize <= kMaxPixelBlockBytes ? blockSize : 0;
 }
 
-int CDibImage::Load(const char* path)
+int CDibImage::Load(const char* path, std::uint64_t maxPixels)
 {
     Release();
     // A header cut short must not keep fields of a picture loaded earlier.
     m_fileHeader = BITMAPFILEHEADER();
     m_infoHeader = BITMAPINFOHEADER();
     m_nColorTableOffset = kInfoHeaderSize;
+    m_oversize.reset();
 
     InputFile file;
     if (path == nullptr || !file.Open(path))
         return 0;
-    m_bLoaded = LoadFrom(file);
+    m_bLoaded = LoadFrom(file, maxPixels);
     return m_bLoaded;
 }
 
-int CDibImage::LoadFrom(InputFile& file)
+int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
 {
     std::uint8_t fileHeader[kFileHeaderSize] = {};
     const std::int64_t headerBytes = file.Read(fileHeader, sizeof fileHeader);
@@ -58,7 +59,7 @@ int CDibImage::LoadFrom(InputFile& file)
         return 0;
     // A PNG is known by its signature, whatever the file's name.
     if (IsPngSignature(fileHeader, static_cast<std::size_t>(headerBytes)))
-        return LoadPng(file, fileHeader);
+        return LoadPng(file, fileHeader, maxPixels);
     m_fileHeader = BITMAPFILEHEADER::Decode(fileHeader);
     if (m_fileHeader.bfType != kBmpSignature)
         return 0;
@@ -92,6 +93,14 @@ int CDibImage::LoadFrom(InputFile& file)
     // Bit-field masks sit inside a longer header, or right behind a 40-byte one.
     if (bitfields && h.biSize > kInfoHeaderSize && h.biSize < kInfoHeaderSize + kMaskBytes)
         return 0;
+    // The caller's limit before the caps, so that a picture refused for its
+    // size says so; the caps hold whatever limit the caller gave.
+    const std::uint64_t pixels = static_cast<std::uint64_t>(h.biWidth) * static_cast<std::uint64_t>(height);
+    if (pixels > maxPixels) {
+        m_oversize =
+            OversizePicture{static_cast<std::uint32_t>(h.biWidth), static_cast<std::uint32_t>(height), maxPixels};
+        return 0;
+    }
     const std::uint64_t blockSize =
         CappedPixelBlockSize(static_cast<std::uint64_t>(h.biWidth), static_cast<std::uint64_t>(height), bits);
     if (blockSize == 0)

@@ -5,10 +5,12 @@
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
 // toolkit. A PNG file fills the same record as the BMP of the same picture.
 
+#include "image/picture_size.hpp"
 #include "platform/dib_format.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace korvane::platform {
 class InputFile;
@@ -16,14 +18,9 @@ class InputFile;
 
 namespace korvane {
 
-// The largest pixel block the loader takes, so that a forged header cannot make
-// it claim gigabytes: 1 GiB holds 16384 × 16384 pixels at 32 bits.
-inline constexpr std::uint64_t kMaxPixelBlockBytes = std::uint64_t{1} << 30;
-// Pixel counts stay below 2^31 so that every converter's sizes fit in an int.
-inline constexpr std::uint64_t kMaxPixelCount = (std::uint64_t{1} << 31) - 1;
-
 // The pixel block of a picture of width × height pixels at `bits` bits a
-// pixel (rows padded to 4 bytes), or 0 when the picture passes the caps above.
+// pixel (rows padded to 4 bytes), or 0 when the picture passes the caps of
+// picture_size.hpp.
 std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, unsigned bits);
 
 class CDibImage {
@@ -36,10 +33,14 @@ public:
     // Reads the BMP or PNG at `path` (handed to the file functions
     // unchanged). Returns 1 when the file was read and is a picture this
     // record can hold, 0 otherwise; m_bLoaded equals the result. Releases a
-    // loaded record first, even if it then fails. A palette PNG loads as an
-    // 8-bit picture whose colour count is its PLTE's entry count; any other
-    // PNG as a 24-bit one.
-    int Load(const char* path);
+    // loaded record first, even if it then fails. A picture of more than
+    // `maxPixels` pixels is refused before anything large is taken, and
+    // Oversize() then says so; the caps of picture_size.hpp hold whatever the
+    // limit. A palette PNG loads as an 8-bit picture whose colour count is
+    // its PLTE's entry count; any other PNG as a 24-bit one.
+    int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
+    // Set when the last Load refused the picture for its pixel count alone.
+    const std::optional<OversizePicture>& Oversize() const { return m_oversize; }
     // Empties a loaded record; an empty one is left alone.
     void Release();
 
@@ -87,10 +88,12 @@ public:
     platform::GlobalBlock m_pBits; // pixel rows, bottom row first
 
 private:
-    int LoadFrom(platform::InputFile& file);
+    int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
     // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
-    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[platform::kFileHeaderSize]);
+    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[platform::kFileHeaderSize],
+                std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
+    std::optional<OversizePicture> m_oversize;
 };
 
 } // namespace korvane

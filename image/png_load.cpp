@@ -30,10 +30,10 @@ void WidenIndices(std::uint8_t* row, std::uint32_t width, unsigned depth)
 
 } // namespace
 
-int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHeaderSize])
+int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHeaderSize], std::uint64_t maxPixels)
 {
     // The header is read here, before the codec sees the file, so that the
-    // caps hold before anything large is taken: some codecs (Wine's) decode
+    // limit and the caps hold before anything large is taken: some codecs (Wine's) decode
     // the whole picture as soon as they open it.
     std::uint8_t start[kPngStartSize] = {};
     std::memcpy(start, fileStart, kFileHeaderSize);
@@ -41,6 +41,11 @@ int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHea
     PngHeader png;
     if (file.Read(start + kFileHeaderSize, kRest) != static_cast<std::int64_t>(kRest) || !ReadPngHeader(start, png))
         return 0;
+    // The caller's limit first, as for a BMP, so that the refusal says so.
+    if (std::uint64_t{png.width} * png.height > maxPixels) {
+        m_oversize = OversizePicture{png.width, png.height, maxPixels};
+        return 0;
+    }
     const bool indexed = png.IsPalette();
     const unsigned bits = indexed ? 8 : 24;
     const std::uint64_t blockSize = CappedPixelBlockSize(png.width, png.height, bits);

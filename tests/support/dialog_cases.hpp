@@ -66,6 +66,9 @@ struct BrowseCase {
     BmpSpec spec; // the picture picked
     Written written;
     const char* message; // nullptr: accepted without a word
+    // When set, the header declares this height while the file holds only
+    // the rows of `spec`, as a forged header does.
+    std::int32_t declaredHeight = 0;
     friend void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -77,6 +80,8 @@ inline const BrowseCase kBrowseCases[] = {
     {"NotABmp", {}, Written::kText, res::texts::kBmpReadFailed},
     {"Width512Height2000", PlainBmp(512, 2000, 8), Written::kBmp, nullptr},
     {"Width1024Height1", PlainBmp(1024, 1, 8), Written::kBmp, nullptr},
+    // 1024 × 65537 is past the loader's pixel limit: refused as unreadable.
+    {"OverThePixelLimit", PlainBmp(1024, 1, 8), Written::kBmp, res::texts::kBmpReadFailed, 65537},
     // A palette PNG is an 8-bit picture, whatever its bits a pixel; any
     // other PNG a picture of colours.
     {"PalettePng4Bits512", SixteenColours(512, 4), Written::kPng, nullptr},
@@ -84,6 +89,7 @@ inline const BrowseCase kBrowseCases[] = {
     {"PalettePngWidth640", SixteenColours(640, 4), Written::kPng, res::texts::kWidthNot512Or1024},
     {"ColourPng512", PlainBmp(512, 4, 24), Written::kPng, res::texts::kNot256Colours},
     {"DamagedPng512", PlainBmp(512, 4, 8), Written::kDamagedPng, res::texts::kBmpReadFailed},
+    {"PngOverThePixelLimit", PlainBmp(1024, 1, 8), Written::kPng, res::texts::kBmpReadFailed, 65537},
 };
 
 inline std::vector<std::uint8_t> BrowseCaseBytes(const BrowseCase& c)
@@ -92,15 +98,26 @@ inline std::vector<std::uint8_t> BrowseCaseBytes(const BrowseCase& c)
     case Written::kText:
         return {'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'};
     case Written::kPng:
-        return PngOf(c.spec);
     case Written::kDamagedPng: {
         std::vector<std::uint8_t> png = PngOf(c.spec);
-        png[PngChunkAt(png, "IDAT") + 9] ^= 0x01;
+        if (c.written == Written::kDamagedPng)
+            png[PngChunkAt(png, "IDAT") + 9] ^= 0x01;
+        if (c.declaredHeight != 0) { // IHDR's height, big-endian, and the chunk's CRC
+            for (std::size_t i = 0; i < 4; ++i)
+                png[20 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.declaredHeight) >> (24 - 8 * i));
+            FixPngCrc(png, 8);
+        }
         return png;
     }
     default:
-        return BuildBmp(c.spec);
+        break;
     }
+    std::vector<std::uint8_t> bytes = BuildBmp(c.spec);
+    if (c.declaredHeight != 0) {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[22 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.declaredHeight) >> (8 * i));
+    }
+    return bytes;
 }
 
 struct FinalCase {
@@ -108,6 +125,7 @@ struct FinalCase {
     std::uint16_t bitCount; // of a source 8 pixels wide, which the text-plane kind refuses
     std::vector<int> boxes;
     std::vector<std::string_view> shown;
+    const char* sourceName = "source.bmp"; // the main name is "OUT"
     friend void PrintTo(const FinalCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -124,6 +142,13 @@ inline const FinalCase kFinalCases[] = {
      8,
      {res::kIdFlat16, res::kIdTextRl},
      {messages::kWidthNotMultipleOf16, messages::kConvertFailed}},
+    // The picture is named as the transparent pair's first file: that kind
+    // refuses to replace it, the flat kind before it writes its files.
+    {"SourceNamedLikeATarget",
+     8,
+     {res::kIdFlat16, res::kIdTransBmp},
+     {messages::kOutputIsSource, messages::kConvertFailed},
+     "OUT_F.bmp"},
 };
 
 inline BmpSpec FinalCaseSource(const FinalCase& c)
