@@ -10,17 +10,21 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
 {
     platform::ScopedDC dc;
     CDibImage image;
-    // Any readable BMP is converted; one that cannot be read fails silently,
-    // and the convert command's final message reports it.
-    if (!image.Load(request.m_strBmpPath.c_str(), dc.get()))
-        return 0;
-    // The mask is attempted even when the colour file failed.
-    const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str());
-    const int mask = image.WriteMaskBmp(OutputPath(request, suffix::kTransMask).c_str());
-    if (!colour || !mask) {
-        messages.ShowMessage(messages::kTransBmpCreateFailed);
+    platform::FileError error;
+    // Any readable BMP is converted. One that cannot be read has no message
+    // of its own, and the convert command's final message reports it; the
+    // report is quiet, for a face that says more than the message boxes.
+    if (!image.Load(request.m_strBmpPath.c_str(), dc.get(), &error)) {
+        messages.ReportFailure({.message = messages::kBmpReadFailed, .cause = error, .quiet = true});
         return 0;
     }
+    // The mask is attempted even when the colour file failed; the first
+    // failure's reason is the one reported.
+    const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str(), &error);
+    platform::FileError maskError;
+    const int mask = image.WriteMaskBmp(OutputPath(request, suffix::kTransMask).c_str(), &maskError);
+    if (!colour || !mask)
+        return Failed(messages, messages::kTransBmpCreateFailed, colour ? maskError : error);
     return 1;
 }
 

@@ -26,8 +26,10 @@ bool IsSupportedBitCount(unsigned bits)
 
 } // namespace
 
-int CDibImage::Load(const char* path, const DeviceContext& dc)
+int CDibImage::Load(const char* path, const DeviceContext& dc, FileError* error)
 {
+    if (error != nullptr)
+        *error = {};
     Release();
     // A header cut short must not keep fields of a picture loaded earlier.
     m_fileHeader = BITMAPFILEHEADER();
@@ -35,9 +37,10 @@ int CDibImage::Load(const char* path, const DeviceContext& dc)
     m_nColorTableOffset = kInfoHeaderSize;
 
     InputFile file;
-    if (path == nullptr || !file.Open(path))
-        return 0;
-    m_bLoaded = LoadFrom(file, dc);
+    if (path != nullptr && file.Open(path))
+        m_bLoaded = LoadFrom(file, dc);
+    if (!m_bLoaded && error != nullptr)
+        *error = file.Error();
     return m_bLoaded;
 }
 

@@ -4,6 +4,7 @@
 // palette made from them. m_bLoaded alone tells whether the rest is valid.
 
 #include "platform/dib_format.hpp"
+#include "platform/file_error.hpp"
 #include "platform/gdi.hpp"
 #include "platform/global_memory.hpp"
 
@@ -31,7 +32,9 @@ public:
     // Reads the BMP at `path` (handed to the file functions unchanged). Returns
     // 1 when the file was read and its bitmap made, 0 otherwise; m_bLoaded
     // equals the result. Releases a loaded record first, even if it then fails.
-    int Load(const char* path, const platform::DeviceContext& dc);
+    // `error`, when given, learns why the file could not be opened or read; it
+    // is left empty when the load succeeded or failed on the file's content.
+    int Load(const char* path, const platform::DeviceContext& dc, platform::FileError* error = nullptr);
     // Empties a loaded record; an empty one is left alone.
     void Release();
 
@@ -62,9 +65,10 @@ public:
     // Write the picture as a 32-bit BMP with alpha (index 0 transparent) or as
     // its black-and-white mask. Return 1 when the whole file was written, 0
     // when the record is not loaded or the file could not be written; a
-    // target that could not be written keeps what it held.
-    int WriteColorAlphaBmp(const char* path) const;
-    int WriteMaskBmp(const char* path) const;
+    // target that could not be written keeps what it held, and `error`, when
+    // given, learns why the system refused it.
+    int WriteColorAlphaBmp(const char* path, platform::FileError* error = nullptr) const;
+    int WriteMaskBmp(const char* path, platform::FileError* error = nullptr) const;
 
     // The record's fields, in the order the design gives them; Load fills
     // them and the converters read the headers and the colour table.

@@ -44,6 +44,14 @@ void OutputFile::Flush()
     used_ = 0;
 }
 
+bool OutputFile::Fail(int code)
+{
+    // The first reason counts: clean-up after it may fail for its own.
+    if (!error_)
+        error_ = FileError{named_, code};
+    return false;
+}
+
 #if defined(_WIN32)
 
 namespace {
@@ -71,23 +79,28 @@ bool OutputFile::Open(const std::string& path)
     Abandon();
     failed_ = false;
     used_ = 0;
+    named_ = path;
     target_ = path;
+    error_ = {};
     inPlace_ = false;
 
     // A folder or a read-only file at the target is refused, as opening it for
     // writing would be; the move alone would fail later, or not at all.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-        return false;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return Fail(ERROR_DIRECTORY_NOT_SUPPORTED);
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return Fail(ERROR_ACCESS_DENIED);
 
     // Opening the target for writing, without changing it, shows whether it
     // could be written at all (access, a program holding it, a missing folder).
     HANDLE probe =
         CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return false;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return Fail(static_cast<int>(error));
     } else {
         const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
         const bool link = exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -95,8 +108,9 @@ bool OutputFile::Open(const std::string& path)
             // A device (NUL, CON) or a link: written in place, since replacing
             // it would change what it is. A linked file is emptied first.
             if (disk && !SetEndOfFile(probe)) {
+                const DWORD error = GetLastError();
                 CloseHandle(probe);
-                return false;
+                return Fail(static_cast<int>(error));
             }
             handle_ = probe;
             inPlace_ = true;
@@ -117,9 +131,9 @@ bool OutputFile::Open(const std::string& path)
         }
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return false;
+            return Fail(static_cast<int>(error));
     }
-    return false;
+    return Fail(ERROR_FILE_EXISTS);
 }
 
 void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
@@ -130,9 +144,11 @@ void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
         const DWORD chunk =
             static_cast<DWORD>(size - done < (std::size_t{1} << 30) ? size - done : (std::size_t{1} << 30));
         DWORD written = 0;
-        if (!WriteFile(static_cast<HANDLE>(handle_), bytes + done, chunk, &written, nullptr) || written == 0)
+        const bool ok = WriteFile(static_cast<HANDLE>(handle_), bytes + done, chunk, &written, nullptr) != 0;
+        if (!ok || written == 0) {
+            Fail(ok ? ERROR_WRITE_FAULT : LastErrorCode());
             failed_ = true;
-        else
+        } else
             done += written;
     }
 }
@@ -143,6 +159,8 @@ bool OutputFile::Commit()
         return false;
     Flush();
     const bool closed = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
+    if (!closed)
+        Fail(LastErrorCode());
     handle_ = nullptr;
     if (failed_ || !closed) {
         failed_ = true;
@@ -153,6 +171,7 @@ bool OutputFile::Commit()
     }
     // Only now does the target change: the complete file takes its place.
     if (!inPlace_ && !MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        Fail(LastErrorCode());
         DeleteFileA(temp_.c_str());
         temp_.clear();
         return false;
@@ -192,12 +211,14 @@ bool OutputFile::Open(const std::string& path)
     Abandon();
     failed_ = false;
     used_ = 0;
+    named_ = path;
     target_ = path;
+    error_ = {};
 
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
-        return false;
+        return Fail(errno);
     if (exists && S_ISLNK(st.st_mode)) {
         // Writing through a link changes the file it names, as opening the
         // link would; that file is replaced like any other, so a failed write
@@ -212,13 +233,13 @@ bool OutputFile::Open(const std::string& path)
         }
     }
     if (exists && S_ISDIR(st.st_mode))
-        return false;
+        return Fail(EISDIR);
 
     // A device, a pipe or a link that names no file is written in place.
     if (exists && !S_ISREG(st.st_mode)) {
         inPlace_ = true;
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        return fd_ >= 0;
+        return fd_ >= 0 || Fail(errno);
     }
 
     if (exists) {
@@ -226,7 +247,7 @@ bool OutputFile::Open(const std::string& path)
         // the rename alone would replace even a read-only file.
         const int probe = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (probe < 0)
-            return false;
+            return Fail(errno);
         ::close(probe);
     }
 
@@ -246,9 +267,9 @@ bool OutputFile::Open(const std::string& path)
             return true;
         }
         if (errno != EEXIST)
-            return false;
+            return Fail(errno);
     }
-    return false;
+    return Fail(EEXIST);
 }
 
 void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
@@ -258,9 +279,10 @@ void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
         const ssize_t written = ::write(fd_, bytes + done, size - done);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            Fail(written < 0 ? errno : ENOSPC);
             failed_ = true;
-        else
+        } else
             done += static_cast<std::size_t>(written);
     }
 }
@@ -271,6 +293,8 @@ bool OutputFile::Commit()
         return false;
     Flush();
     const bool closed = ::close(fd_) == 0;
+    if (!closed)
+        Fail(errno);
     fd_ = -1;
     if (failed_ || !closed) {
         failed_ = true;
@@ -280,6 +304,7 @@ bool OutputFile::Commit()
         return false;
     }
     if (!inPlace_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Fail(errno);
         ::unlink(temp_.c_str());
         temp_.clear();
         return false;
