@@ -1,8 +1,10 @@
 // korvane: the command-line face of the converters.
 
+#include "cli/batch.hpp"
 #include "cli/console_text.hpp"
+#include "cli/inputs.hpp"
 #include "cli/options.hpp"
-#include "convert/convert_command.hpp"
+#include "cli/report.hpp"
 #include "convert/messages.hpp"
 
 #include <cstdio>
@@ -15,28 +17,22 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitConversionFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Each converter message becomes one line on stderr.
-class StderrSink : public korvane::MessageSink {
-public:
-    void ShowMessage(std::string_view text) override
-    {
-        korvane::cli::WriteText(stderr, text);
-        korvane::cli::WriteText(stderr, "\n");
-    }
-};
-
-} // namespace
-
-int main(int argc, char** argv)
+int UsageError(const std::string& error)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const korvane::cli::CommandLine line = korvane::cli::ParseCommandLine(args);
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "korvane: %s\n\n%s", line.error.c_str(), korvane::cli::kUsage);
-        return kExitUsage;
-    }
+    korvane::cli::WriteText(stderr,
+                            "korvane: " + error + "\n" + korvane::cli::kSynopsis + "Try 'korvane --help' for more.\n");
+    return kExitUsage;
+}
+
+// `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`
+int Convert(const std::vector<std::string>& args)
+{
+    using namespace korvane;
+    const cli::CommandLine line = cli::ParseCommandLine(args);
+    if (!line.error.empty())
+        return UsageError(line.error);
     if (line.help) {
-        std::fputs(korvane::cli::kUsage, stdout);
+        cli::WriteText(stdout, cli::kUsage);
         return kExitSuccess;
     }
     if (line.version) {
@@ -44,15 +40,48 @@ int main(int argc, char** argv)
         return kExitSuccess;
     }
 
-    StderrSink sink;
-    const korvane::ConvertOutcome outcome = korvane::RunConverters(line.request, sink);
-    // Success only when every requested kind succeeded, so a script cannot
-    // miss an early failure hidden behind a later success.
-    if (outcome.AllSucceeded()) {
-        korvane::cli::WriteText(stdout, korvane::messages::kConvertDone);
-        korvane::cli::WriteText(stdout, "\n");
-        return kExitSuccess;
+    cli::Inputs inputs = cli::ResolveInputs(line.inputs);
+    std::vector<cli::Picture>& pictures = inputs.pictures;
+    if (pictures.empty() && inputs.failures.empty())
+        return UsageError("no BMP file found in the folders given");
+    if (line.name) {
+        if (pictures.size() != 1)
+            return UsageError("option '--name' needs exactly one picture; the inputs give " +
+                              std::to_string(pictures.size()));
+        pictures.front().baseName = *line.name;
     }
-    sink.ShowMessage(korvane::messages::kConvertFailed);
-    return kExitConversionFailed;
+    // Before anything is written: no two pictures may write one file.
+    const std::string clash = cli::FindOutputClash(pictures, line.request);
+    if (!clash.empty())
+        return UsageError(clash);
+
+    cli::RunReport report({pictures.size(), line.quiet, cli::IsTerminal(stderr)});
+    for (const std::string& note : inputs.notes)
+        report.Note(note);
+    for (const std::string& failure : inputs.failures)
+        report.InputFailed(failure);
+    cli::ConvertPictures(pictures, line.request, line.jobs > 0 ? line.jobs : cli::DefaultJobs(), report);
+
+    const bool failed = report.AnyFailure();
+    if (pictures.size() == 1) {
+        // One picture ends as it always has. Success only when every kind
+        // succeeded, so a script cannot miss an early failure hidden behind a
+        // later success.
+        if (failed) {
+            cli::WriteText(stderr, std::string(messages::kConvertFailed) + "\n");
+        } else if (!line.quiet) {
+            cli::WriteText(stdout, std::string(messages::kConvertDone) + "\n");
+        }
+    } else {
+        report.Summarise();
+    }
+    return failed ? kExitConversionFailed : kExitSuccess;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return Convert(args);
 }

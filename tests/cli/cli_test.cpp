@@ -1,13 +1,9 @@
 // The built command line, run as a separate process on real files: what it
 // writes, what it says on stderr, and its exit status.
 
-#include "support/bmp_builder.hpp"
+#include "cli_run.hpp"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -18,81 +14,22 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
-
-struct Result {
-    int status = -1; // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string AsText(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs `argv` in the folder `cwd` (the test's own when empty), with stdout and
-// stderr caught in files.
-Result RunProgram(const std::vector<std::string>& argv, const std::string& cwd = {})
-{
-    test::TempDir capture;
-    const std::string outPath = capture / "stdout";
-    const std::string errPath = capture / "stderr";
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-            (!cwd.empty() && ::chdir(cwd.c_str()) != 0))
-            ::_exit(127);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    Result result;
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return result;
-    if (WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    result.out = AsText(test::ReadFile(outPath));
-    result.err = AsText(test::ReadFile(errPath));
-    return result;
-}
-
-Result Korvane(std::vector<std::string> args, const std::string& cwd = {})
-{
-    args.insert(args.begin(), KORVANE_EXE);
-    return RunProgram(args, cwd);
-}
-
-// Runs korvane with files limited to `kib` KiB and SIGXFSZ ignored, so a
-// write past the limit fails with EFBIG instead of killing the process.
-Result KorvaneWithFileLimit(int kib, std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"/bin/bash", "-c",
-                               "ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; exec \"$0\" \"$@\"", KORVANE_EXE});
-    return RunProgram(args);
-}
+using test::EightBit;
+using test::Korvane;
+using test::KorvaneWithFileLimit;
+using test::Result;
 
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
-const std::string kNot256 = "256色のBMPファイルを指定してください。\n";
-const std::string kGrpFailed = "GRPファイルのファイルを新規作成できませんでした。\n";
+const std::string kNot256 = "256色のBMPファイルを指定してください。";
+const std::string kGrpFailed = "GRPファイルのファイルを新規作成できませんでした。";
 
-test::BmpSpec EightBit(int width, int height)
+// A failure line: the source, the kind's option, the message and, when the
+// system refused a file, that file and the system's reason.
+std::string Line(const std::string& source, const std::string& option, const std::string& message,
+                 const std::string& cause = {})
 {
-    test::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.palette = test::GreyPalette(256);
-    spec.palette[1] = {255, 128, 0, 0};
-    for (int i = 0; i < width * height; ++i)
-        spec.pixels.push_back(static_cast<std::uint32_t>(i % 7));
-    return spec;
+    return "korvane: " + source + ": " + option + ": " + message + (cause.empty() ? "" : " (" + cause + ")") + "\n";
 }
 
 TEST(Cli, WritesExactlyTheFilesOfTheChosenKinds)
@@ -196,7 +133,7 @@ TEST(Cli, ANonEightBitBmpFailsWithExitOneAndWritesNothing)
     test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
     const Result r = Korvane({"--flat16", "-o", out.path(), src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kNot256 + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + kFailed);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(out.List().empty());
 }
@@ -208,7 +145,8 @@ TEST(Cli, AMissingOutputFolderFailsWithTheGrpMessage)
     test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
     const Result r = Korvane({"--flat16", "-o", out / "missing", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kGrpFailed + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kGrpFailed, out / "missing/in.GRP: No such file or directory") +
+                         kFailed);
     EXPECT_TRUE(out.List().empty());
 }
 
@@ -222,7 +160,7 @@ TEST(Cli, AWriteErrorKeepsTheOldFileAndLeavesNoTemporaryFile)
 
     const Result r = KorvaneWithFileLimit(4, {"--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kGrpFailed + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kGrpFailed, out / "PIC.GRP: File too large") + kFailed);
     EXPECT_EQ(test::ReadFile(out / "PIC.GRP"), old);
     EXPECT_EQ(out.List(), Names{"PIC.GRP"}); // no ".korvane-" file, no palette
 
@@ -239,8 +177,14 @@ TEST(Cli, KindsRunInTheFixedOrderWhateverTheOrderGiven)
     test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
     const Result r = Korvane({"--trans-bmp", "--rl16", "--flat256", "-o", out / "missing", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kGrpFailed + "16色RLファイルを新規作成できませんでした。\n" +
-                         "透過BMPのファイルを新規作成できませんでした。\n" + kFailed);
+    const std::string source = src / "in.bmp";
+    const std::string missing = ": No such file or directory";
+    EXPECT_EQ(r.err, Line(source, "--flat256", kGrpFailed, out / "missing/in.GRP" + missing) +
+                         Line(source, "--rl16", "16色RLファイルを新規作成できませんでした。",
+                              out / "missing/in_16.RL" + missing) +
+                         Line(source, "--trans-bmp", "透過BMPのファイルを新規作成できませんでした。",
+                              out / "missing/in_F.bmp" + missing) +
+                         kFailed);
 }
 
 TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)
@@ -254,7 +198,7 @@ TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)
     test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
     const Result r = Korvane({"--trans-bmp", "--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(kNot256, 0), 0u) << r.err;
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + kFailed);
     EXPECT_EQ(out.List(), (Names{"PIC_F.bmp", "PIC_F_a.bmp"}));
 }
 
