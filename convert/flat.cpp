@@ -47,10 +47,10 @@ int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const F
 {
     platform::ScopedDC dc;
     CDibImage image;
-    platform::FileError error;
-    image.Load(request.m_strBmpPath.c_str(), dc.get(), &error);
+    image.Load(request.m_strBmpPath.c_str(), dc.get());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
-        return Failed(messages, messages::kNot256ColourBmp, error);
+        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+    platform::FileError error;
     if (!WriteGrp(image, OutputPath(request, suffix::kGrp), error))
         return Failed(messages, messages::kGrpCreateFailed, error);
     platform::OutputFile palette;

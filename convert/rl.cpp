@@ -46,10 +46,9 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
 {
     platform::ScopedDC dc;
     CDibImage image;
-    platform::FileError error;
-    image.Load(request.m_strBmpPath.c_str(), dc.get(), &error);
+    image.Load(request.m_strBmpPath.c_str(), dc.get());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
-        return Failed(messages, messages::kNot256ColourBmp, error);
+        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
 
     const auto width = static_cast<std::int64_t>(image.GetWidth());
     const auto height = static_cast<std::int64_t>(image.GetHeight());

@@ -60,10 +60,9 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
     platform::ScopedDC dc;
     CDibImage image;
-    platform::FileError error;
-    image.Load(request.m_strBmpPath.c_str(), dc.get(), &error);
+    image.Load(request.m_strBmpPath.c_str(), dc.get());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
-        return Failed(messages, messages::kNot256ColourBmp, error);
+        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0)
         return Failed(messages, messages::kWidthNotMultipleOf16);
 
@@ -87,6 +86,7 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
     trl.Write(stream.get(), static_cast<std::size_t>(length));
     if (!trl.Commit())
         return Failed(messages, messages::kTrlCreateFailed, trl.Error());
+    platform::FileError error;
     if (!WriteTextPalette(image, OutputPath(request, suffix::kTextPal), error))
         return Failed(messages, messages::kTextPalCreateFailed, error);
     return 1;

@@ -10,16 +10,16 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
 {
     platform::ScopedDC dc;
     CDibImage image;
-    platform::FileError error;
     // Any readable BMP is converted. One that cannot be read has no message
     // of its own, and the convert command's final message reports it; the
     // report is quiet, for a face that says more than the message boxes.
-    if (!image.Load(request.m_strBmpPath.c_str(), dc.get(), &error)) {
-        messages.ReportFailure({.message = messages::kBmpReadFailed, .cause = error, .quiet = true});
+    if (!image.Load(request.m_strBmpPath.c_str(), dc.get())) {
+        messages.ReportFailure({.message = messages::kBmpReadFailed, .cause = image.LoadError(), .quiet = true});
         return 0;
     }
     // The mask is attempted even when the colour file failed; the first
     // failure's reason is the one reported.
+    platform::FileError error;
     const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str(), &error);
     platform::FileError maskError;
     const int mask = image.WriteMaskBmp(OutputPath(request, suffix::kTransMask).c_str(), &maskError);

@@ -26,10 +26,8 @@ bool IsSupportedBitCount(unsigned bits)
 
 } // namespace
 
-int CDibImage::Load(const char* path, const DeviceContext& dc, FileError* error)
+int CDibImage::Load(const char* path, const DeviceContext& dc)
 {
-    if (error != nullptr)
-        *error = {};
     Release();
     // A header cut short must not keep fields of a picture loaded earlier.
     m_fileHeader = BITMAPFILEHEADER();
@@ -39,8 +37,7 @@ int CDibImage::Load(const char* path, const DeviceContext& dc, FileError* error)
     InputFile file;
     if (path != nullptr && file.Open(path))
         m_bLoaded = LoadFrom(file, dc);
-    if (!m_bLoaded && error != nullptr)
-        *error = file.Error();
+    m_loadError = m_bLoaded ? FileError{} : file.Error();
     return m_bLoaded;
 }
 

@@ -32,9 +32,10 @@ public:
     // Reads the BMP at `path` (handed to the file functions unchanged). Returns
     // 1 when the file was read and its bitmap made, 0 otherwise; m_bLoaded
     // equals the result. Releases a loaded record first, even if it then fails.
-    // `error`, when given, learns why the file could not be opened or read; it
-    // is left empty when the load succeeded or failed on the file's content.
-    int Load(const char* path, const platform::DeviceContext& dc, platform::FileError* error = nullptr);
+    int Load(const char* path, const platform::DeviceContext& dc);
+    // Why the last Load could not open or read the file; empty when it
+    // succeeded or failed on the file's content.
+    const platform::FileError& LoadError() const { return m_loadError; }
     // Empties a loaded record; an empty one is left alone.
     void Release();
 
@@ -86,6 +87,7 @@ public:
 private:
     int LoadFrom(platform::InputFile& file, const platform::DeviceContext& dc);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
+    platform::FileError m_loadError;
 };
 
 } // namespace korvane
