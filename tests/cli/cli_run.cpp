@@ -49,7 +49,7 @@ std::vector<std::string> Result::ErrLines() const
     return lines;
 }
 
-Result RunProgram(const std::vector<std::string>& argv, const RunOptions& options)
+Result RunProgramWith(const std::vector<std::string>& argv, const RunOptions& options)
 {
     TempDir capture;
     const std::string outPath = capture / "stdout";
@@ -106,20 +106,20 @@ Result RunProgram(const std::vector<std::string>& argv, const RunOptions& option
 Result Korvane(std::vector<std::string> args, const std::string& cwd, Stderr stderrTo)
 {
     args.insert(args.begin(), KORVANE_EXE);
-    return RunProgram(args, {cwd, stderrTo, false});
+    return RunProgramWith(args, {cwd, stderrTo, false});
 }
 
 Result KorvaneAsNobody(std::vector<std::string> args)
 {
     args.insert(args.begin(), KORVANE_EXE);
-    return RunProgram(args, {{}, Stderr::kFile, true});
+    return RunProgramWith(args, {{}, Stderr::kFile, true});
 }
 
 Result KorvaneWithFileLimit(int kib, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"/bin/bash", "-c",
                                "ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; exec \"$0\" \"$@\"", KORVANE_EXE});
-    return RunProgram(args);
+    return RunProgramWith(args);
 }
 
 BmpSpec EightBit(int width, int height, int first)

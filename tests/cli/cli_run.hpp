@@ -27,7 +27,7 @@ struct RunOptions {
     bool asNobody = false;
 };
 
-Result RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
+Result RunProgramWith(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // Runs the built korvane with `args`.
 Result Korvane(std::vector<std::string> args, const std::string& cwd = {}, Stderr stderrTo = Stderr::kFile);
