@@ -88,9 +88,8 @@ bool OutputFile::Open(const std::string& path)
     // writing would be; the move alone would fail later, or not at all.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Fail(ERROR_DIRECTORY_NOT_SUPPORTED);
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    // The reason is the one Windows gives when either is opened for writing.
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return Fail(ERROR_ACCESS_DENIED);
 
     // Opening the target for writing, without changing it, shows whether it

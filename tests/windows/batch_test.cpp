@@ -17,20 +17,20 @@ namespace {
 
 using Names = std::vector<std::wstring>;
 
-struct Run {
+struct ExeRun {
     DWORD status = 99;
     std::string err; // UTF-8, as korvane writes it into a file
 };
 
 // Runs korvane.exe with `arguments` (already quoted, in the ANSI code page),
 // stderr into a file.
-Run RunKorvane(const std::string& arguments, const test::TempDir& scratch)
+ExeRun RunKorvane(const std::string& arguments, const test::TempDir& scratch)
 {
     const std::string errPath = scratch / "stderr.txt";
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    Run run;
+    ExeRun run;
     if (err == INVALID_HANDLE_VALUE)
         return run;
     std::string command = std::string("\"") + KORVANE_EXE + "\" " + arguments;
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(Wildcards, StarMatchesTheLongNamesInAnyCase)
 {
-    const Run run = RunKorvane("--rl16 -o " + Quoted(out_) + " " + Quoted(src_ + "\\*.bmp"), scratch_);
+    const ExeRun run = RunKorvane("--rl16 -o " + Quoted(out_) + " " + Quoted(src_ + "\\*.bmp"), scratch_);
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(run.err, "korvane: 3 of 3 pictures converted, 0 with a failed kind\r\n");
     EXPECT_EQ(Outputs(), (Names{L"a_16.RL", L"ab_16.RL", L"b_16.RL"}));
@@ -100,14 +100,14 @@ TEST_F(Wildcards, StarMatchesTheLongNamesInAnyCase)
 
 TEST_F(Wildcards, QuestionMarkMatchesOneCharacter)
 {
-    const Run run = RunKorvane("--rl16 -o " + Quoted(out_) + " " + Quoted(src_ + "\\?.bmp"), scratch_);
+    const ExeRun run = RunKorvane("--rl16 -o " + Quoted(out_) + " " + Quoted(src_ + "\\?.bmp"), scratch_);
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(Outputs(), (Names{L"a_16.RL", L"b_16.RL"}));
 }
 
 TEST_F(Wildcards, APatternThatMatchesNothingFailsTheRun)
 {
-    const Run run = RunKorvane(
+    const ExeRun run = RunKorvane(
         "--rl16 -o " + Quoted(out_) + " " + Quoted(src_ + "\\z*.bmp") + " " + Quoted(src_ + "\\a.bmp"), scratch_);
     EXPECT_EQ(run.status, 1u);
     EXPECT_EQ(run.err.rfind("korvane: " + src_ + "\\z*.bmp: no file matches\r\n", 0), 0u) << run.err;
@@ -118,7 +118,7 @@ TEST_F(Wildcards, AFolderStandsForItsPicturesAndNamesTheFailingOne)
 {
     // A picture the 16-colour RL kind cannot write: a folder holds its name.
     CreateDirectoryA((out_ + "\\b_16.RL").c_str(), nullptr);
-    const Run run = RunKorvane("--rl16 -j 2 -o " + Quoted(out_) + " " + Quoted(src_), scratch_);
+    const ExeRun run = RunKorvane("--rl16 -j 2 -o " + Quoted(out_) + " " + Quoted(src_), scratch_);
     EXPECT_EQ(run.status, 1u);
     const std::string line = "korvane: " + src_ + "\\b.BMP: --rl16: " + "16色RLファイルを新規作成できませんでした。 (" +
                              out_ + "\\b_16.RL: ";
@@ -144,15 +144,15 @@ TEST(FolderScan, JapaneseFolderAndFileNames)
     const std::string out = scratch.path() + "\\out";
     CreateDirectoryA(out.c_str(), nullptr);
 
-    const Run run = RunKorvane("--rl16 -o " + Quoted(out) + " " + Quoted(*test::Ansi(scratch.path() + "\\表")) + " " +
-                                   Quoted(*test::Ansi(scratch.path() + "\\表\\*.bmp")),
-                               scratch);
+    const ExeRun run = RunKorvane("--rl16 -o " + Quoted(out) + " " + Quoted(*test::Ansi(scratch.path() + "\\表")) +
+                                      " " + Quoted(*test::Ansi(scratch.path() + "\\表\\*.bmp")),
+                                  scratch);
     // The folder and the pattern give the same picture: a clash, found before anything is written.
     EXPECT_EQ(run.status, 2u) << run.err;
     EXPECT_NE(run.err.find("would both write"), std::string::npos) << run.err;
     EXPECT_TRUE(test::ListWide(test::Wide(out)).empty());
 
-    const Run folderOnly =
+    const ExeRun folderOnly =
         RunKorvane("--rl16 -o " + Quoted(out) + " " + Quoted(*test::Ansi(scratch.path() + "\\表")), scratch);
     EXPECT_EQ(folderOnly.status, 0u) << folderOnly.err;
     EXPECT_EQ(test::ListWide(test::Wide(out)), Names{L"ソ_16.RL"});
