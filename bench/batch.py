@@ -93,6 +93,18 @@ def cpu_of(argv):
     return elapsed, usage.ru_utime + usage.ru_stime
 
 
+def cpu_pressure():
+    """The share of time in which some task waited for a CPU, over the last
+    minute (Linux's pressure stall information); other work on the machine
+    shows here."""
+    try:
+        with open("/proc/pressure/cpu") as f:
+            fields = dict(item.split("=") for item in f.readline().split()[1:])
+        return f"{float(fields['avg60']):.0f} % of the last minute some task waited for a CPU"
+    except (OSError, KeyError, ValueError):
+        return "not known on this system"
+
+
 def fresh(folder):
     shutil.rmtree(folder, ignore_errors=True)
 
@@ -165,8 +177,11 @@ def main():
     for key, label in (("j2", "korvane -j 2"), ("j1", "korvane -j 1"), ("copy", "cp -r")):
         print(f"{label:<13}median {m[key] * 1000:7.1f} ms  (min {min(times[key]) * 1000:.1f}, "
               f"max {max(times[key]) * 1000:.1f}); CPU median {c[key] * 1000:.1f} ms")
-    print(f"ratio        -j 2 against the copy: {m['j2'] / m['copy']:.2f}  (goal at most {GOAL_RATIO})")
-    print(f"speed-up     -j 1 to -j 2: {m['j1'] / m['j2']:.2f}  (goal at least {GOAL_SPEEDUP} on two cores)")
+    print(f"ratio        -j 2 against the copy: {m['j2'] / m['copy']:.2f}  (goal at most {GOAL_RATIO}); "
+          f"CPU time {c['j2'] / c['copy']:.2f}")
+    print(f"speed-up     -j 1 to -j 2: {m['j1'] / m['j2']:.2f}  (goal at least {GOAL_SPEEDUP} on two cores); "
+          f"CPU time of -j 2 against -j 1 {c['j2'] / c['j1']:.2f}")
+    print(f"CPU pressure {cpu_pressure()}")
 
 
 if __name__ == "__main__":
