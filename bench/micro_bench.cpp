@@ -11,7 +11,6 @@
 #include "image/dib_image.hpp"
 #include "platform/block_memory.hpp"
 #include "platform/dib_format.hpp"
-#include "platform/gdi.hpp"
 #include "platform/output_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -265,10 +264,9 @@ private:
 void BM_Load8Bit(benchmark::State& state, bool kept)
 {
     const SpriteBmpFile file;
-    platform::DeviceContext dc;
     {
         CDibImage image;
-        if (!image.Load(file.path().c_str(), dc) || image.GetPixelIndex(32, 32) != 4) {
+        if (!image.Load(file.path().c_str()) || image.GetPixelIndex(32, 32) != 4) {
             state.SkipWithError("the picture does not load as written");
             return;
         }
@@ -278,7 +276,7 @@ void BM_Load8Bit(benchmark::State& state, bool kept)
         reuse.emplace();
     for (auto _ : state) {
         CDibImage image;
-        benchmark::DoNotOptimize(image.Load(file.path().c_str(), dc));
+        benchmark::DoNotOptimize(image.Load(file.path().c_str()));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
@@ -290,10 +288,9 @@ BENCHMARK_CAPTURE(BM_Load8Bit, fresh, false)->Unit(benchmark::kMillisecond);
 void BM_PaletteWords(benchmark::State& state)
 {
     const SpriteBmpFile file;
-    platform::DeviceContext dc;
     CDibImage image;
     platform::OutputFile out;
-    if (!image.Load(file.path().c_str(), dc) || PaletteWordOf(image, 255) != MakePaletteWord(255, 0, 253) ||
+    if (!image.Load(file.path().c_str()) || PaletteWordOf(image, 255) != MakePaletteWord(255, 0, 253) ||
         !out.Open("/dev/null")) {
         state.SkipWithError("setup failed");
         return;

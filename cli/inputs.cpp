@@ -88,7 +88,7 @@ void ScanFolder(const std::string& folder, Inputs& result)
 
 void AddInput(const std::string& input, Inputs& result)
 {
-    if (platform::IsFolder(input))
+    if (platform::IsFolder(input.c_str()))
         ScanFolder(input, result);
     else
         result.pictures.push_back({input, DefaultBaseName(input)});

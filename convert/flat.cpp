@@ -45,9 +45,8 @@ bool WriteGrp(const CDibImage& image, const std::string& path, platform::FileErr
 
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    image.Load(request.m_strBmpPath.c_str());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     platform::FileError error;

@@ -44,9 +44,8 @@ std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
 
 int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlKind& kind)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    image.Load(request.m_strBmpPath.c_str());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
 

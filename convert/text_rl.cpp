@@ -58,9 +58,8 @@ bool WriteTextPalette(const CDibImage& image, const std::string& path, platform:
 
 int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
-    platform::ScopedDC dc;
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str(), dc.get());
+    image.Load(request.m_strBmpPath.c_str());
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0)

@@ -8,12 +8,11 @@ namespace korvane {
 
 int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages)
 {
-    platform::ScopedDC dc;
     CDibImage image;
     // Any readable BMP is converted. One that cannot be read has no message
     // of its own, and the convert command's final message reports it; the
     // report is quiet, for a face that says more than the message boxes.
-    if (!image.Load(request.m_strBmpPath.c_str(), dc.get())) {
+    if (!image.Load(request.m_strBmpPath.c_str())) {
         messages.ReportFailure({.message = messages::kBmpReadFailed, .cause = image.LoadError(), .quiet = true});
         return 0;
     }

@@ -26,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fuzz::DeclaresMoreThan(data, size, kMaxFuzzPixels))
         return -1; // keeps the input out of the corpus
     const std::string path = fuzz::WriteInput(data, size);
-    platform::ScopedDC dc;
     CDibImage image;
-    const int loaded = image.Load(path.c_str(), dc.get());
+    const int loaded = image.Load(path.c_str());
     Check(loaded == image.m_bLoaded);
     if (!loaded) {
         Check(image.GetWidth() == 0 && image.GetHeight() == 0 && image.GetBitCount() == 0);
@@ -61,11 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // Small pictures are drawn in full, as the preview would.
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= (1u << 16) && image.m_hBitmap) {
-        const auto argb = image.m_hBitmap->ToArgb32();
-        Check(argb.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    }
+    // What a face draws with describes the rows held: a 40-byte header of
+    // this size, plain or bit-field rows that fill the block, and a table
+    // that lies inside the block handed over.
+    const std::uint8_t* info = image.m_pBitmapInfo.get();
+    Check(image.m_pBitmapInfo.size() >= platform::kInfoHeaderSize);
+    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(info);
+    Check(handed.biSize == platform::kInfoHeaderSize && handed.biWidth == width && handed.biHeight == height);
+    Check(handed.biBitCount == image.GetBitCount());
+    Check(handed.biCompression == platform::kBiRgb || handed.biCompression == platform::kBiBitfields);
+    Check(handed.biSizeImage == image.RowStride() * static_cast<std::uint64_t>(height));
+    const std::uint64_t masks = handed.biCompression == platform::kBiBitfields ? 12 : 0;
+    Check(platform::kInfoHeaderSize + masks + platform::kRgbQuadSize * std::uint64_t(image.ColorCount()) <=
+          image.m_pBitmapInfo.size());
     image.Release();
     Check(!image.m_bLoaded);
     return 0;

@@ -17,7 +17,6 @@ namespace {
 // (52, 56, 108 and 124 bytes), whose extra fields it skips.
 constexpr std::uint32_t kMaxInfoHeaderSize = 124;
 constexpr std::size_t kMaskBytes = 12; // red, green and blue masks
-constexpr std::uint16_t kLogPaletteVersion = 0x300;
 
 bool IsSupportedBitCount(unsigned bits)
 {
@@ -26,7 +25,7 @@ bool IsSupportedBitCount(unsigned bits)
 
 } // namespace
 
-int CDibImage::Load(const char* path, const DeviceContext& dc)
+int CDibImage::Load(const char* path)
 {
     Release();
     // A header cut short must not keep fields of a picture loaded earlier.
@@ -36,12 +35,12 @@ int CDibImage::Load(const char* path, const DeviceContext& dc)
 
     InputFile file;
     if (path != nullptr && file.Open(path))
-        m_bLoaded = LoadFrom(file, dc);
+        m_bLoaded = LoadFrom(file);
     m_loadError = m_bLoaded ? FileError{} : file.Error();
     return m_bLoaded;
 }
 
-int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
+int CDibImage::LoadFrom(InputFile& file)
 {
     std::uint8_t fileHeader[kFileHeaderSize] = {};
     if (file.Read(fileHeader, sizeof fileHeader) < 0)
@@ -95,8 +94,8 @@ int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
     }
     m_bNoColorTable = bits >= 24 ? 1 : 0;
 
-    // The block handed to the bitmap maker: a 40-byte header, the masks when
-    // the rows are bit fields, then the colour table (4 zero bytes without one).
+    // The BITMAPINFO a face draws with: a 40-byte header, the masks when the
+    // rows are bit fields, then the colour table (4 zero bytes without one).
     const std::size_t maskBytes = bitfields ? kMaskBytes : 0;
     m_nColorTableOffset = static_cast<std::uint32_t>(kInfoHeaderSize + maskBytes);
     const std::size_t infoSize =
@@ -173,34 +172,13 @@ int CDibImage::LoadFrom(InputFile& file, const DeviceContext& dc)
         h.biSizeImage = static_cast<std::uint32_t>(blockSize);
     }
 
+    // Every check a maker of drawing objects would refuse a header for has
+    // been made above (sizes, bit counts, compressions, masks, table); what
+    // the faces are handed describes exactly the rows held.
     BITMAPINFOHEADER handed = h;
     handed.biSize = kInfoHeaderSize;
+    handed.biSizeImage = static_cast<std::uint32_t>(blockSize);
     handed.Encode(m_pBitmapInfo.get());
-    m_hBitmap = CreateDIBitmap(dc, handed, m_pBits, m_pBitmapInfo.get(), m_pBitmapInfo.size());
-    if (m_hBitmap == nullptr) {
-        GlobalFree(m_pBits);
-        GlobalFree(m_pBitmapInfo);
-        return 0;
-    }
-
-    m_hPalette = nullptr;
-    if (!m_bNoColorTable) {
-        m_pLogPalette = GlobalAlloc(std::size_t{4} * colours + 8);
-        if (m_pLogPalette) {
-            std::uint8_t* lp = m_pLogPalette.get();
-            WriteLe16(lp, kLogPaletteVersion);
-            WriteLe16(lp + 2, static_cast<std::uint16_t>(colours));
-            for (std::uint32_t i = 0; i < colours; ++i) {
-                const std::uint8_t* quad = m_pBitmapInfo.get() + m_nColorTableOffset + kRgbQuadSize * i;
-                std::uint8_t* entry = lp + 4 + 4 * i;
-                entry[0] = quad[2]; // red and blue change places against the file's order
-                entry[1] = quad[1];
-                entry[2] = quad[0];
-                entry[3] = 0;
-            }
-            m_hPalette = CreatePalette(lp, m_pLogPalette.size());
-        }
-    }
     return 1;
 }
 
@@ -208,17 +186,8 @@ void CDibImage::Release()
 {
     if (!m_bLoaded)
         return;
-    if (!m_bAttached)
-        DeleteObject(m_hBitmap);
-    if (!m_bNoColorTable) {
-        if (!m_bAttached)
-            DeleteObject(m_hPalette);
-        GlobalFree(m_pLogPalette);
-    }
     GlobalFree(m_pBits);
     GlobalFree(m_pBitmapInfo);
-    m_hBitmap = nullptr;
-    m_hPalette = nullptr;
     m_bLoaded = 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// CDibImage: the in-memory record of one BMP file — its headers as read, its
-// colour table and pixel rows in zero-filled blocks, and the bitmap and
-// palette made from them. m_bLoaded alone tells whether the rest is valid.
+// CDibImage: the in-memory record of one BMP file — its headers as read, and
+// its colour table and pixel rows in zero-filled blocks. m_bLoaded alone tells
+// whether the rest is valid. The record makes no drawing objects: a face that
+// shows the picture draws it from m_pBitmapInfo and m_pBits with its own
+// toolkit.
 
 #include "platform/dib_format.hpp"
 #include "platform/file_error.hpp"
-#include "platform/gdi.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
@@ -30,9 +31,10 @@ public:
     CDibImage& operator=(const CDibImage&) = delete;
 
     // Reads the BMP at `path` (handed to the file functions unchanged). Returns
-    // 1 when the file was read and its bitmap made, 0 otherwise; m_bLoaded
-    // equals the result. Releases a loaded record first, even if it then fails.
-    int Load(const char* path, const platform::DeviceContext& dc);
+    // 1 when the file was read and is a picture this record can hold, 0
+    // otherwise; m_bLoaded equals the result. Releases a loaded record first,
+    // even if it then fails.
+    int Load(const char* path);
     // Why the last Load could not open or read the file; empty when it
     // succeeded or failed on the file's content.
     const platform::FileError& LoadError() const { return m_loadError; }
@@ -75,17 +77,16 @@ public:
     // them and the converters read the headers and the colour table.
     int m_bLoaded = 0;
     int m_bNoColorTable = 0;
-    int m_bAttached = 0; // the bitmap and palette are not ours to delete
-    platform::Bitmap* m_hBitmap = nullptr;
-    platform::Palette* m_hPalette = nullptr;
     platform::BITMAPFILEHEADER m_fileHeader;
     platform::BITMAPINFOHEADER m_infoHeader;
-    platform::GlobalBlock m_pBitmapInfo; // info header, masks, colour table
-    platform::GlobalBlock m_pBits;       // pixel rows, bottom row first
-    platform::GlobalBlock m_pLogPalette; // version, count, PALETTEENTRYs
+    // A BITMAPINFO as drawing functions take it (StretchDIBits): a 40-byte
+    // header describing the rows held (plain, bottom row first), the masks of
+    // bit-field rows, the colour table.
+    platform::GlobalBlock m_pBitmapInfo;
+    platform::GlobalBlock m_pBits; // pixel rows, bottom row first
 
 private:
-    int LoadFrom(platform::InputFile& file, const platform::DeviceContext& dc);
+    int LoadFrom(platform::InputFile& file);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
     platform::FileError m_loadError;
 };

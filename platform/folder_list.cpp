@@ -14,12 +14,6 @@ namespace korvane::platform {
 
 #if defined(_WIN32)
 
-bool IsFolder(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 namespace {
 
 // Every entry that `pattern` finds, with its attributes; false when the
@@ -66,12 +60,6 @@ std::vector<std::string> MatchWildcard(const std::string& pattern)
 }
 
 #else
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool ListFiles(const std::string& folder, std::vector<std::string>& names, FileError& error)
 {

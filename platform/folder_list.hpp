@@ -9,9 +9,6 @@
 
 namespace korvane::platform {
 
-// Whether `path` names a folder (through a link, too).
-bool IsFolder(const std::string& path);
-
 // The names of the files directly inside `folder` (links to files included;
 // folders and devices left out), in no particular order. False, with `error`
 // set, when the folder cannot be read.

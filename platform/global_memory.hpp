@@ -1,7 +1,7 @@
 #pragma once
-// Zero-filled memory blocks for image records. A block is shared between the
-// record that took it and any bitmap made from it, so making a bitmap copies
-// no pixels and a bitmap can never outlive the rows it shows.
+// Zero-filled memory blocks for image records. A block is a handle: copies
+// share the memory, which goes back when the last of them lets go, so no
+// holder of a copy can outlive the rows it reads.
 
 #include "platform/block_memory.hpp"
 
@@ -30,8 +30,8 @@ private:
 // AllocateBlock (block_memory.hpp).
 GlobalBlock GlobalAlloc(std::size_t bytes, Fill fill = Fill::kZero);
 
-// Drops this owner's share of the block; the memory goes back once no bitmap
-// uses it either.
+// Drops this owner's share of the block; the memory goes back once no other
+// copy holds it.
 inline void GlobalFree(GlobalBlock& block)
 {
     block = GlobalBlock();

@@ -2,6 +2,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace korvane::platform {
@@ -62,6 +64,12 @@ std::string FileNameKey(std::string_view name)
     return Utf8(wide);
 }
 
+bool IsFolder(const char* path)
+{
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 #else
 
 std::size_t FolderPartLength(std::string_view path)
@@ -78,6 +86,12 @@ std::string PathToUtf8(std::string_view path)
 std::string FileNameKey(std::string_view name)
 {
     return std::string(name);
+}
+
+bool IsFolder(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 #endif

@@ -25,4 +25,7 @@ std::string PathToUtf8(std::string_view path);
 // Windows, whose names ignore case, the name upper-cased.
 std::string FileNameKey(std::string_view name);
 
+// Whether `path` names an existing folder (following links).
+bool IsFolder(const char* path);
+
 } // namespace korvane::platform

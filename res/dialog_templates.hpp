@@ -1,5 +1,5 @@
 #pragma once
-// The two dialog templates: caption, client size and every control's kind, id,
+// The two dialog templates: caption, font, client size and every control's kind, id,
 // text, position and size, in dialog units (quarters of the font's average
 // character width across, eighths of its height down). The controls are listed
 // in tab order.
@@ -31,10 +31,16 @@ struct ControlTemplate {
     int cy;
 };
 
+struct DialogFont {
+    const char* face; // UTF-8
+    int points;
+};
+
 struct DialogTemplate {
     int id;
     const char* caption; // UTF-8
-    int cx;              // client area
+    DialogFont font;
+    int cx; // client area
     int cy;
     std::span<const ControlTemplate> controls;
 };
@@ -60,7 +66,11 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::AutoCheckBox, kIdTransBmp, "透過BMP", 266, 62, 43, 10},
 };
 
-inline constexpr DialogTemplate kMainDialog{kMainDialogId, "256色BMPを変換", 325, 466, kMainDialogControls};
+// The face both dialogs were drawn with.
+inline constexpr DialogFont kDialogFont{"MS UI Gothic", 9};
+
+inline constexpr DialogTemplate kMainDialog{kMainDialogId, "256色BMPを変換",   kDialogFont, 325,
+                                            466,           kMainDialogControls};
 
 inline constexpr ControlTemplate kAboutDialogControls[] = {
     {ControlKind::Icon, kIdStatic, "", 14, 14, 21, 20},
@@ -69,6 +79,7 @@ inline constexpr ControlTemplate kAboutDialogControls[] = {
     {ControlKind::DefPushButton, kIdOk, "OK", 113, 41, 50, 14},
 };
 
-inline constexpr DialogTemplate kAboutDialog{kAboutDialogId, "Korvane について", 170, 62, kAboutDialogControls};
+inline constexpr DialogTemplate kAboutDialog{kAboutDialogId,      "Korvane について", kDialogFont, 170, 62,
+                                             kAboutDialogControls};
 
 } // namespace korvane::res

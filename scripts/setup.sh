@@ -19,6 +19,7 @@ windows_packages=(
   g++-mingw-w64-x86-64 # the cross compiler, with the posix thread model
   googletest           # GoogleTest's sources, built with the cross compiler
   wine64 wine          # runs the Windows programs and tests
+  xvfb                 # a virtual screen for the Windows dialog under Wine
   locales              # the Japanese locale, under which Wine's ANSI code page is 932
 )
 

@@ -16,22 +16,16 @@ namespace {
 
 constexpr int kIconPixels = 32; // icons are drawn at the platform's large size
 
-// The templates were drawn for a face whose kana are narrower than those of
-// the stand-ins (IPA Gothic and the like), so a label that would lose its last
-// characters has its font condensed, no further than this, until it fits.
-constexpr int kNarrowestStretch = 80;
-
 void CondenseToFit(QLabel& label)
 {
-    const int available = label.contentsRect().width();
     QFont font = label.font();
-    for (int stretch = 100; stretch >= kNarrowestStretch; --stretch) {
+    const int stretch = StretchToFit(label.contentsRect().width(), [&](int trial) {
+        font.setStretch(trial);
+        return QFontMetrics(font).horizontalAdvance(label.text());
+    });
+    if (stretch != 100) {
         font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(label.text()) <= available) {
-            if (stretch != 100)
-                label.setFont(font);
-            return;
-        }
+        label.setFont(font);
     }
 }
 
@@ -87,14 +81,14 @@ std::vector<TemplateControl> BuildFromTemplate(QDialog& dialog, const res::Dialo
     // A caption with a close box and nothing else: no resizing, no maximising.
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
-    dialog.setFixedSize(MapDialogRect(QRect(0, 0, dialogTemplate.cx, dialogTemplate.cy), units).size());
+    dialog.setFixedSize(ToQRect(MapDialogRect(Rect{0, 0, dialogTemplate.cx, dialogTemplate.cy}, units)).size());
 
     std::vector<TemplateControl> controls;
     controls.reserve(dialogTemplate.controls.size());
     QWidget* previousStop = nullptr;
     for (const res::ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(dialog, control, icon);
-        widget->setGeometry(MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), units));
+        widget->setGeometry(ToQRect(MapDialogRect(Rect{control.x, control.y, control.cx, control.cy}, units)));
         if (control.kind == res::ControlKind::Static)
             CondenseToFit(*static_cast<QLabel*>(widget));
         // The template's order is the tab order, whatever the style's defaults.

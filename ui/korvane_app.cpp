@@ -1,8 +1,8 @@
 #include "ui/korvane_app.hpp"
 
 #include "res/texts.hpp"
-#include "ui/dialog_services.hpp"
 #include "ui/korvane_dlg.hpp"
+#include "ui/qt_dialog_services.hpp"
 
 namespace korvane {
 

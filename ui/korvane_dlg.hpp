@@ -1,13 +1,12 @@
 #pragma once
-// CKorvaneDlg: the main dialog, built on template 102. It holds the conversion
-// request and the image last accepted by the browse button, lets the user
-// pick the BMP and the output folder, previews the accepted image and runs the
-// converters.
+// CKorvaneDlg: the main dialog in Qt, built on template 102. It maps the
+// dialog logic onto Qt: the template's widgets, the pickers and message boxes
+// of its services, the About item, a dropped file, and the preview painted
+// with QPainter.
 
-#include "convert/request.hpp"
-#include "image/dib_image.hpp"
 #include "ui/dialog_template.hpp"
 #include "ui/dialog_units.hpp"
+#include "ui/main_dialog_logic.hpp"
 
 #include <QDialog>
 #include <QIcon>
@@ -15,8 +14,9 @@
 #include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
-class QPainter;
 class QPaintEvent;
 
 namespace korvane {
@@ -25,7 +25,7 @@ namespace ui {
 class DialogServices;
 }
 
-class CKorvaneDlg : public QDialog {
+class CKorvaneDlg : public QDialog, private ui::DialogFace {
     Q_OBJECT
 
 public:
@@ -38,33 +38,34 @@ public:
     QWidget* Control(int id) const;
     const std::vector<ui::TemplateControl>& Controls() const { return controls_; }
     ui::BaseUnits Units() const { return units_; }
-    const ConversionRequest& Request() const { return m_request; }
-    const CDibImage& Image() const { return m_image; }
-    // The About item of the dialog's own context menu; nullptr on Windows,
-    // where the item sits in the window's system menu.
+    const ConversionRequest& Request() const { return logic_.Request(); }
+    const CDibImage& Image() const { return logic_.Image(); }
+    // The About item of the dialog's own context menu.
     QAction* AboutAction() const { return aboutAction_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class Exchange { ToMembers, ToControls };
-
     void OnInitDialog();
-    void DoDataExchange(Exchange direction);
     void OnBrowseBmp();
     void OnBrowseFolder();
     void OnConvert();
     void OnAbout();
-    void DrawPreview(QPainter& painter) const;
-    void ShowMessage(const QString& text);
 
-    ui::DialogServices& services_;
+    // ui::DialogFace
+    std::string GetItemText(int id) const override;
+    void SetItemText(int id, const std::string& text) override;
+    bool IsItemChecked(int id) const override;
+    void SetItemChecked(int id, bool checked) override;
+    void* OwnerWindow() const override;
+    void RedrawPreview() override;
+
     QIcon m_hIcon;
-    ConversionRequest m_request;
-    CDibImage m_image;
+    ui::MainDialogLogic logic_;
     ui::BaseUnits units_;
     std::vector<ui::TemplateControl> controls_;
     QAction* aboutAction_ = nullptr;

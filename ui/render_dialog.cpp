@@ -5,9 +5,10 @@
 //   korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]
 
 #include "res/resource_ids.hpp"
-#include "ui/dialog_services.hpp"
 #include "ui/korvane_app.hpp"
 #include "ui/korvane_dlg.hpp"
+#include "ui/qt_text.hpp"
+#include "ui/shot_services.hpp"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -17,28 +18,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Answers the file picker with the BMP given on the command line; messages,
-// which only a refused BMP brings, go to stderr.
-class ScriptedServices final : public korvane::ui::DialogServices {
-public:
-    explicit ScriptedServices(QString bmp) : bmp_(std::move(bmp)) {}
-    std::optional<QString> GetOpenFileName(QWidget*, const QString&, const QString&) override { return bmp_; }
-    std::optional<QString> GetFolder(QWidget*, const QString&) override { return std::nullopt; }
-    void ShowMessage(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        ++messages;
-    }
-    int messages = 0;
-
-private:
-    QString bmp_;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     korvane::CKorvaneApp app(argc, argv);
@@ -47,7 +26,7 @@ int main(int argc, char** argv)
         std::fputs("usage: korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]\n", stderr);
         return 2;
     }
-    ScriptedServices services(args.at(2));
+    korvane::ui::ShotServices services(korvane::ui::ToLocal8Bit(args.at(2)));
     korvane::CKorvaneDlg dialog(services);
     if (args.size() == 5) {
         qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdOutFolder))->setText(args.at(3));

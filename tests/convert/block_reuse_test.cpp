@@ -58,14 +58,13 @@ TEST(BlockReuse, AFileCutShortReadsAsIndexZeroInAKeptBlock)
                     std::vector<std::uint8_t>(whole.begin(), whole.begin() + rowsStart + 100 * kWidth));
 
     const platform::BlockReuse reuse;
-    const platform::DeviceContext dc;
     {
         CDibImage image;
-        ASSERT_EQ(image.Load((dir / "whole.bmp").c_str(), dc), 1);
+        ASSERT_EQ(image.Load((dir / "whole.bmp").c_str()), 1);
         ASSERT_EQ(image.GetPixelIndex(5, 5), 7);
     } // its block, full of 7s, is kept
     CDibImage cut;
-    ASSERT_EQ(cut.Load((dir / "cut.bmp").c_str(), dc), 1);
+    ASSERT_EQ(cut.Load((dir / "cut.bmp").c_str()), 1);
     EXPECT_EQ(cut.GetPixelIndex(0, kHeight - 1), 7); // the bottom row was read
     EXPECT_EQ(cut.GetPixelIndex(0, kHeight - 100), 7);
     EXPECT_EQ(cut.GetPixelIndex(0, kHeight - 101), 0); // the rows the file lacks

@@ -1,7 +1,6 @@
 #include "convert/palette_word.hpp"
 
 #include "image/dib_image.hpp"
-#include "platform/gdi.hpp"
 #include "support/bmp_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -55,7 +54,6 @@ TEST(PaletteWord, ComponentsBelowEightVanish)
 TEST(PaletteWord, EntriesOutsideTheTableAreZero)
 {
     test::TempDir dir;
-    platform::ScopedDC dc;
 
     test::BmpSpec indexed;
     indexed.width = 4;
@@ -64,7 +62,7 @@ TEST(PaletteWord, EntriesOutsideTheTableAreZero)
     indexed.pixels = {0xFF, 0xFF, 0xFF, 0xFF}; // non-zero bytes right behind the table
     test::WriteFile(dir / "indexed.bmp", test::BuildBmp(indexed));
     CDibImage image;
-    ASSERT_EQ(image.Load((dir / "indexed.bmp").c_str(), dc.get()), 1);
+    ASSERT_EQ(image.Load((dir / "indexed.bmp").c_str()), 1);
     EXPECT_EQ(PaletteWordOf(image, 0), 0x87C0);
     EXPECT_EQ(PaletteWordOf(image, 1), 0xFFFE);
     EXPECT_EQ(PaletteWordOf(image, 2), 0);
@@ -77,7 +75,7 @@ TEST(PaletteWord, EntriesOutsideTheTableAreZero)
     trueColour.pixels = {0xFFFFFF, 0xFFFFFF};
     test::WriteFile(dir / "rgb.bmp", test::BuildBmp(trueColour));
     CDibImage rgb;
-    ASSERT_EQ(rgb.Load((dir / "rgb.bmp").c_str(), dc.get()), 1);
+    ASSERT_EQ(rgb.Load((dir / "rgb.bmp").c_str()), 1);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(PaletteWordOf(rgb, i), 0) << "entry " << i;
 }

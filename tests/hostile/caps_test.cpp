@@ -48,9 +48,8 @@ TEST_P(LoaderCaps, LoadsUpToTheCapAndRefusesPastIt)
     const CapCase& c = GetParam();
     test::TempDir dir;
     test::WriteFile(dir / "in.bmp", Header(c.width, c.height, c.bits));
-    platform::ScopedDC dc;
     CDibImage image;
-    EXPECT_EQ(image.Load((dir / "in.bmp").c_str(), dc.get()), c.loads ? 1 : 0);
+    EXPECT_EQ(image.Load((dir / "in.bmp").c_str()), c.loads ? 1 : 0);
     if (c.loads) {
         EXPECT_EQ(image.GetWidth(), c.width);
         EXPECT_EQ(image.GetHeight(), c.height);
@@ -67,9 +66,8 @@ TEST(Bmp32WriterLimit, RefusesAPictureWhoseFileSizeExceeds32Bits)
 {
     test::TempDir dir;
     test::WriteFile(dir / "in.bmp", Header(46341, 46340, 1));
-    platform::ScopedDC dc;
     CDibImage image;
-    ASSERT_EQ(image.Load((dir / "in.bmp").c_str(), dc.get()), 1);
+    ASSERT_EQ(image.Load((dir / "in.bmp").c_str()), 1);
     EXPECT_EQ(image.WriteColorAlphaBmp((dir / "colour.bmp").c_str()), 0);
     EXPECT_EQ(image.WriteMaskBmp((dir / "mask.bmp").c_str()), 0);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});

@@ -84,14 +84,12 @@ TEST_P(InfoHeaderSize, ExtraBytesAreSkippedAndTheTableFollows)
     EXPECT_EQ(entry.rgbRed, spec.palette[1].red);
     EXPECT_EQ(entry.rgbGreen, spec.palette[1].green);
     EXPECT_EQ(entry.rgbBlue, spec.palette[1].blue);
-    // The record keeps the header as read; the bitmap maker is told of 40 bytes only.
+    // The record keeps the header as read; what the faces draw with tells of
+    // 40 bytes only, the table right behind them.
     EXPECT_EQ(image.m_infoHeader.biSize, GetParam());
     ASSERT_EQ(image.m_pBitmapInfo.size(), 40u + 1024u);
     EXPECT_EQ(platform::ReadLe32(image.m_pBitmapInfo.get()), 40u);
-    ASSERT_NE(image.m_hBitmap, nullptr);
-    const auto argb = image.m_hBitmap->ToArgb32();
-    const test::Rgb& c = spec.palette[spec.pixels[0]];
-    EXPECT_EQ(argb[0], 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue);
+    EXPECT_EQ(image.m_pBitmapInfo.get()[40 + 4 + 2], spec.palette[1].red);
 }
 
 INSTANTIATE_TEST_SUITE_P(Load, InfoHeaderSize, testing::Values(40u, 52u, 56u, 108u, 124u));
@@ -196,8 +194,9 @@ TEST_P(TopDown, GivesTheSameRecordAndFilesAsBottomUp)
                 EXPECT_EQ(topDown.GetPixelColor(x, y), want);
             }
         }
-    ASSERT_NE(topDown.m_hBitmap, nullptr);
-    EXPECT_EQ(topDown.m_hBitmap->ToArgb32(), bottomUp.m_hBitmap->ToArgb32());
+    EXPECT_EQ(Bytes(topDown.m_pBitmapInfo.get(), topDown.m_pBitmapInfo.get() + topDown.m_pBitmapInfo.size()),
+              Bytes(bottomUp.m_pBitmapInfo.get(), bottomUp.m_pBitmapInfo.get() + bottomUp.m_pBitmapInfo.size()))
+        << "the same header to draw with";
 
     test::TempDir dir;
     ASSERT_EQ(bottomUp.WriteColorAlphaBmp((dir / "up.bmp").c_str()), 1);
@@ -248,12 +247,11 @@ TEST_P(RunLength, DecodesIntoPlainRows)
         for (int x = 0; x < c.width; ++x)
             EXPECT_EQ(image.GetPixelIndex(x, y), c.picture[static_cast<std::size_t>(y * c.width + x)])
                 << "pixel " << x << "," << y;
-    // The record holds plain rows from now on, and the bitmap is made from them.
+    // The record holds plain rows from now on, and says so to the faces.
     EXPECT_EQ(image.m_infoHeader.biCompression, 0u);
-    ASSERT_NE(image.m_hBitmap, nullptr);
-    const auto argb = image.m_hBitmap->ToArgb32();
-    const test::Rgb& first = spec.palette[static_cast<std::size_t>(c.picture[0])];
-    EXPECT_EQ(argb[0], 0xFF000000u | (std::uint32_t{first.red} << 16) | (std::uint32_t{first.green} << 8) | first.blue);
+    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
+    EXPECT_EQ(handed.biCompression, 0u);
+    EXPECT_EQ(handed.biSizeImage, image.RowStride() * static_cast<std::uint64_t>(c.height));
 }
 
 // Codes are listed bottom row first, as the file stores them.
@@ -333,8 +331,7 @@ struct FieldCase {
     std::uint32_t infoHeaderSize;
     std::vector<std::uint32_t> masks;
     std::uint32_t clrUsed;
-    std::vector<std::uint32_t> pixels;  // as stored: 16-bit words, or 0xRRGGBB
-    std::vector<std::uint32_t> display; // 0xFFRRGGBB, as the bitmap shows them
+    std::vector<std::uint32_t> pixels; // as stored: 16-bit words, or 0xRRGGBB
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os)
@@ -344,7 +341,7 @@ void PrintTo(const FieldCase& c, std::ostream* os)
 
 class Fields : public testing::TestWithParam<FieldCase> {};
 
-TEST_P(Fields, AreHandedToTheBitmap)
+TEST_P(Fields, MasksAndTableAreKeptToDrawWith)
 {
     const FieldCase& c = GetParam();
     test::BmpSpec spec;
@@ -360,8 +357,17 @@ TEST_P(Fields, AreHandedToTheBitmap)
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(spec)), 1);
     EXPECT_EQ(image.ColorCount(), static_cast<int>(c.clrUsed));
-    ASSERT_NE(image.m_hBitmap, nullptr);
-    EXPECT_EQ(image.m_hBitmap->ToArgb32(), c.display);
+    // Bit-field rows keep their masks behind the 40-byte header, the table
+    // follows; plain 32-bit rows have 4 zero bytes in place of a table.
+    const std::size_t masks = c.compression == 3 ? 12 : 0;
+    const std::size_t table = c.bitCount == 32 && c.compression == 0 ? 4 : 4 * std::size_t{c.clrUsed};
+    ASSERT_EQ(image.m_pBitmapInfo.size(), 40 + masks + table);
+    for (std::size_t i = 0; i < masks / 4; ++i)
+        EXPECT_EQ(platform::ReadLe32(image.m_pBitmapInfo.get() + 40 + 4 * i), c.masks[i]) << "mask " << i;
+    if (c.clrUsed > 0) {
+        const std::size_t last = c.clrUsed - 1;
+        EXPECT_EQ(image.m_pBitmapInfo.get()[40 + masks + 4 * last + 1], spec.palette[last].green);
+    }
     for (int x = 0; x < spec.width; ++x) {
         EXPECT_EQ(image.GetPixelIndex(x, 0), -1);
         EXPECT_EQ(image.GetPixelColor(x, 0), c.bitCount == 32 ? c.pixels[static_cast<std::size_t>(x)] : 0u);
@@ -372,21 +378,20 @@ const std::vector<std::uint32_t> kMasks565 = {0xF800, 0x07E0, 0x001F};
 const std::vector<std::uint32_t> kMasksBgr = {0x00FF0000, 0x0000FF00, 0x000000FF};
 const std::vector<std::uint32_t> kPixels565 = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000};
 const std::vector<std::uint32_t> kPixels555 = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000};
-const std::vector<std::uint32_t> kShown = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000};
 const std::vector<std::uint32_t> kPixels32 = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000};
 
-INSTANTIATE_TEST_SUITE_P(
-    Load, Fields,
-    testing::Values(FieldCase{"Masks565AfterA40ByteHeader", 16, 3, 40, kMasks565, 0, kPixels565, kShown},
-                    FieldCase{"Masks565InsideAV4Header", 16, 3, 108, kMasks565, 0, kPixels565, kShown},
-                    FieldCase{"Masks565InsideA52ByteHeader", 16, 3, 52, kMasks565, 0, kPixels565, kShown},
-                    FieldCase{"Masks565ThenATable", 16, 3, 40, kMasks565, 3, kPixels565, kShown},
-                    FieldCase{"Plain16HasNoImpliedTable", 16, 0, 40, {}, 0, kPixels555, kShown},
-                    FieldCase{"Plain16WithATable", 16, 0, 40, {}, 2, kPixels555, kShown},
-                    FieldCase{"MasksBgrAt32AfterA40ByteHeader", 32, 3, 40, kMasksBgr, 0, kPixels32, kShown},
-                    FieldCase{"MasksBgrAt32InsideAV5Header", 32, 3, 124, kMasksBgr, 0, kPixels32, kShown},
-                    FieldCase{"Plain32", 32, 0, 40, {}, 0, kPixels32, kShown}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Load, Fields,
+                         testing::Values(FieldCase{"Masks565AfterA40ByteHeader", 16, 3, 40, kMasks565, 0, kPixels565},
+                                         FieldCase{"Masks565InsideAV4Header", 16, 3, 108, kMasks565, 0, kPixels565},
+                                         FieldCase{"Masks565InsideA52ByteHeader", 16, 3, 52, kMasks565, 0, kPixels565},
+                                         FieldCase{"Masks565ThenATable", 16, 3, 40, kMasks565, 3, kPixels565},
+                                         FieldCase{"Plain16HasNoImpliedTable", 16, 0, 40, {}, 0, kPixels555},
+                                         FieldCase{"Plain16WithATable", 16, 0, 40, {}, 2, kPixels555},
+                                         FieldCase{"MasksBgrAt32AfterA40ByteHeader", 32, 3, 40, kMasksBgr, 0,
+                                                   kPixels32},
+                                         FieldCase{"MasksBgrAt32InsideAV5Header", 32, 3, 124, kMasksBgr, 0, kPixels32},
+                                         FieldCase{"Plain32", 32, 0, 40, {}, 0, kPixels32}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // --- Refused files -----------------------------------------------------------
 
@@ -468,12 +473,11 @@ TEST_P(Refused, LoadFailsAndHoldsNothing)
 
     const std::size_t filesBefore = OpenFileCount();
     CDibImage image;
-    EXPECT_EQ(image.Load((dir / "in.bmp").c_str(), platform::ScopedDC().get()), 0);
+    EXPECT_EQ(image.Load((dir / "in.bmp").c_str()), 0);
     EXPECT_EQ(image.m_bLoaded, 0);
     EXPECT_EQ(image.GetWidth(), 0);
     EXPECT_FALSE(image.m_pBits);
     EXPECT_FALSE(image.m_pBitmapInfo);
-    EXPECT_FALSE(image.m_pLogPalette);
 #if !defined(_WIN32)
     // Under Wine /proc shows Wine's own descriptors, which come and go; there
     // the locked-source tests show that a refused file is closed again.

@@ -47,12 +47,12 @@ TEST(Load, RefusesAFileThatDoesNotStartWithBM)
 TEST(Load, RefusesAMissingFileAnEmptyOneAndAFolder)
 {
     CDibImage image;
-    EXPECT_EQ(image.Load("/nonexistent/korvane/in.bmp", platform::ScopedDC().get()), 0);
+    EXPECT_EQ(image.Load("/nonexistent/korvane/in.bmp"), 0);
     EXPECT_EQ(LoadBytes(image, {}), 0);
     EXPECT_EQ(LoadBytes(image, {'B', 'M'}), 0);
     test::TempDir dir;
-    EXPECT_EQ(image.Load(dir.path().c_str(), platform::ScopedDC().get()), 0); // a folder
-    EXPECT_EQ(image.Load(nullptr, platform::ScopedDC().get()), 0);
+    EXPECT_EQ(image.Load(dir.path().c_str()), 0); // a folder
+    EXPECT_EQ(image.Load(nullptr), 0);
     EXPECT_EQ(image.m_bLoaded, 0);
 }
 
@@ -70,14 +70,11 @@ TEST(Load, EightBitsWithoutColourCountReadsAFullTable)
     EXPECT_EQ(image.m_pBitmapInfo.size(), 40u + 1024u);
     EXPECT_EQ(image.GetPixelColor(0, 0), ColourOf(spec.palette[0]));
     EXPECT_EQ(image.GetPixelColor(1, 0), ColourOf(spec.palette[255]));
-    // The logical palette: one entry per colour, red and blue in their own places.
-    ASSERT_NE(image.m_hPalette, nullptr);
-    const auto& entries = image.m_hPalette->Entries();
-    ASSERT_EQ(entries.size(), 256u);
-    EXPECT_EQ(entries[3].peRed, spec.palette[3].red);
-    EXPECT_EQ(entries[3].peGreen, spec.palette[3].green);
-    EXPECT_EQ(entries[3].peBlue, spec.palette[3].blue);
-    EXPECT_EQ(entries[3].peFlags, 0);
+    // The table as the file stores it: blue, green, red, reserved.
+    const std::uint8_t* entry3 = image.m_pBitmapInfo.get() + 40 + 4 * 3;
+    EXPECT_EQ(entry3[0], spec.palette[3].blue);
+    EXPECT_EQ(entry3[1], spec.palette[3].green);
+    EXPECT_EQ(entry3[2], spec.palette[3].red);
 }
 
 TEST(Load, ColourCountSixteenReadsRowsFromTheVeryNextByte)
@@ -94,8 +91,6 @@ TEST(Load, ColourCountSixteenReadsRowsFromTheVeryNextByte)
     ASSERT_EQ(LoadBytes(image, bytes), 1);
     EXPECT_EQ(image.ColorCount(), 16);
     EXPECT_EQ(image.m_pBitmapInfo.size(), 40u + 64u);
-    ASSERT_NE(image.m_hPalette, nullptr);
-    EXPECT_EQ(image.m_hPalette->Entries().size(), 16u);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
             const std::uint32_t index = spec.pixels[static_cast<std::size_t>(3 * y + x)];
@@ -115,8 +110,6 @@ TEST(Load, TwentyFourBitsHasNoTableAndNoIndices)
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(spec)), 1);
     EXPECT_EQ(image.m_bNoColorTable, 1);
     EXPECT_EQ(image.m_pBitmapInfo.size(), 44u);
-    EXPECT_EQ(image.m_hPalette, nullptr);
-    EXPECT_FALSE(image.m_pLogPalette);
     EXPECT_EQ(image.ColorCount(), 0);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
@@ -273,17 +266,15 @@ TEST(Load, ASecondLoadFreesTheFirstImageEvenWhenItFails)
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(second)), 1);
     EXPECT_EQ(image.GetWidth(), 2);
     EXPECT_EQ(image.GetBitCount(), 24);
-    EXPECT_EQ(image.m_hPalette, nullptr);
-    EXPECT_FALSE(image.m_pLogPalette); // the first image's palette went with it
+    EXPECT_EQ(image.m_pBitmapInfo.size(), 44u); // the first image's table went with it
     EXPECT_EQ(image.GetPixelColor(1, 0), 0x040506u);
 
     // A failing load leaves nothing of either image behind.
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(first)), 1);
-    EXPECT_EQ(image.Load("/nonexistent/korvane/in.bmp", platform::ScopedDC().get()), 0);
+    EXPECT_EQ(image.Load("/nonexistent/korvane/in.bmp"), 0);
     EXPECT_EQ(image.m_bLoaded, 0);
     EXPECT_FALSE(image.m_pBits);
     EXPECT_FALSE(image.m_pBitmapInfo);
-    EXPECT_FALSE(image.m_pLogPalette);
     EXPECT_EQ(image.GetPixelIndex(0, 0), -1);
 
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(first)), 1);
@@ -295,7 +286,10 @@ TEST(Load, ASecondLoadFreesTheFirstImageEvenWhenItFails)
     EXPECT_EQ(image.GetWidth(), 0);
 }
 
-TEST(Load, TheBitmapShowsThePictureTopRowFirst)
+// The faces draw the picture from m_pBitmapInfo and m_pBits, as a BITMAPINFO
+// and its rows: a 40-byte header of the picture held, the table, the rows
+// bottom row first.
+TEST(Load, HoldsABitmapInfoAndRowsToDrawFrom)
 {
     test::BmpSpec spec;
     spec.width = 2;
@@ -304,11 +298,20 @@ TEST(Load, TheBitmapShowsThePictureTopRowFirst)
     spec.pixels = {1, 2, 3, 4};
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(spec)), 1);
-    ASSERT_NE(image.m_hBitmap, nullptr);
-    const std::vector<std::uint32_t> argb = image.m_hBitmap->ToArgb32();
-    ASSERT_EQ(argb.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(argb[i], 0xFF000000u | (ColourOf(spec.palette[spec.pixels[i]]) & 0xFFFFFF)) << i;
+    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
+    EXPECT_EQ(handed.biSize, 40u);
+    EXPECT_EQ(handed.biWidth, 2);
+    EXPECT_EQ(handed.biHeight, 2);
+    EXPECT_EQ(handed.biBitCount, 8);
+    EXPECT_EQ(handed.biCompression, 0u);
+    EXPECT_EQ(handed.biSizeImage, 8u); // two rows of 4 bytes
+    ASSERT_EQ(image.m_pBits.size(), 8u);
+    const Bytes rows(image.m_pBits.get(), image.m_pBits.get() + 8);
+    EXPECT_EQ(rows, (Bytes{3, 4, 0, 0, 1, 2, 0, 0}));
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint8_t* quad = image.m_pBitmapInfo.get() + 40 + 4 * i;
+        EXPECT_EQ(ColourOf(test::Rgb{quad[2], quad[1], quad[0], quad[3]}), ColourOf(spec.palette[i])) << i;
+    }
 }
 
 } // namespace

@@ -138,7 +138,7 @@ int LoadBytes(CDibImage& image, const std::vector<std::uint8_t>& bytes)
 {
     TempDir dir;
     WriteFile(dir / "in.bmp", bytes);
-    return image.Load((dir / "in.bmp").c_str(), platform::ScopedDC().get());
+    return image.Load((dir / "in.bmp").c_str());
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path)

@@ -1,157 +1,81 @@
 // The two browse buttons: which BMPs the dialog keeps, what it says of the
 // others, and what cancelling leaves alone.
 
-#include "res/texts.hpp"
+#include "support/dialog_cases.hpp"
 #include "ui_fixture.hpp"
 
+#include <QApplication>
 #include <QDir>
-
-#include <ostream>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace korvane::test {
 namespace {
-
-struct BrowseCase {
-    const char* name;
-    BmpSpec spec;        // written as the picked file
-    bool notABmp;        // write text instead of the BMP
-    const char* message; // nullptr: accepted without a word
-    friend void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
-};
-
-BmpSpec Spec(int width, int height, std::uint16_t bitCount)
-{
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = bitCount;
-    if (bitCount <= 8)
-        spec.palette = GreyPalette(1 << bitCount);
-    return spec;
-}
 
 class BrowseOutcome : public DialogTest, public ::testing::WithParamInterface<BrowseCase> {};
 using Browse = DialogTest;
 
 TEST_P(BrowseOutcome, KeepsOnlyEightBitBmpsFiveHundredTwelveOrTenTwentyFourWide)
 {
-    const BrowseCase& c = GetParam();
-    const std::string path = dir / "picked.bmp";
-    if (c.notABmp)
-        WriteFile(path, {'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'});
-    else
-        WriteBmp("picked.bmp", c.spec);
-
-    BrowseBmp(path);
-
-    EXPECT_EQ(Edit(res::kIdBmpPath)->text(), QString::fromStdString(path));
-    EXPECT_EQ(dialog->Request().m_strBmpPath, path);
-    if (c.message == nullptr) {
-        EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join(u'\n').toStdString();
-        ASSERT_EQ(dialog->Image().m_bLoaded, 1);
-        EXPECT_EQ(dialog->Image().GetWidth(), c.spec.width);
-        EXPECT_EQ(dialog->Image().GetHeight(), c.spec.height);
-    } else {
-        EXPECT_EQ(services.messages, QStringList{FromUtf8(c.message)});
-        EXPECT_TRUE(services.ownedByDialog);
-        EXPECT_EQ(dialog->Image().m_bLoaded, 0);
-    }
+    ExpectBrowseOutcome(*this, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, BrowseOutcome,
-    ::testing::Values(BrowseCase{"TwentyFourBit", Spec(512, 4, 24), false, res::texts::kNot256Colours},
-                      BrowseCase{"FourBit", Spec(512, 4, 4), false, res::texts::kNot256Colours},
-                      BrowseCase{"Width640", Spec(640, 4, 8), false, res::texts::kWidthNot512Or1024},
-                      BrowseCase{"Width513", Spec(513, 4, 8), false, res::texts::kWidthNot512Or1024},
-                      BrowseCase{"NotABmp", {}, true, res::texts::kBmpReadFailed},
-                      BrowseCase{"Width512Height2000", Spec(512, 2000, 8), false, nullptr},
-                      BrowseCase{"Width1024Height1", Spec(1024, 1, 8), false, nullptr}),
-    [](const ::testing::TestParamInfo<BrowseCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, BrowseOutcome, ::testing::ValuesIn(kBrowseCases), CaseName<BrowseCase>);
 
 TEST_F(Browse, MissingFileIsAReadError)
 {
     BrowseBmp(dir / "absent.bmp");
-    EXPECT_EQ(services.messages, QStringList{FromUtf8(res::texts::kBmpReadFailed)});
+    EXPECT_EQ(services.messages, std::vector<std::string>{res::texts::kBmpReadFailed});
     EXPECT_EQ(dialog->Image().m_bLoaded, 0);
 }
 
-// A refused pick leaves no image behind, also the one accepted before it.
 TEST_F(Browse, RefusalDropsThePreviouslyAcceptedImage)
 {
-    const std::string good = WriteBmp("good.bmp", Spec(512, 8, 8));
-    const std::string wide = WriteBmp("wide.bmp", Spec(640, 8, 8));
-    const std::string text = dir / "text.bmp";
-    WriteFile(text, {'h', 'e', 'l', 'l', 'o'});
-
-    for (const std::string& refused : {wide, text}) {
-        BrowseBmp(good);
-        ASSERT_EQ(dialog->Image().m_bLoaded, 1);
-        BrowseBmp(refused);
-        EXPECT_EQ(dialog->Image().m_bLoaded, 0) << refused;
-    }
-    EXPECT_EQ(services.messages,
-              (QStringList{FromUtf8(res::texts::kWidthNot512Or1024), FromUtf8(res::texts::kBmpReadFailed)}));
+    ExpectRefusalDropsTheHeldImage(*this);
 }
 
-// Cancelling either picker changes neither the fields nor the image, but the
-// edits' texts have been taken into the request first.
 TEST_F(Browse, CancellingChangesNothingButTakesTheTypedTexts)
 {
-    const std::string good = WriteBmp("good.bmp", Spec(1024, 8, 8));
-    BrowseBmp(good);
-    ASSERT_EQ(dialog->Image().m_bLoaded, 1);
-
-    for (int button : {res::kIdBrowseBmp, res::kIdBrowseFolder}) {
-        Edit(res::kIdOutFolder)->setText(QStringLiteral("typed/folder"));
-        Edit(res::kIdBaseName)->setText(QStringLiteral("TYPED"));
-        Check(res::kIdRl256)->setChecked(true);
-        services.fileAnswer.reset();
-        services.folderAnswer.reset();
-        Click(button);
-
-        EXPECT_EQ(dialog->Image().m_bLoaded, 1);
-        EXPECT_EQ(dialog->Image().GetWidth(), 1024);
-        EXPECT_EQ(Edit(res::kIdBmpPath)->text(), QString::fromStdString(good));
-        EXPECT_EQ(Edit(res::kIdOutFolder)->text(), QStringLiteral("typed/folder"));
-        EXPECT_EQ(dialog->Request().m_strBmpPath, good);
-        EXPECT_EQ(dialog->Request().m_strOutFolder, "typed/folder");
-        EXPECT_EQ(dialog->Request().m_strBaseName, "TYPED");
-        EXPECT_TRUE(dialog->Request().m_bOutRl256);
-    }
-    EXPECT_EQ(services.filePickers, 2);
-    EXPECT_EQ(services.folderPickers, 1);
-    EXPECT_TRUE(services.messages.isEmpty());
+    ExpectCancellingChangesNothingButTakesTheTexts(*this);
 }
 
 TEST_F(Browse, FilePickerOpensInTheFolderOfThePathTextAndOffersBmpsAndAllFiles)
 {
-    const std::string nested = dir / "nested";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(nested)));
-    Edit(res::kIdBmpPath)->setText(QString::fromStdString(nested + "/some.bmp"));
-    Click(res::kIdBrowseBmp);
-    EXPECT_EQ(services.fileFolderAsked, QString::fromStdString(nested));
-
-    Edit(res::kIdBmpPath)->setText(QString::fromStdString(nested)); // a folder names itself
-    Click(res::kIdBrowseBmp);
-    EXPECT_EQ(services.fileFolderAsked, QString::fromStdString(nested));
-
-    const QStringList filters = services.filtersAsked.split(QStringLiteral(";;"));
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_TRUE(filters[0].endsWith(QStringLiteral("(*.bmp)"))) << filters[0].toStdString();
-    EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << filters[1].toStdString();
+    ExpectFilePickerStartFoldersAndFilters(*this);
 }
 
 TEST_F(Browse, FolderPickerStartsAtTheFolderTextAndFillsIt)
 {
-    Edit(res::kIdOutFolder)->setText(QStringLiteral("/start/here"));
-    services.folderAnswer = QString::fromStdString(dir.path());
-    Click(res::kIdBrowseFolder);
+    ExpectFolderPickerStartsAtTheTextAndFillsIt(*this);
+}
 
-    EXPECT_EQ(services.folderAsked, QStringLiteral("/start/here"));
-    EXPECT_EQ(Edit(res::kIdOutFolder)->text(), QString::fromStdString(dir.path()));
-    EXPECT_EQ(dialog->Request().m_strOutFolder, dir.path());
-    EXPECT_TRUE(services.messages.isEmpty());
+// Drags `data` over the dialog and drops it there; whether the dialog took it.
+bool Drop(QWidget& dialog, const QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &drop);
+    return drop.isAccepted();
+}
+
+// Dropping a file picks it as the browse button would; a drag that carries
+// no file is not taken.
+TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
+{
+    ExpectDroppedFileIsPickedLikeAChoice(*this, [&](const std::string& path) {
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        EXPECT_TRUE(Drop(*dialog, file)) << path;
+    });
+    QMimeData text;
+    text.setText(QString::fromStdString(dir / "good.bmp"));
+    EXPECT_FALSE(Drop(*dialog, text));
+    EXPECT_EQ(dialog->Request().m_strBmpPath, dir / "wide.bmp");
 }
 
 } // namespace

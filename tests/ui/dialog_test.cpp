@@ -3,7 +3,7 @@
 
 #include "res/texts.hpp"
 #include "ui/about_dlg.hpp"
-#include "ui/preview.hpp"
+#include "ui/dialog_units.hpp"
 #include "ui_fixture.hpp"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ TEST_F(MainDialog, LayoutIsTidyWithThePreviewInsideTheFrame)
                                     [](const auto& c) { return c.source->kind == res::ControlKind::BlackFrame; });
     ASSERT_NE(frame, dialog->Controls().end());
     const QRect inside = frame->widget->geometry().adjusted(1, 1, -1, -1); // within the frame's line
-    EXPECT_TRUE(inside.contains(QRect(ui::kPreviewOrigin, QSize(ui::kPreviewBox, ui::kPreviewBox))))
+    EXPECT_TRUE(inside.contains(ui::ToQRect(ui::kPreviewBox)))
         << "frame inside " << inside.left() << "," << inside.top() << " " << inside.width() << "x" << inside.height();
     EXPECT_EQ(dialog->windowTitle(), FromUtf8("256色BMPを変換"));
 }
@@ -70,10 +70,6 @@ TEST_F(MainDialog, UsesAJapaneseGothicFaceAtNinePoints)
 
 TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 {
-    const int expected[] = {res::kIdBmpPath,  res::kIdBrowseBmp, res::kIdOutFolder, res::kIdBrowseFolder,
-                            res::kIdBaseName, res::kIdConvert,   res::kIdCancel,    res::kIdFlat16,
-                            res::kIdFlat256,  res::kIdRl16,      res::kIdRl256,     res::kIdTextRl,
-                            res::kIdTransBmp};
     std::vector<int> order;
     QWidget* first = dialog->Control(res::kIdBmpPath);
     QWidget* w = first;
@@ -86,7 +82,7 @@ TEST_F(MainDialog, TabOrderFollowsTheTemplate)
         }
         w = w->nextInFocusChain();
     } while (w != first && order.size() < 64);
-    EXPECT_EQ(order, std::vector<int>(std::begin(expected), std::end(expected)));
+    EXPECT_EQ(order, std::vector<int>(std::begin(kTabOrder), std::end(kTabOrder)));
 }
 
 TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTexts)
@@ -144,9 +140,6 @@ template <typename Open> SeenAbout WatchAbout(Open open)
 
 TEST_F(MainDialog, AboutItemOpensTheAboutBox)
 {
-#if defined(Q_OS_WIN)
-    GTEST_SKIP() << "on Windows the item sits in the window's system menu";
-#endif
     QAction* item = dialog->AboutAction();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), FromUtf8(res::texts::kAboutItem));
@@ -166,9 +159,6 @@ TEST_F(MainDialog, AboutItemOpensTheAboutBox)
 
 TEST_F(MainDialog, AltAOpensTheAboutBox)
 {
-#if defined(Q_OS_WIN)
-    GTEST_SKIP() << "on Windows the item sits in the window's system menu";
-#endif
     dialog->show();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -214,7 +204,7 @@ TEST_P(ClosingDialog, EndsTheModalRun)
     }
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), GetParam().result);
-    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(services.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ClosingDialog,
@@ -236,7 +226,7 @@ TEST_F(MainDialog, EnterOnAPushButtonPressesIt)
     dialog->Control(res::kIdConvert)->setFocus();
     QTest::keyClick(dialog->Control(res::kIdConvert), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(services.messages.size(), 1) << "the convert command ran and reported";
+    EXPECT_EQ(services.messages.size(), 1u) << "the convert command ran and reported";
 }
 
 } // namespace

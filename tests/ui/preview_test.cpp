@@ -1,84 +1,31 @@
-// The preview: where an accepted picture goes, and that a grabbed image of the
-// dialog shows it there and nowhere else.
+// The preview: a grabbed image of the dialog shows the accepted picture where
+// the dialog logic puts it, and nowhere else.
 
-#include "ui/preview.hpp"
+#include "ui/dialog_units.hpp"
 #include "ui_fixture.hpp"
 
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
 
-#include <ostream>
-#include <string>
-
 namespace korvane::test {
 namespace {
 
-struct PreviewCase {
-    int width;
-    int height;
-    QRect drawn; // in client pixels
-    friend void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
-};
-
-std::string SizeName(const ::testing::TestParamInfo<PreviewCase>& param)
-{
-    return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
-}
-
-// 512 × 561: the height times the scale comes out a hair below 512 in double
-// precision, so the truncated height is 511.
-const PreviewCase kPreviewCases[] = {
-    {512, 512, QRect(28, 130, 512, 512)},
-    {1024, 512, QRect(28, 130, 512, 256)},
-    {512, 2000, QRect(28, 130, 131, 512)},
-    {512, 561, QRect(28, 130, 467, 511)},
-};
-
-class PreviewGeometry : public ::testing::TestWithParam<PreviewCase> {};
-
-TEST_P(PreviewGeometry, ScalesToFitTheBoxWithTruncatedSizes)
-{
-    EXPECT_EQ(ui::PreviewRect(GetParam().width, GetParam().height), GetParam().drawn);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, PreviewGeometry, ::testing::ValuesIn(kPreviewCases), SizeName);
-
-class PreviewPicture : public DialogTest, public ::testing::WithParamInterface<PreviewCase> {
-protected:
-    QImage Grab() const { return dialog->grab().toImage(); }
-    QRgb Background() const { return dialog->palette().color(QPalette::Window).rgb(); }
-};
+class PreviewPicture : public DialogTest, public ::testing::WithParamInterface<PictureSize> {};
 
 TEST_P(PreviewPicture, ShowsThePictureInsideItsRectangleAndNothingPastIt)
 {
-    const PreviewCase& c = GetParam();
+    const PictureSize& c = GetParam();
+    const QImage before = dialog->grab().toImage();
     BrowseBmp(WriteBmp("quadrants.bmp", QuadrantBmp(c.width, c.height)));
-    ASSERT_TRUE(services.messages.isEmpty());
-    const QImage shot = Grab();
-    const QRect r = c.drawn;
-
-    // Each corner pixel shows its quadrant, so the picture fills the whole
-    // rectangle; the quadrants' middles show their colours too.
-    EXPECT_EQ(shot.pixel(r.left(), r.top()), kQuadrantColours[0]);
-    EXPECT_EQ(shot.pixel(r.right(), r.top()), kQuadrantColours[1]);
-    EXPECT_EQ(shot.pixel(r.left(), r.bottom()), kQuadrantColours[2]);
-    EXPECT_EQ(shot.pixel(r.right(), r.bottom()), kQuadrantColours[3]);
-    for (int q = 0; q < 4; ++q) {
-        const int x = r.left() + (q % 2 == 0 ? r.width() / 4 : 3 * r.width() / 4);
-        const int y = r.top() + (q < 2 ? r.height() / 4 : 3 * r.height() / 4);
-        EXPECT_EQ(shot.pixel(x, y), kQuadrantColours[q]) << "quadrant " << q;
-    }
-    // The column right of it and the row below it are untouched.
-    int touched = 0;
-    for (int y = r.top(); y <= r.bottom() + 1; ++y)
-        touched += shot.pixel(r.right() + 1, y) != Background();
-    for (int x = r.left(); x <= r.right() + 1; ++x)
-        touched += shot.pixel(x, r.bottom() + 1) != Background();
-    EXPECT_EQ(touched, 0);
+    ASSERT_TRUE(services.messages.empty());
+    const QImage shot = dialog->grab().toImage();
+    ExpectQuadrantsFill(
+        ui::PreviewRect(c.width, c.height), // the rule itself is tested in tests/dialog
+        [&](int x, int y) { return shot.pixel(x, y); }, [&](int x, int y) { return before.pixel(x, y); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PreviewPicture, ::testing::ValuesIn(kPreviewCases), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, PreviewPicture, ::testing::ValuesIn(kPictureSizes), CaseName<PictureSize>);
 
 using PreviewRepaint = DialogTest;
 
@@ -86,23 +33,20 @@ using PreviewRepaint = DialogTest;
 // leaves the box plain.
 TEST_F(PreviewRepaint, DrawsNothingWithoutAnImage)
 {
-    const QRect box(ui::kPreviewOrigin, QSize(ui::kPreviewBox, ui::kPreviewBox));
+    const QImage plain = dialog->grab().toImage();
     const auto plainBox = [&](const QImage& shot) {
-        for (int y = box.top(); y <= box.bottom(); y += 7) {
-            for (int x = box.left(); x <= box.right(); x += 7) {
-                if (shot.pixel(x, y) != dialog->palette().color(QPalette::Window).rgb())
-                    return false;
-            }
-        }
-        return true;
+        return SameIn(
+            ui::kPreviewBox, [&](int x, int y) { return shot.pixel(x, y); },
+            [&](int x, int y) { return plain.pixel(x, y); });
     };
-    EXPECT_TRUE(plainBox(dialog->grab().toImage()));
+    ASSERT_EQ(plain.pixel(ui::kPreviewBox.x + 256, ui::kPreviewBox.y + 256),
+              dialog->palette().color(QPalette::Window).rgb())
+        << "nothing is drawn before the first pick";
 
     BrowseBmp(WriteBmp("good.bmp", QuadrantBmp(512, 512)));
     EXPECT_FALSE(plainBox(dialog->grab().toImage()));
 
-    BmpSpec wide = QuadrantBmp(640, 4);
-    BrowseBmp(WriteBmp("wide.bmp", wide));
+    BrowseBmp(WriteBmp("wide.bmp", QuadrantBmp(640, 4)));
     EXPECT_TRUE(plainBox(dialog->grab().toImage()));
 }
 

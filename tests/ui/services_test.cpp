@@ -2,6 +2,7 @@
 // start, what they offer, and what a cancel gives back.
 
 #include "res/texts.hpp"
+#include "ui/qt_dialog_services.hpp"
 #include "ui_fixture.hpp"
 
 #include <QDir>
@@ -20,7 +21,7 @@ TEST(QtServices, MessageBoxHasTheApplicationsTitleAndOneOkButton)
     QString text;
     QMessageBox::StandardButtons buttons;
     QWidget* parent = nullptr;
-    const bool opened = WhileModal<QMessageBox>([&] { services.ShowMessage(&owner, FromUtf8("変換処理完了")); },
+    const bool opened = WhileModal<QMessageBox>([&] { services.ShowMessage(&owner, "変換処理完了"); },
                                                 [&](QMessageBox* box) {
                                                     title = box->windowTitle();
                                                     text = box->text();
@@ -40,13 +41,13 @@ TEST(QtServices, FilePickerStartsInTheFolderOffersTheFiltersAndGivesThePath)
     TempDir dir;
     WriteFile(dir / "a.bmp", {'B', 'M'});
     const QString folder = QString::fromStdString(dir.path());
-    const QString filters = QStringLiteral("BMP (*.bmp);;All (*)");
+    const ui::FileFilter filters[] = {{"BMP (*.bmp)", "*.bmp"}, {"All (*)", "*"}};
     ui::QtDialogServices services;
 
-    std::optional<QString> chosen;
+    std::optional<std::string> chosen;
     QString startedIn;
     QStringList offered;
-    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetOpenFileName(nullptr, folder, filters); },
+    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetOpenFileName(nullptr, dir.path(), filters); },
                                         [&](QFileDialog* picker) {
                                             startedIn = picker->directory().absolutePath();
                                             offered = picker->nameFilters();
@@ -56,9 +57,10 @@ TEST(QtServices, FilePickerStartsInTheFolderOffersTheFiltersAndGivesThePath)
     EXPECT_EQ(startedIn, QDir(folder).absolutePath());
     EXPECT_EQ(offered, (QStringList{QStringLiteral("BMP (*.bmp)"), QStringLiteral("All (*)")}));
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(QDir::fromNativeSeparators(*chosen), QDir(folder).absoluteFilePath(QStringLiteral("a.bmp")));
+    EXPECT_EQ(QDir::fromNativeSeparators(QString::fromStdString(*chosen)),
+              QDir(folder).absoluteFilePath(QStringLiteral("a.bmp")));
 
-    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetOpenFileName(nullptr, folder, filters); },
+    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetOpenFileName(nullptr, dir.path(), filters); },
                                         [&](QFileDialog* picker) { picker->reject(); }));
     EXPECT_FALSE(chosen.has_value());
 }
@@ -70,10 +72,10 @@ TEST(QtServices, FolderPickerStartsInTheFolderAndGivesTheChosenOne)
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("out")));
     ui::QtDialogServices services;
 
-    std::optional<QString> chosen;
+    std::optional<std::string> chosen;
     QString startedIn;
     bool foldersOnly = false;
-    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetFolder(nullptr, folder); },
+    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetFolder(nullptr, dir.path()); },
                                         [&](QFileDialog* picker) {
                                             startedIn = picker->directory().absolutePath();
                                             foldersOnly = picker->fileMode() == QFileDialog::Directory;
@@ -83,9 +85,10 @@ TEST(QtServices, FolderPickerStartsInTheFolderAndGivesTheChosenOne)
     EXPECT_EQ(startedIn, QDir(folder).absolutePath());
     EXPECT_TRUE(foldersOnly);
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(QDir::fromNativeSeparators(*chosen), QDir(folder).absoluteFilePath(QStringLiteral("out")));
+    EXPECT_EQ(QDir::fromNativeSeparators(QString::fromStdString(*chosen)),
+              QDir(folder).absoluteFilePath(QStringLiteral("out")));
 
-    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetFolder(nullptr, folder); },
+    ASSERT_TRUE(WhileModal<QFileDialog>([&] { chosen = services.GetFolder(nullptr, dir.path()); },
                                         [&](QFileDialog* picker) { picker->reject(); }));
     EXPECT_FALSE(chosen.has_value());
 }

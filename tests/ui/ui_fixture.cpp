@@ -24,27 +24,6 @@ private:
 
 } // namespace
 
-std::optional<QString> ScriptedServices::GetOpenFileName(QWidget*, const QString& folder, const QString& filters)
-{
-    ++filePickers;
-    fileFolderAsked = folder;
-    filtersAsked = filters;
-    return fileAnswer;
-}
-
-std::optional<QString> ScriptedServices::GetFolder(QWidget*, const QString& folder)
-{
-    ++folderPickers;
-    folderAsked = folder;
-    return folderAnswer;
-}
-
-void ScriptedServices::ShowMessage(QWidget* owner, const QString& text)
-{
-    ownedByDialog = ownedByDialog && owner != nullptr;
-    messages.push_back(text);
-}
-
 std::string DialogTest::WriteBmp(const std::string& name, const BmpSpec& spec) const
 {
     const std::string path = dir / name;
@@ -54,35 +33,21 @@ std::string DialogTest::WriteBmp(const std::string& name, const BmpSpec& spec) c
 
 void DialogTest::BrowseBmp(const std::string& path)
 {
-    services.fileAnswer = QString::fromStdString(path);
+    services.fileAnswer = path;
     Click(res::kIdBrowseBmp);
-}
-
-BmpSpec QuadrantBmp(int width, int height)
-{
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.palette = GreyPalette(256);
-    for (int i = 0; i < 4; ++i) {
-        const unsigned c = kQuadrantColours[i];
-        spec.palette[static_cast<std::size_t>(i + 1)] =
-            Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c), 0};
-    }
-    spec.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned quadrant = (y < height / 2 ? 0u : 2u) + (x < width / 2 ? 0u : 1u);
-            spec.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                quadrant + 1;
-        }
-    }
-    return spec;
 }
 
 QString FromUtf8(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+QStringList Messages(const ScriptedServices& services)
+{
+    QStringList texts;
+    for (const std::string& message : services.messages)
+        texts.push_back(QString::fromStdString(message));
+    return texts;
 }
 
 } // namespace korvane::test

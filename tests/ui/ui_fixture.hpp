@@ -1,11 +1,11 @@
 #pragma once
-// What the dialog's tests share: scripted answers for the pickers, a record of
-// the message boxes, and a fixture holding one main dialog and a temporary
-// folder with BMPs made for the test.
+// What the dialog's tests share: a fixture holding one main dialog, answered
+// by scripted services, and a temporary folder with BMPs made for the test.
 
 #include "res/resource_ids.hpp"
 #include "support/bmp_builder.hpp"
-#include "ui/dialog_services.hpp"
+#include "support/dialog_checks.hpp"
+#include "support/scripted_services.hpp"
 #include "ui/korvane_dlg.hpp"
 
 #include <QAbstractButton>
@@ -24,32 +24,21 @@
 
 namespace korvane::test {
 
-// Answers each picker with a prepared answer (nothing: the user cancels) and
-// records what the dialog asked and showed.
-class ScriptedServices final : public ui::DialogServices {
-public:
-    std::optional<QString> GetOpenFileName(QWidget* owner, const QString& folder, const QString& filters) override;
-    std::optional<QString> GetFolder(QWidget* owner, const QString& folder) override;
-    void ShowMessage(QWidget* owner, const QString& text) override;
-
-    std::optional<QString> fileAnswer;
-    std::optional<QString> folderAnswer;
-    int filePickers = 0;
-    int folderPickers = 0;
-    QString fileFolderAsked;
-    QString filtersAsked;
-    QString folderAsked;
-    QStringList messages;
-    bool ownedByDialog = true; // every message box had an owner
-};
-
 class DialogTest : public ::testing::Test {
-protected:
+public: // the shared checks of support/dialog_checks.hpp use them
     DialogTest() : dialog(std::make_unique<CKorvaneDlg>(services)) {}
 
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(dialog->Control(id)); }
     QCheckBox* Check(int id) const { return qobject_cast<QCheckBox*>(dialog->Control(id)); }
     void Click(int id) const { qobject_cast<QAbstractButton*>(dialog->Control(id))->click(); }
+
+    // What the checks of support/dialog_checks.hpp use.
+    std::string ItemText(int id) const { return Edit(id)->text().toStdString(); }
+    void SetItemText(int id, const std::string& utf8) const { Edit(id)->setText(QString::fromStdString(utf8)); }
+    void Tick(int id, bool ticked) const { Check(id)->setChecked(ticked); }
+    const ConversionRequest& Request() const { return dialog->Request(); }
+    const CDibImage& Image() const { return dialog->Image(); }
+    const void* Owner() const { return static_cast<QWidget*>(dialog.get()); }
 
     // Writes `spec` as `name` in the test's folder and returns its path.
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;
@@ -61,12 +50,10 @@ protected:
     TempDir dir;
 };
 
-// An 8-bit picture in four quadrants of palette indices 1 (top left), 2 (top
-// right), 3 (bottom left) and 4 (bottom right), with kQuadrantColours.
-BmpSpec QuadrantBmp(int width, int height);
-inline constexpr unsigned kQuadrantColours[4] = {0xFFE02828, 0xFF28B43C, 0xFF325ADC, 0xFFFAD228};
-
 QString FromUtf8(const char* text);
+
+// The messages shown, as Qt texts, for readable failures.
+QStringList Messages(const ScriptedServices& services);
 
 // Runs `open`, which should open a modal dialog of type T, and hands that
 // dialog to `answer` once it is up; `answer` closes it. Returns whether such a

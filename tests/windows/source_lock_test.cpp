@@ -37,9 +37,8 @@ TEST_P(HeldSource, CannotBeLoadedUntilReleased)
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
 
-    platform::ScopedDC dc;
     CDibImage image;
-    EXPECT_EQ(image.Load(source.c_str(), dc.get()), 0);
+    EXPECT_EQ(image.Load(source.c_str()), 0);
     EXPECT_EQ(image.m_bLoaded, 0);
 
     ConversionRequest request;
@@ -52,7 +51,7 @@ TEST_P(HeldSource, CannotBeLoadedUntilReleased)
     EXPECT_FALSE(test::FileExists(dir / "out.GRP"));
 
     CloseHandle(other);
-    ASSERT_EQ(image.Load(source.c_str(), dc.get()), 1) << "the file should load once nobody holds it";
+    ASSERT_EQ(image.Load(source.c_str()), 1) << "the file should load once nobody holds it";
     EXPECT_EQ(image.GetPixelIndex(3, 1), 8);
 
     // The record keeps the pixels, not the file: another program may now take

@@ -16,6 +16,15 @@ std::wstring Wide(std::string_view utf8)
     return wide;
 }
 
+std::string Utf8(std::wstring_view wide)
+{
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
 std::optional<std::string> Ansi(std::string_view utf8)
 {
     const std::wstring wide = Wide(utf8);

@@ -11,8 +11,9 @@
 
 namespace korvane::test {
 
-// UTF-8 to UTF-16.
+// UTF-8 to UTF-16 and back.
 std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
 
 // UTF-8 to the ANSI code page; nullopt when that code page cannot spell it.
 std::optional<std::string> Ansi(std::string_view utf8);

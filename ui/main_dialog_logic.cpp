@@ -1,0 +1,153 @@
+#include "ui/main_dialog_logic.hpp"
+
+#include "convert/convert_command.hpp"
+#include "convert/message_sink.hpp"
+#include "platform/path_text.hpp"
+#include "res/resource_ids.hpp"
+#include "res/texts.hpp"
+#include "ui/dialog_services.hpp"
+
+namespace korvane::ui {
+
+namespace {
+
+// Which edit shows which request text, and which check box which kind.
+struct TextField {
+    int id;
+    std::string ConversionRequest::*member;
+};
+constexpr TextField kTextFields[] = {
+    {res::kIdBmpPath, &ConversionRequest::m_strBmpPath},
+    {res::kIdOutFolder, &ConversionRequest::m_strOutFolder},
+    {res::kIdBaseName, &ConversionRequest::m_strBaseName},
+};
+
+struct CheckField {
+    int id;
+    bool ConversionRequest::*member;
+};
+constexpr CheckField kCheckFields[] = {
+    {res::kIdFlat16, &ConversionRequest::m_bOutFlat16}, {res::kIdFlat256, &ConversionRequest::m_bOutFlat256},
+    {res::kIdRl16, &ConversionRequest::m_bOutRl16},     {res::kIdRl256, &ConversionRequest::m_bOutRl256},
+    {res::kIdTextRl, &ConversionRequest::m_bOutTextRl}, {res::kIdTransBmp, &ConversionRequest::m_bOutTransBmp},
+};
+
+// BMP files first, every file as the alternative.
+constexpr FileFilter kBmpFilters[] = {
+    {res::texts::kBmpFilter, "*.bmp"},
+    {res::texts::kAllFilesFilter, "*"},
+};
+
+// The folder the file picker opens in: the folder the path text names, or the
+// folder part of the file it names, without its last separator unless that
+// is the root's ("/", "C:\"). Empty when the text names no folder.
+std::string StartFolder(const std::string& pathText)
+{
+    if (pathText.empty() || platform::IsFolder(pathText.c_str()))
+        return pathText;
+    std::size_t folder = platform::FolderPartLength(pathText);
+    const bool root = folder == 1 || (folder >= 2 && (pathText[folder - 1] == ':' || pathText[folder - 2] == ':'));
+    if (folder > 0 && !root)
+        --folder;
+    return pathText.substr(0, folder);
+}
+
+// The converters' failures become message boxes owned by the dialog.
+class MessageBoxSink final : public MessageSink {
+public:
+    MessageBoxSink(DialogServices& services, void* owner) : services_(services), owner_(owner) {}
+    void ShowMessage(std::string_view text) override { services_.ShowMessage(owner_, text); }
+
+private:
+    DialogServices& services_;
+    void* owner_;
+};
+
+} // namespace
+
+void MainDialogLogic::ExchangeData(Exchange direction)
+{
+    for (const TextField& field : kTextFields) {
+        if (direction == Exchange::ToMembers)
+            m_request.*field.member = face_.GetItemText(field.id);
+        else
+            face_.SetItemText(field.id, m_request.*field.member);
+    }
+    for (const CheckField& field : kCheckFields) {
+        if (direction == Exchange::ToMembers)
+            m_request.*field.member = face_.IsItemChecked(field.id);
+        else
+            face_.SetItemChecked(field.id, m_request.*field.member);
+    }
+}
+
+void MainDialogLogic::BrowseBmp()
+{
+    ExchangeData(Exchange::ToMembers);
+    const std::optional<std::string> chosen =
+        services_.GetOpenFileName(face_.OwnerWindow(), StartFolder(m_request.m_strBmpPath), kBmpFilters);
+    if (chosen)
+        PickBmp(*chosen);
+}
+
+void MainDialogLogic::DropBmp(const std::string& path)
+{
+    ExchangeData(Exchange::ToMembers);
+    PickBmp(path);
+}
+
+void MainDialogLogic::PickBmp(const std::string& path)
+{
+    m_request.m_strBmpPath = path;
+    ExchangeData(Exchange::ToControls);
+
+    const char* rejection = nullptr;
+    if (m_image.Load(m_request.m_strBmpPath.c_str()) == 0)
+        rejection = res::texts::kBmpReadFailed;
+    else if (m_image.GetBitCount() != 8)
+        rejection = res::texts::kNot256Colours;
+    else if (m_image.GetWidth() != 512 && m_image.GetWidth() != 1024)
+        rejection = res::texts::kWidthNot512Or1024;
+
+    // A refused picture is emptied before the message, so a repaint behind the
+    // message box cannot show it, nor the one held before it.
+    if (rejection != nullptr)
+        m_image.Release();
+    face_.RedrawPreview();
+    if (rejection != nullptr)
+        ShowMessage(rejection);
+}
+
+void MainDialogLogic::BrowseFolder()
+{
+    ExchangeData(Exchange::ToMembers);
+    const std::optional<std::string> chosen = services_.GetFolder(face_.OwnerWindow(), m_request.m_strOutFolder);
+    if (!chosen)
+        return;
+    m_request.m_strOutFolder = *chosen;
+    ExchangeData(Exchange::ToControls);
+}
+
+void MainDialogLogic::Convert()
+{
+    ExchangeData(Exchange::ToMembers);
+    MessageBoxSink sink(services_, face_.OwnerWindow());
+    const ConvertOutcome outcome = RunConverters(m_request, sink);
+    // The last converter's result speaks for the run; earlier failures have
+    // shown their own messages.
+    ShowMessage(FinalMessage(outcome.lastResult));
+}
+
+std::optional<Rect> MainDialogLogic::PreviewArea() const
+{
+    if (!m_image.m_bLoaded)
+        return std::nullopt;
+    return PreviewRect(m_image.GetWidth(), m_image.GetHeight());
+}
+
+void MainDialogLogic::ShowMessage(std::string_view text)
+{
+    services_.ShowMessage(face_.OwnerWindow(), text);
+}
+
+} // namespace korvane::ui

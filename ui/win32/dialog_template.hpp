@@ -1,0 +1,29 @@
+#pragma once
+// A dialog template as Windows' dialog manager reads it (DLGTEMPLATEEX and a
+// DLGITEMTEMPLATEEX per control), built in memory from the template tables in
+// res/ that the Qt face reads too, so the layout is written down once.
+
+#include "res/dialog_templates.hpp"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace korvane::win32 {
+
+class DialogTemplateBuffer {
+public:
+    // `exStyle` adds to the dialog's extended styles (WS_EX_APPWINDOW for a
+    // dialog that is the program's window on the task bar).
+    DialogTemplateBuffer(const res::DialogTemplate& dialogTemplate, DWORD exStyle);
+
+    // For DialogBoxIndirectParamW and CreateDialogIndirectParamW.
+    LPCDLGTEMPLATEW get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(words_.data()); }
+
+private:
+    // Kept in 16-bit words, as the format counts: every text is UTF-16 and
+    // every field a multiple of two bytes; DWORD alignment is a word's padding.
+    std::vector<WORD> words_;
+};
+
+} // namespace korvane::win32

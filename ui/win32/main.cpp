@@ -1,0 +1,10 @@
+// korvane-gui.exe: the dialog face of the converters on Windows.
+
+#include "ui/win32/korvane_app.hpp"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    korvane::win32::CKorvaneApp app;
+    app.InitInstance();
+    return 0;
+}
