@@ -6,6 +6,7 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "convert/messages.hpp"
+#include "res/version.hpp"
 
 #include <cstdio>
 #include <string>
@@ -19,8 +20,8 @@ constexpr int kExitUsage = 2;
 
 int UsageError(const std::string& error)
 {
-    korvane::cli::WriteText(stderr,
-                            "korvane: " + error + "\n" + korvane::cli::kSynopsis + "Try 'korvane --help' for more.\n");
+    korvane::cli::WriteText(stderr, "korvane: " + error + "\n" + korvane::cli::kUsage +
+                                        "Try 'korvane --help' for more information.\n");
     return kExitUsage;
 }
 
@@ -33,10 +34,11 @@ int Convert(const std::vector<std::string>& args)
         return UsageError(line.error);
     if (line.help) {
         cli::WriteText(stdout, cli::kUsage);
+        cli::WriteText(stdout, cli::kHelp);
         return kExitSuccess;
     }
     if (line.version) {
-        std::puts("korvane " KORVANE_VERSION);
+        std::printf("korvane %s\n", res::kVersion);
         return kExitSuccess;
     }
 

@@ -32,8 +32,10 @@ std::string DefaultBaseName(const std::string& bmpPath);
 // The option that asks for `kind`: "--flat16" and so on.
 std::string_view KindOption(Kind kind);
 
-// The first line of the usage text, and the whole of it (--help).
-extern const char kSynopsis[];
+// The synopsis line, printed after a usage error and first in --help.
 extern const char kUsage[];
+// The rest of --help: what the program does, the kinds, the options, the exit
+// status and examples.
+extern const char kHelp[];
 
 } // namespace korvane::cli

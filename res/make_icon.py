@@ -4,8 +4,12 @@ palette swatches (one per output kind), in a handful of palette colours.
 
 Writes res/korvane.png (32 x 32) for the window and the About box, and
 res/korvane.ico (32 x 32 and 64 x 64, PNG entries) for the Windows executable.
+With --hicolor DIR, writes instead the icon theme's copies for the desktop
+entry, DIR/<size>x<size>/apps/korvane.png at 32, 64, 128 and 256 pixels (the
+build does this; the pixels are scaled whole, so the drawing stays sharp).
 Standard library only; the output is the same on every run.
 """
+import argparse
 import os
 import struct
 import zlib
@@ -88,9 +92,26 @@ def ico(images):
     return out
 
 
+HICOLOR_SIZES = (32, 64, 128, 256)
+
+
+def write_hicolor(grid, folder):
+    for size in HICOLOR_SIZES:
+        apps = os.path.join(folder, f"{size}x{size}", "apps")
+        os.makedirs(apps, exist_ok=True)
+        with open(os.path.join(apps, "korvane.png"), "wb") as f:
+            f.write(png(grid, size // SIZE))
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description="Draws the application icon.")
+    parser.add_argument("--hicolor", metavar="DIR", help="write the icon theme's sizes under DIR")
+    args = parser.parse_args()
     grid = draw()
+    if args.hicolor:
+        write_hicolor(grid, args.hicolor)
+        return
+    here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "korvane.png"), "wb") as f:
         f.write(png(grid, 1))
     with open(os.path.join(here, "korvane.ico"), "wb") as f:

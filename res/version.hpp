@@ -1,9 +1,15 @@
 #pragma once
-// The version the About box names. The Windows version block takes the full
-// number (1.0.0.1) from the project.
+// The version, as the programs show it. The numbers come from the project()
+// version in CMakeLists.txt, as do the Windows version block and the packages'.
+
+#include "res/project_version.hpp" // generated into the build folder
 
 namespace korvane::res {
 
-inline constexpr const char* kVersionLine = "Korvane、バージョン 1.0";
+// The full number: `korvane --version`, the packages.
+inline constexpr const char* kVersion = KORVANE_VERSION;
+
+// The About box names the major and minor number only.
+inline constexpr const char* kVersionLine = "Korvane、バージョン " KORVANE_VERSION_MAJOR_MINOR;
 
 } // namespace korvane::res

@@ -12,6 +12,10 @@ packages=(
   imagemagick python3 python3-pil # BMPs written by other programs, for the tests
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer)
   clang-format                    # the format check
+  help2man                        # the manual pages, made from --help
+  desktop-file-utils appstream    # checks of the desktop entry and its metadata
+  bash-completion                 # the completion's test
+  xvfb x11-utils                  # the installed dialog shown on a virtual screen
 )
 # Wine is installed with the packages it recommends (its loader script and
 # support libraries), as it is tested.

@@ -145,7 +145,7 @@ TEST_P(OutputClash, IsAUsageErrorAndWritesNothing)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("korvane: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("would both write " + out / c.written), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("usage: korvane"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nUsage: korvane [KINDS]"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(out.List().empty());
 }
@@ -406,7 +406,7 @@ TEST_P(BatchUsage, ExitsTwoAndWritesNothing)
     fs::create_directory(cwd / "empty");
     const Result r = Korvane(GetParam().args, cwd.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: korvane"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nUsage: korvane [KINDS]"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ListOf(cwd.path()), (Names{"a.bmp", "b.bmp", "empty", "one"}));
     EXPECT_EQ(ListOf(cwd / "one"), Names{"c.bmp"});

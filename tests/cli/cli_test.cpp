@@ -2,6 +2,7 @@
 // writes, what it says on stderr, and its exit status.
 
 #include "cli_run.hpp"
+#include "res/project_version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ using test::Korvane;
 using test::KorvaneWithFileLimit;
 using test::Result;
 
+const std::string kSynopsis = "Usage: korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...\n";
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
 const std::string kNot256 = "256色のBMPファイルを指定してください。";
@@ -90,7 +92,10 @@ TEST_P(UsageError, ExitsTwoWithTheUsageTextAndWritesNothing)
     test::WriteFile(cwd / "in.bmp", test::BuildBmp(EightBit(2, 2)));
     const Result r = Korvane(GetParam().args, cwd.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: korvane"), std::string::npos) << r.err;
+    // The error and the synopsis, not the whole help text.
+    EXPECT_EQ(r.err.rfind("korvane: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\n" + kSynopsis + "Try 'korvane --help' for more information.\n"), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(cwd.List(), Names{"in.bmp"});
 }
@@ -110,15 +115,13 @@ TEST(Cli, HelpAndVersionExitZero)
 {
     const Result help = Korvane({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: korvane", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: korvane", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(Korvane({"-h"}).out, help.out);
 
     const Result version = Korvane({"--version"});
     EXPECT_EQ(version.status, 0);
-    ASSERT_GT(version.out.size(), 9u);
-    EXPECT_EQ(version.out.rfind("korvane ", 0), 0u) << version.out;
-    EXPECT_TRUE(version.out[8] >= '0' && version.out[8] <= '9') << version.out;
+    EXPECT_EQ(version.out, std::string("korvane ") + KORVANE_VERSION + "\n");
     EXPECT_EQ(version.err, "");
 }
 

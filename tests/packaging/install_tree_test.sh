@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix with `cmake --install` and checks
+# what a user's system would get: the programs, manual pages that carry every
+# option of --help, a valid desktop entry and AppStream metadata naming this
+# version, the icon the entry names, and bash completion offering the options.
+#
+#   install_tree_test.sh CMAKE BUILD_DIR HAVE_GUI
+set -euo pipefail
+cmake=$1 build=$2 gui=$3
+
+fail() {
+  echo "install_tree: $*" >&2
+  exit 1
+}
+need() {
+  command -v "$1" > /dev/null || fail "$1 is missing (bash scripts/setup.sh installs it)"
+}
+need help2man
+need desktop-file-validate
+need appstreamcli
+need man
+completion_lib=/usr/share/bash-completion/bash_completion
+[ -f $completion_lib ] || fail "bash-completion is missing (bash scripts/setup.sh installs it)"
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" > /dev/null
+share=$prefix/share
+
+version=$("$prefix/bin/korvane" --version)
+[[ $version =~ ^korvane\ [0-9]+(\.[0-9]+)+$ ]] || fail "korvane --version said '$version'"
+number=${version#korvane }
+
+programs=(korvane)
+[ "$gui" = 1 ] && programs+=(korvane-gui)
+
+# Every long option that --help lists, as the completion reads them.
+help_options() {
+  "$1" --help | grep -oE '^ +(-[a-z], )?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u
+}
+
+for program in "${programs[@]}"; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program was not installed"
+  page=$share/man/man1/$program.1.gz
+  [ -f "$page" ] || fail "the manual page $program(1) was not installed"
+  text=$(MANWIDTH=200 man -l "$page" 2> /dev/null)
+  for section in NAME SYNOPSIS DESCRIPTION "SEE ALSO" COPYRIGHT; do
+    grep -qx "$section" <<< "$text" || fail "$program(1) has no $section section"
+  done
+  grep -q "^       $program - " <<< "$text" || fail "$program(1) names no purpose"
+  grep -qF "$program $number" <<< "$text" || fail "$program(1) does not give the version $number"
+  for option in $(help_options "$prefix/bin/$program"); do
+    grep -qF -- "$option" <<< "$text" || fail "$program(1) lacks $option, which --help lists"
+  done
+done
+korvane_page=$(MANWIDTH=200 man -l "$share/man/man1/korvane.1.gz" 2> /dev/null)
+for section in EXAMPLES; do
+  grep -qx "$section" <<< "$korvane_page" || fail "korvane(1) has no $section section"
+done
+grep -q "Exit status:" <<< "$korvane_page" || fail "korvane(1) says nothing of the exit status"
+
+# bash completion: the options from --help, folders after -o, BMPs otherwise.
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+mkdir "$work/sub"
+touch "$work/a.bmp" "$work/B.BMP" "$work/c.png"
+complete_line() {
+  (
+    cd "$work"
+    PATH=$prefix/bin:$PATH
+    # shellcheck disable=SC1090
+    source $completion_lib
+    source "$share/bash-completion/completions/korvane"
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    _korvane korvane "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+    printf '%s\n' "${COMPREPLY[@]}" | sort
+  )
+}
+offered=$(complete_line korvane --)
+for option in $(help_options "$prefix/bin/korvane"); do
+  grep -qx -- "$option" <<< "$offered" || fail "completion does not offer $option"
+done
+[ "$(complete_line korvane --fl | tr '\n' ' ')" = "--flat16 --flat256 " ] || fail "completion of --fl: $(complete_line korvane --fl)"
+[ "$(complete_line korvane -o '' | tr '\n' ' ')" = "sub " ] || fail "completion after -o: $(complete_line korvane -o '')"
+[ "$(complete_line korvane --all '' | tr '\n' ' ')" = "B.BMP a.bmp sub " ] ||
+  fail "completion of a BMP: $(complete_line korvane --all '')"
+
+if [ "$gui" = 1 ]; then
+  [ "$("$prefix/bin/korvane-gui" --version)" = "korvane-gui $number" ] || fail "korvane-gui --version"
+  desktop=$(echo "$share"/applications/*.desktop)
+  [ -f "$desktop" ] || fail "no desktop entry was installed"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+  id=$(basename "$desktop" .desktop)
+  grep -qx "Exec=korvane-gui" "$desktop" || fail "the desktop entry does not start korvane-gui"
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  for size in 32 64 128 256; do
+    file=$share/icons/hicolor/${size}x$size/apps/$icon.png
+    [ -f "$file" ] || fail "no ${size}x$size icon '$icon'"
+    python3 -c 'import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+assert data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) == (int(sys.argv[2]),) * 2' \
+      "$file" "$size" || fail "$file is not a ${size}x$size PNG"
+  done
+
+  metainfo=$share/metainfo/$id.metainfo.xml
+  [ -f "$metainfo" ] || fail "no AppStream metadata $id.metainfo.xml"
+  appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" || {
+    cat "$work/appstream.log"
+    fail "appstreamcli refused $metainfo"
+  }
+  grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metadata does not launch $id.desktop"
+  grep -qF "<release version=\"$number\"" "$metainfo" || fail "the metadata's release is not $number"
+fi
+
+for doc in README.md copyright; do
+  [ -f "$share/doc/korvane/$doc" ] || fail "share/doc/korvane/$doc was not installed"
+done
+grep -q "^License: Expat" "$share/doc/korvane/copyright" || fail "the copyright file names no licence"
+echo "install_tree: ${programs[*]} with manual pages, completion$([ "$gui" = 1 ] && echo ', desktop entry, metadata and icons') install as they should"
