@@ -41,13 +41,22 @@ int DefaultJobs()
 void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, RunReport& report)
 {
     KeepBuffersInTheHeap();
+    // No output of any picture may replace an input of the run: every
+    // picture's request knows them all.
+    ConversionRequest base = kinds;
+    std::vector<std::string> sources;
+    sources.reserve(pictures.size());
+    for (const Picture& picture : pictures)
+        sources.push_back(picture.path);
+    base.inputs = platform::FileSet(sources);
+
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         // Pictures of one size, as a folder of sprites mostly is, reuse the
         // blocks of the picture before them on the same thread.
         const platform::BlockReuse reuse;
         for (std::size_t i = next++; i < pictures.size(); i = next++) {
-            ConversionRequest request = kinds;
+            ConversionRequest request = base;
             request.m_strBmpPath = pictures[i].path;
             request.m_strBaseName = pictures[i].baseName;
             PictureSink sink;

@@ -1,7 +1,9 @@
 #include "cli/options.hpp"
 
+#include "image/picture_size.hpp"
 #include "platform/path_text.hpp"
 
+#include <charconv>
 #include <string_view>
 
 namespace korvane::cli {
@@ -44,20 +46,23 @@ const char kHelp[] = "\n"
                      "  -j, --jobs N       convert N pictures at a time (default: one per core); the\n"
                      "                     files are the same for every N\n"
                      "  -q, --quiet        report failures only\n"
+                     "  --max-pixels N     refuse pictures of more than N pixels (default: 67108864,\n"
+                     "                     that is 8192 x 8192; at most 2147483647)\n"
                      "  -h, --help         show this text\n"
                      "  --version          show the version\n"
                      "  --                 end of options (for an INPUT whose name starts with -)\n"
                      "\n"
                      "Nothing is written when two pictures would write files of the same name (the\n"
                      "same name from two folders into one output folder, say). A file is never left\n"
-                     "half-written: each is written beside its target and replaces it only when\n"
-                     "complete, so a kind that fails leaves the files it would have replaced as they\n"
-                     "were. A failed kind does not stop the kinds after it, nor a failed picture\n"
-                     "the others. Each failure is one line on stderr: the picture, the kind's\n"
-                     "option, the program's (Japanese) message and, where the system refused a\n"
-                     "file, that file and the system's reason. One picture ends with its final\n"
-                     "word; several end with a summary line on stderr, and on a terminal a progress\n"
-                     "line counts them.\n"
+                     "half-written: it replaces its target only when complete, so a kind that\n"
+                     "fails, or a run that is interrupted, leaves the files it would have replaced\n"
+                     "as they were, and no temporary file behind. A kind whose file would replace\n"
+                     "an input of the run (the BMP itself, say) fails and writes nothing. A failed\n"
+                     "kind does not stop the kinds after it, nor a failed picture the others. Each\n"
+                     "failure is one line on stderr: the picture, the kind's option, the program's\n"
+                     "(Japanese) message and, where the system refused a file, that file and the\n"
+                     "system's reason. One picture ends with its final word; several end with a\n"
+                     "summary line on stderr, and on a terminal a progress line counts them.\n"
                      "\n"
                      "Exit status:\n"
                      "  0  every requested kind of every picture succeeded\n"
@@ -123,6 +128,7 @@ struct ValueOption {
 constexpr ValueOption kOutDir{"-o", "--out-dir"};
 constexpr ValueOption kName{"-n", "--name"};
 constexpr ValueOption kJobs{"-j", "--jobs"};
+constexpr ValueOption kMaxPixels{"", "--max-pixels"};
 
 // Whether `arg` is `option` ("-o", "--out-dir" or "--out-dir=..."; "-j4" too).
 bool IsValueOption(std::string_view arg, const ValueOption& option)
@@ -131,6 +137,18 @@ bool IsValueOption(std::string_view arg, const ValueOption& option)
            (arg.size() > option.longName.size() && arg.substr(0, option.longName.size()) == option.longName &&
             arg[option.longName.size()] == '=') ||
            (option.shortName == kJobs.shortName && arg.size() > 2 && arg.substr(0, 2) == kJobs.shortName);
+}
+
+// A pixel limit from 1 up to the loader's cap, in decimal digits only.
+bool ParseMaxPixels(const std::string& text, std::uint64_t& count)
+{
+    const char* end = text.data() + text.size();
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value == 0 || value > kMaxPixelCount)
+        return false;
+    count = value;
+    return true;
 }
 
 } // namespace
@@ -157,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CommandLine line;
     bool haveFolder = false;
+    bool haveMaxPixels = false;
+    std::string maxPixels;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -196,9 +216,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         if (matched)
             continue;
 
-        // -o DIR, --out-dir DIR, --out-dir=DIR; the same for the name and the jobs.
+        // -o DIR, --out-dir DIR, --out-dir=DIR; the same for the name, the jobs and the
+        // pixel limit.
         const ValueOption* option = nullptr;
-        for (const ValueOption* candidate : {&kOutDir, &kName, &kJobs}) {
+        for (const ValueOption* candidate : {&kOutDir, &kName, &kJobs, &kMaxPixels}) {
             if (IsValueOption(arg, *candidate))
                 option = candidate;
         }
@@ -232,6 +253,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 return line;
             }
             line.name = value;
+        } else if (option == &kMaxPixels) {
+            if (haveMaxPixels) {
+                line.error = twice;
+                return line;
+            }
+            haveMaxPixels = true;
+            maxPixels = value;
         } else {
             if (line.jobs != 0) {
                 line.error = twice;
@@ -248,6 +276,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     if (line.help || line.version)
         return line;
+    if (haveMaxPixels && !ParseMaxPixels(maxPixels, line.request.maxPixels)) {
+        line.error = "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
+        return line;
+    }
     if (line.inputs.empty()) {
         line.error = "no BMP file or folder given";
         return line;

@@ -8,6 +8,17 @@
 
 namespace korvane::cli {
 
+void PictureSink::ShowOversize(const OversizePicture& picture)
+{
+    if (oversizeShown_)
+        return;
+    oversizeShown_ = true;
+    entries_.push_back({std::to_string(picture.width) + " × " + std::to_string(picture.height) +
+                            " pixels is more than the limit of " + std::to_string(picture.limit) + " (--max-pixels)",
+                        std::nullopt,
+                        {}});
+}
+
 std::string FailureLine(const std::string& source, const PictureSink::Entry& entry)
 {
     std::string line = "korvane: " + platform::PathToUtf8(source) + ": ";

@@ -30,10 +30,14 @@ public:
     {
         entries_.push_back({std::string(failure.message), failure.kind, failure.cause});
     }
+    // Every kind refuses the same picture: one line, before the kinds' own,
+    // says why and how to allow it.
+    void ShowOversize(const OversizePicture& picture) override;
     std::vector<Entry> Take() { return std::move(entries_); }
 
 private:
     std::vector<Entry> entries_;
+    bool oversizeShown_ = false;
 };
 
 // "korvane: SOURCE: --kind: message (path: reason)", UTF-8.

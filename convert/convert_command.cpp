@@ -30,6 +30,7 @@ public:
         marked.kind = kind_;
         outer_.ReportFailure(marked);
     }
+    void ShowOversize(const OversizePicture& picture) override { outer_.ShowOversize(picture); }
 
 private:
     MessageSink& outer_;

@@ -4,6 +4,7 @@
 #include "convert/messages.hpp"
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>
@@ -46,9 +47,11 @@ bool WriteGrp(const CDibImage& image, const std::string& path, platform::FileErr
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
 {
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str());
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+    if (!SparesInputs(request, {suffix::kGrp, kind.paletteSuffix}, messages))
+        return 0;
     platform::FileError error;
     if (!WriteGrp(image, OutputPath(request, suffix::kGrp), error))
         return Failed(messages, messages::kGrpCreateFailed, error);

@@ -4,6 +4,7 @@
 // picture, the kind and, where the system refused a file, its reason.
 
 #include "convert/request.hpp"
+#include "image/picture_size.hpp"
 #include "platform/file_error.hpp"
 
 #include <optional>
@@ -34,6 +35,10 @@ public:
         if (!failure.quiet)
             ShowMessage(failure.message);
     }
+    // The source was refused for its pixel count alone. The converter shows
+    // its own message as well; a face that can say more says it here, and
+    // one that cannot (the dialog) leaves it.
+    virtual void ShowOversize(const OversizePicture&) {}
 };
 
 // Reports `message` and its cause; returns 0, a converter's result for failure.

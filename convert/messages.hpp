@@ -20,6 +20,10 @@ inline constexpr std::string_view kTransBmpCreateFailed = "透過BMPのファイ
 // The program's words for a BMP that cannot be read, which the transparent
 // pair reports only where a face says more than its message boxes.
 inline constexpr std::string_view kBmpReadFailed = "BMPファイルの読み込みでエラーが発生しました。";
+// A kind whose file would take the place of the source (or of another input
+// of the run) writes nothing.
+inline constexpr std::string_view kOutputIsSource =
+    "出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。";
 inline constexpr std::string_view kConvertDone = "変換処理完了";
 inline constexpr std::string_view kConvertFailed = "保存処理中にエラーが発生しました";
 

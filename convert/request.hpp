@@ -2,6 +2,10 @@
 // The conversion request — the source BMP, the output folder, the main file
 // name and the six kinds — and the rule that names every output file.
 
+#include "image/picture_size.hpp"
+#include "platform/file_identity.hpp"
+
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +22,13 @@ struct ConversionRequest {
     bool m_bOutRl256 = false;
     bool m_bOutTextRl = false;
     bool m_bOutTransBmp = false;
+
+    // Bounds of the run that the dialog leaves as they are. A source of more
+    // pixels is refused (CDibImage::Load).
+    std::uint64_t maxPixels = kDefaultMaxPixels;
+    // Files that no output may replace besides the source, which is always
+    // spared: a run of several pictures names all of them here.
+    platform::FileSet inputs;
 };
 
 // The separator between the folder and the main name. A "\" on Linux would be

@@ -5,6 +5,7 @@
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 #include "platform/block_memory.hpp"
 
@@ -45,9 +46,11 @@ std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
 int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlKind& kind)
 {
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str());
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+    if (!SparesInputs(request, {kind.suffix}, messages))
+        return 0;
 
     const auto width = static_cast<std::int64_t>(image.GetWidth());
     const auto height = static_cast<std::int64_t>(image.GetHeight());

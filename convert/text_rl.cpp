@@ -6,6 +6,7 @@
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 #include "platform/block_memory.hpp"
 
@@ -59,11 +60,13 @@ bool WriteTextPalette(const CDibImage& image, const std::string& path, platform:
 int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
     CDibImage image;
-    image.Load(request.m_strBmpPath.c_str());
+    LoadSource(image, request, messages);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0)
         return Failed(messages, messages::kWidthNotMultipleOf16);
+    if (!SparesInputs(request, {suffix::kTrl, suffix::kTextPal}, messages))
+        return 0;
 
     // Each row gives width / 8 bytes to each plane.
     const std::size_t planeSize =

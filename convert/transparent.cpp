@@ -2,6 +2,7 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 
 namespace korvane {
@@ -12,10 +13,12 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
     // Any readable BMP is converted. One that cannot be read has no message
     // of its own, and the convert command's final message reports it; the
     // report is quiet, for a face that says more than the message boxes.
-    if (!image.Load(request.m_strBmpPath.c_str())) {
+    if (!LoadSource(image, request, messages)) {
         messages.ReportFailure({.message = messages::kBmpReadFailed, .cause = image.LoadError(), .quiet = true});
         return 0;
     }
+    if (!SparesInputs(request, {suffix::kTransColour, suffix::kTransMask}, messages))
+        return 0;
     // The mask is attempted even when the colour file failed; the first
     // failure's reason is the one reported.
     platform::FileError error;

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Larger pictures are real work, not hostile input; see DeclaresMoreThan.
+// Larger pictures are real work, not hostile input; see IsRealWork.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 16;
 
 } // namespace
@@ -19,7 +19,7 @@ constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 16;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace korvane;
-    if (fuzz::DeclaresMoreThan(data, size, kMaxFuzzPixels))
+    if (fuzz::IsRealWork(data, size, kMaxFuzzPixels))
         return -1; // keeps the input out of the corpus
     ConversionRequest request;
     request.m_strBmpPath = fuzz::WriteInput(data, size);

@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_input.hpp"
 
+#include "image/picture_size.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,9 +59,20 @@ void RequireNoTemporaryFiles(const std::string& folder)
             std::abort();
         }
     }
+    // An unnamed file still open shows as a descriptor whose path lies in
+    // the folder ("FOLDER/#1234 (deleted)").
+    const std::string inside = fs::path(folder).lexically_normal().string() + "/";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const fs::path named = fs::read_symlink(entry.path(), ec);
+        if (!ec && named.string().rfind(inside, 0) == 0) {
+            std::fprintf(stderr, "fuzz: output file left open: %s\n", named.string().c_str());
+            std::abort();
+        }
+    }
 }
 
-bool DeclaresMoreThan(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels)
+bool IsRealWork(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels)
 {
     if (size < 26)
         return false;
@@ -70,7 +83,7 @@ bool DeclaresMoreThan(const std::uint8_t* data, std::size_t size, std::uint64_t 
     const auto magnitude = [](std::int32_t v) { return v < 0 ? -static_cast<std::int64_t>(v) : std::int64_t{v}; };
     const auto pixels =
         static_cast<std::uint64_t>(magnitude(le32(18))) * static_cast<std::uint64_t>(magnitude(le32(22)));
-    return pixels > maxPixels;
+    return pixels > maxPixels && pixels <= kDefaultMaxPixels;
 }
 
 } // namespace korvane::fuzz

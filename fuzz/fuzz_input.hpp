@@ -21,15 +21,19 @@ std::string WriteInput(const std::uint8_t* data, std::size_t size);
 // The folder the converters write into; emptied by each call.
 std::string FreshOutputFolder();
 
-// Aborts when a temporary file of an output is left in `folder`: every way
-// out of a converter must remove or rename its temporary files.
+// Aborts when a temporary file of an output is left in `folder`, named or
+// not: every way out of a converter must remove or rename its temporary
+// files, and close the unnamed ones (which would otherwise live on, unseen,
+// as open descriptors of this process).
 void RequireNoTemporaryFiles(const std::string& folder);
 
 // True when the header at the usual place declares more than `maxPixels`
-// pixels. A converter touches every pixel and writes several bytes for each,
-// so such inputs would spend the fuzzer's time writing files; the loader
-// target and the tests cover the caps themselves.
-bool DeclaresMoreThan(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
+// pixels, but no more than the loader takes by default. Such a picture is
+// loaded and converted in full: a converter touches every pixel and writes
+// several bytes for each, so these inputs would spend the fuzzer's time
+// writing files. Larger ones are refused at once and are worth fuzzing; the
+// tests cover the caps themselves.
+bool IsRealWork(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
 
 class NullSink : public MessageSink {
 public:

@@ -5,11 +5,12 @@
 #include "image/dib_image.hpp"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
-// Pictures of more pixels take seconds to allocate under the sanitizers and
-// would starve the search; the caps themselves are tested case by case.
+// Pictures of more pixels (up to the loader's limit) take seconds to allocate
+// under the sanitizers and would starve the search; see IsRealWork.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 24;
 
 void Check(bool condition)
@@ -23,12 +24,15 @@ void Check(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace korvane;
-    if (fuzz::DeclaresMoreThan(data, size, kMaxFuzzPixels))
+    if (fuzz::IsRealWork(data, size, kMaxFuzzPixels))
         return -1; // keeps the input out of the corpus
     const std::string path = fuzz::WriteInput(data, size);
     CDibImage image;
     const int loaded = image.Load(path.c_str());
     Check(loaded == image.m_bLoaded);
+    // A refusal for size names a picture that is past the limit.
+    if (const std::optional<OversizePicture>& oversize = image.Oversize())
+        Check(!loaded && std::uint64_t{oversize->width} * oversize->height > oversize->limit);
     if (!loaded) {
         Check(image.GetWidth() == 0 && image.GetHeight() == 0 && image.GetBitCount() == 0);
         return 0;
@@ -38,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     Check(width > 0 && height > 0);
-    Check(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPixelCount);
+    Check(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kDefaultMaxPixels);
     Check(image.RowStride() * static_cast<std::uint64_t>(height) <= image.m_pBits.size());
     Check(image.ColorCount() <= 256);
 

@@ -25,22 +25,23 @@ bool IsSupportedBitCount(unsigned bits)
 
 } // namespace
 
-int CDibImage::Load(const char* path)
+int CDibImage::Load(const char* path, std::uint64_t maxPixels)
 {
     Release();
     // A header cut short must not keep fields of a picture loaded earlier.
     m_fileHeader = BITMAPFILEHEADER();
     m_infoHeader = BITMAPINFOHEADER();
     m_nColorTableOffset = kInfoHeaderSize;
+    m_oversize.reset();
 
     InputFile file;
     if (path != nullptr && file.Open(path))
-        m_bLoaded = LoadFrom(file);
+        m_bLoaded = LoadFrom(file, maxPixels);
     m_loadError = m_bLoaded ? FileError{} : file.Error();
     return m_bLoaded;
 }
 
-int CDibImage::LoadFrom(InputFile& file)
+int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
 {
     std::uint8_t fileHeader[kFileHeaderSize] = {};
     if (file.Read(fileHeader, sizeof fileHeader) < 0)
@@ -78,7 +79,15 @@ int CDibImage::LoadFrom(InputFile& file)
     // Bit-field masks sit inside a longer header, or right behind a 40-byte one.
     if (bitfields && h.biSize > kInfoHeaderSize && h.biSize < kInfoHeaderSize + kMaskBytes)
         return 0;
-    if (static_cast<std::uint64_t>(h.biWidth) * static_cast<std::uint64_t>(height) > kMaxPixelCount)
+    // The caller's limit before the caps, so that a picture refused for its
+    // size says so; the caps hold whatever limit the caller gave.
+    const std::uint64_t pixels = static_cast<std::uint64_t>(h.biWidth) * static_cast<std::uint64_t>(height);
+    if (pixels > maxPixels) {
+        m_oversize =
+            OversizePicture{static_cast<std::uint32_t>(h.biWidth), static_cast<std::uint32_t>(height), maxPixels};
+        return 0;
+    }
+    if (pixels > kMaxPixelCount)
         return 0;
     const std::uint64_t stride = platform::RowStride(h.biWidth, bits);
     const std::uint64_t blockSize = stride * static_cast<std::uint64_t>(height);

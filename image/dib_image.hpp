@@ -5,23 +5,19 @@
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
 // toolkit.
 
+#include "image/picture_size.hpp"
 #include "platform/dib_format.hpp"
 #include "platform/file_error.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace korvane::platform {
 class InputFile;
 }
 
 namespace korvane {
-
-// The largest pixel block the loader takes, so that a forged header cannot make
-// it claim gigabytes: 1 GiB holds 16384 × 16384 pixels at 32 bits.
-inline constexpr std::uint64_t kMaxPixelBlockBytes = std::uint64_t{1} << 30;
-// Pixel counts stay below 2^31 so that every converter's sizes fit in an int.
-inline constexpr std::uint64_t kMaxPixelCount = (std::uint64_t{1} << 31) - 1;
 
 class CDibImage {
 public:
@@ -33,8 +29,12 @@ public:
     // Reads the BMP at `path` (handed to the file functions unchanged). Returns
     // 1 when the file was read and is a picture this record can hold, 0
     // otherwise; m_bLoaded equals the result. Releases a loaded record first,
-    // even if it then fails.
-    int Load(const char* path);
+    // even if it then fails. A picture of more than `maxPixels` pixels is
+    // refused before anything large is taken, and Oversize() then says so;
+    // the caps of picture_size.hpp hold whatever the limit.
+    int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
+    // Set when the last Load refused the picture for its pixel count alone.
+    const std::optional<OversizePicture>& Oversize() const { return m_oversize; }
     // Why the last Load could not open or read the file; empty when it
     // succeeded or failed on the file's content.
     const platform::FileError& LoadError() const { return m_loadError; }
@@ -86,8 +86,9 @@ public:
     platform::GlobalBlock m_pBits; // pixel rows, bottom row first
 
 private:
-    int LoadFrom(platform::InputFile& file);
+    int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
+    std::optional<OversizePicture> m_oversize;
     platform::FileError m_loadError;
 };
 

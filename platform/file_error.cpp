@@ -54,12 +54,12 @@ std::string ErrorCodeText(int code)
 FileError LastError(std::string_view path)
 {
     const int code = LastErrorCode();
-    return FileError{std::string(path), code};
+    return FileError{std::string(path), code, {}};
 }
 
 std::string DescribeFileError(const FileError& error)
 {
-    return PathToUtf8(error.path) + ": " + ErrorCodeText(error.code);
+    return PathToUtf8(error.path) + ": " + (error.code != 0 ? ErrorCodeText(error.code) : std::string(error.note));
 }
 
 } // namespace korvane::platform

@@ -12,7 +12,10 @@ namespace korvane::platform {
 struct FileError {
     std::string path; // as the caller named it (8-bit, the system's code page)
     int code = 0;     // errno, or GetLastError() on Windows; 0: no system call failed
-    explicit operator bool() const { return code != 0; }
+    // Our own words for why the file is refused where no system call failed
+    // ("is the source itself"); empty otherwise.
+    std::string_view note{};
+    explicit operator bool() const { return code != 0 || !note.empty(); }
 };
 
 // The calling thread's last error code (errno, or GetLastError() on Windows),
@@ -26,7 +29,8 @@ FileError LastError(std::string_view path);
 // once (strerror may share its buffer).
 std::string ErrorCodeText(int code);
 
-// "path: reason" in UTF-8, the path converted from the system's code page.
+// "path: reason" in UTF-8 (the system's words, or the note), the path
+// converted from the system's code page.
 std::string DescribeFileError(const FileError& error);
 
 } // namespace korvane::platform

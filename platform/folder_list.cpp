@@ -90,7 +90,7 @@ bool ListFiles(const std::string& folder, std::vector<std::string>& names, FileE
     const int code = errno;
     ::closedir(dir);
     if (code != 0) {
-        error = FileError{folder, code};
+        error = FileError{folder, code, {}};
         return false;
     }
     return true;

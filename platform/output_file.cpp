@@ -16,6 +16,14 @@
 
 namespace korvane::platform {
 
+namespace {
+
+// Set by tests of the way systems without unnamed files take; Windows always
+// takes it.
+bool g_namedTemporaries = false;
+
+} // namespace
+
 OutputFile::OutputFile() : buffer_(new std::uint8_t[kBufferSize]) {}
 
 OutputFile::~OutputFile()
@@ -38,6 +46,11 @@ void OutputFile::Write(const void* data, std::size_t size)
     used_ += size;
 }
 
+void OutputFile::UseNamedTemporaries(bool named)
+{
+    g_namedTemporaries = named;
+}
+
 void OutputFile::Flush()
 {
     WriteRaw(buffer_.get(), used_);
@@ -48,7 +61,7 @@ bool OutputFile::Fail(int code)
 {
     // The first reason counts: clean-up after it may fail for its own.
     if (!error_)
-        error_ = FileError{named_, code};
+        error_ = FileError{named_, code, {}};
     return false;
 }
 
@@ -122,10 +135,19 @@ bool OutputFile::Open(const std::string& path)
         exists && (attributes & kKeptAttributes) != 0 ? attributes & kKeptAttributes : FILE_ATTRIBUTE_NORMAL;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string temp = TempPathFor(path, attempt);
-        HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, create, nullptr);
+        // Delete sharing lets the console handler remove the file while it is
+        // open here; no one may read or write it meanwhile.
+        HANDLE h =
+            CreateFileA(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, create, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
+            // Marked for deletion until it is complete, so that it goes when
+            // its handle closes, also when the process is ended from outside.
+            FILE_DISPOSITION_INFO dispose{};
+            dispose.DeleteFile = TRUE;
+            deletePending_ = SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
             handle_ = h;
             temp_ = std::move(temp);
+            live_.Register(temp_.c_str());
             return true;
         }
         const DWORD error = GetLastError();
@@ -157,6 +179,16 @@ bool OutputFile::Commit()
     if (handle_ == nullptr)
         return false;
     Flush();
+    if (!failed_ && deletePending_) {
+        // Complete: it is to stay after all.
+        FILE_DISPOSITION_INFO keep{};
+        keep.DeleteFile = FALSE;
+        if (!SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileDispositionInfo, &keep, sizeof keep)) {
+            Fail(LastErrorCode());
+            failed_ = true;
+        }
+    }
+    deletePending_ = false;
     const bool closed = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
     if (!closed)
         Fail(LastErrorCode());
@@ -165,6 +197,7 @@ bool OutputFile::Commit()
         failed_ = true;
         if (!inPlace_)
             DeleteFileA(temp_.c_str());
+        live_.Unregister();
         temp_.clear();
         return false;
     }
@@ -172,9 +205,11 @@ bool OutputFile::Commit()
     if (!inPlace_ && !MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         Fail(LastErrorCode());
         DeleteFileA(temp_.c_str());
+        live_.Unregister();
         temp_.clear();
         return false;
     }
+    live_.Unregister();
     temp_.clear();
     return true;
 }
@@ -182,11 +217,15 @@ bool OutputFile::Commit()
 void OutputFile::Abandon()
 {
     if (handle_ != nullptr) {
+        // A file marked for deletion goes with its handle; one that could not
+        // be marked is removed by name.
         CloseHandle(static_cast<HANDLE>(handle_));
         handle_ = nullptr;
         if (!inPlace_)
             DeleteFileA(temp_.c_str());
     }
+    deletePending_ = false;
+    live_.Unregister();
     temp_.clear();
     used_ = 0;
 }
@@ -203,6 +242,12 @@ std::string TempPathFor(const std::string& target, unsigned attempt)
            std::to_string(attempt) + ".tmp";
 }
 
+// The name under which an open file can be linked into a folder.
+std::string DescriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 } // namespace
 
 bool OutputFile::Open(const std::string& path)
@@ -213,6 +258,7 @@ bool OutputFile::Open(const std::string& path)
     named_ = path;
     target_ = path;
     error_ = {};
+    inPlace_ = false;
 
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -250,25 +296,90 @@ bool OutputFile::Open(const std::string& path)
         ::close(probe);
     }
 
-    inPlace_ = false;
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = TempPathFor(target_, attempt);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (exists) {
-                // The new file takes the place of the old one, with its access rights.
-                ::fchmod(fd, st.st_mode & 07777);
-                if (::geteuid() == 0)
-                    (void)!::fchown(fd, st.st_uid, st.st_gid);
+    std::string folder = target_.substr(0, FolderPartLength(target_));
+    if (folder.empty())
+        folder = ".";
+    if (!OpenUnnamed(folder)) {
+        for (unsigned attempt = 0;; ++attempt) {
+            if (attempt == 100)
+                return Fail(EEXIST);
+            std::string temp = TempPathFor(target_, attempt);
+            const SignalsHeld held; // no signal between making the file and registering it
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                fd_ = fd;
+                temp_ = std::move(temp);
+                live_.Register(temp_.c_str());
+                break;
             }
-            fd_ = fd;
+            if (errno != EEXIST)
+                return Fail(errno);
+        }
+    }
+    if (exists) {
+        // The new file takes the place of the old one, with its access rights.
+        ::fchmod(fd_, st.st_mode & 07777);
+        if (::geteuid() == 0)
+            (void)!::fchown(fd_, st.st_uid, st.st_gid);
+    }
+    return true;
+}
+
+bool OutputFile::OpenUnnamed([[maybe_unused]] const std::string& folder)
+{
+#if defined(O_TMPFILE)
+    if (g_namedTemporaries)
+        return false;
+    // The file system may refuse (EOPNOTSUPP, EISDIR on older kernels); then
+    // a named file is tried, which fails as well when the folder is the cause.
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    // The name comes through /proc; without it, the file could not get one.
+    if (::access(DescriptorPath(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    unnamed_ = true;
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool OutputFile::GiveName()
+{
+    const std::string self = DescriptorPath(fd_);
+    // A new target gets its name at once: a link cannot replace a file, so a
+    // target made meanwhile by someone else is not lost.
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST)
+        return Fail(errno);
+    // An existing target is replaced in one step by a rename, which needs a
+    // name to rename: the file gets a temporary one for that moment.
+    for (unsigned attempt = 0;; ++attempt) {
+        if (attempt == 100)
+            return Fail(EEXIST);
+        std::string temp = TempPathFor(target_, attempt);
+        const SignalsHeld held;
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temp_ = std::move(temp);
-            return true;
+            live_.Register(temp_.c_str());
+            break;
         }
         if (errno != EEXIST)
             return Fail(errno);
     }
-    return Fail(EEXIST);
+    const bool renamed = ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!renamed) {
+        Fail(errno);
+        ::unlink(temp_.c_str());
+    }
+    live_.Unregister();
+    temp_.clear();
+    return renamed;
 }
 
 void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
@@ -291,6 +402,19 @@ bool OutputFile::Commit()
     if (fd_ < 0)
         return false;
     Flush();
+    if (unnamed_) {
+        // Named while still open, as a closed unnamed file is gone. Closing a
+        // file on a local disk reports no error of its writes: those came
+        // from write() already.
+        const bool named = !failed_ && GiveName();
+        const bool closed = ::close(fd_) == 0;
+        if (!closed)
+            Fail(errno);
+        fd_ = -1;
+        unnamed_ = false;
+        failed_ = !named || !closed;
+        return !failed_;
+    }
     const bool closed = ::close(fd_) == 0;
     if (!closed)
         Fail(errno);
@@ -299,15 +423,18 @@ bool OutputFile::Commit()
         failed_ = true;
         if (!inPlace_)
             ::unlink(temp_.c_str());
+        live_.Unregister();
         temp_.clear();
         return false;
     }
     if (!inPlace_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
         Fail(errno);
         ::unlink(temp_.c_str());
+        live_.Unregister();
         temp_.clear();
         return false;
     }
+    live_.Unregister();
     temp_.clear();
     return true;
 }
@@ -315,11 +442,14 @@ bool OutputFile::Commit()
 void OutputFile::Abandon()
 {
     if (fd_ >= 0) {
+        // An unnamed file goes with its descriptor.
         ::close(fd_);
         fd_ = -1;
-        if (!inPlace_)
+        if (!inPlace_ && !unnamed_)
             ::unlink(temp_.c_str());
     }
+    unnamed_ = false;
+    live_.Unregister();
     temp_.clear();
     used_ = 0;
 }

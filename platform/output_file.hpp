@@ -2,8 +2,19 @@
 // Every output file goes through OutputFile, so that a target holds either its
 // complete new bytes or what it held before: the bytes go to a temporary file
 // beside the target, which replaces the target only when every write and the
-// close succeeded. A target that is not a plain file (a link, a device) is
+// close succeeded. A target that is not a plain file (a device, a pipe) is
 // written in place, since replacing it would change what it is.
+//
+// The temporary file never outlives the process. On Linux it has no name
+// until it is complete (O_TMPFILE), so however the process ends, even by
+// SIGKILL or a power cut, nothing is left. Elsewhere, and on file systems that
+// refuse unnamed files, it is named and registered as a LiveTemporary, which
+// SIGINT, SIGTERM and SIGHUP remove; on Windows it is also marked for
+// deletion while it is written, so that it goes with its handle however the
+// process ends. Between taking its temporary name and replacing the old
+// target, a finished file is registered in the same way.
+
+#include "platform/live_temporaries.hpp"
 
 #include "platform/file_error.hpp"
 
@@ -56,6 +67,10 @@ public:
 
     static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 
+    // From now on, files are made as on a system without unnamed files: a
+    // named temporary from the start. For the tests of that way.
+    static void UseNamedTemporaries(bool named);
+
 private:
     void Flush();
     void WriteRaw(const std::uint8_t* bytes, std::size_t size); // sets failed_ on error
@@ -69,11 +84,16 @@ private:
     std::string named_; // the target as the caller named it
     std::string target_;
     FileError error_;
-    std::string temp_;
+    std::string temp_; // the temporary's name while it has one
+    LiveTemporary live_;
 #if defined(_WIN32)
     void* handle_ = nullptr;
+    bool deletePending_ = false; // the file goes when its handle closes
 #else
+    bool OpenUnnamed(const std::string& folder);
+    bool GiveName();
     int fd_ = -1;
+    bool unnamed_ = false;
 #endif
 };
 

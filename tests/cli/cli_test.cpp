@@ -100,16 +100,23 @@ TEST_P(UsageError, ExitsTwoWithTheUsageTextAndWritesNothing)
     EXPECT_EQ(cwd.List(), Names{"in.bmp"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, UsageError,
-                         testing::Values(Usage{"NoArguments", {}}, Usage{"NoBmp", {"--all"}},
-                                         Usage{"NoKind", {"in.bmp"}}, Usage{"NoKindButAFolder", {"-o", ".", "in.bmp"}},
-                                         Usage{"UnknownOption", {"--flat16", "--frobnicate", "in.bmp"}},
-                                         Usage{"UnknownShortOption", {"-x", "--flat16", "in.bmp"}},
-                                         Usage{"OutDirWithoutValue", {"--flat16", "in.bmp", "-o"}},
-                                         Usage{"NameWithoutValue", {"--flat16", "in.bmp", "--name"}},
-                                         Usage{"TwoBmps", {"--flat16", "in.bmp", "in.bmp"}},
-                                         Usage{"OutDirTwice", {"--flat16", "-o", ".", "-o", ".", "in.bmp"}}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UsageError,
+    testing::Values(Usage{"NoArguments", {}}, Usage{"NoBmp", {"--all"}}, Usage{"NoKind", {"in.bmp"}},
+                    Usage{"NoKindButAFolder", {"-o", ".", "in.bmp"}},
+                    Usage{"UnknownOption", {"--flat16", "--frobnicate", "in.bmp"}},
+                    Usage{"UnknownShortOption", {"-x", "--flat16", "in.bmp"}},
+                    Usage{"OutDirWithoutValue", {"--flat16", "in.bmp", "-o"}},
+                    Usage{"NameWithoutValue", {"--flat16", "in.bmp", "--name"}},
+                    Usage{"TwoBmps", {"--flat16", "in.bmp", "in.bmp"}},
+                    Usage{"OutDirTwice", {"--flat16", "-o", ".", "-o", ".", "in.bmp"}},
+                    Usage{"MaxPixelsZero", {"--flat16", "--max-pixels", "0", "in.bmp"}},
+                    Usage{"MaxPixelsPastTheCap", {"--flat16", "--max-pixels=2147483648", "in.bmp"}},
+                    Usage{"MaxPixelsNotANumber", {"--flat16", "--max-pixels", "8k", "in.bmp"}},
+                    Usage{"MaxPixelsNegative", {"--flat16", "--max-pixels=-5", "in.bmp"}},
+                    Usage{"MaxPixelsWithoutValue", {"--flat16", "in.bmp", "--max-pixels"}},
+                    Usage{"MaxPixelsTwice", {"--flat16", "--max-pixels=9", "--max-pixels=9", "in.bmp"}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Cli, HelpAndVersionExitZero)
 {
@@ -259,6 +266,73 @@ INSTANTIATE_TEST_SUITE_P(Cli, StoredOtherwise,
                                          Variant{"V5Header", [](test::BmpSpec& s) { s.infoHeaderSize = 124; }},
                                          Variant{"GapBeforeTheRows", [](test::BmpSpec& s) { s.gapBeforeRows = 10; }}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+const std::string kOutputIsSource = "出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。";
+
+// The 54 bytes of a header that declares a picture of `width` × `height` at 8 bits.
+Bytes ForgedHeader(std::int32_t width, std::int32_t height)
+{
+    Bytes b = test::BuildBmp(EightBit(1, 1));
+    b.resize(54);
+    for (int i = 0; i < 4; ++i) {
+        b[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (8 * i));
+        b[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (8 * i));
+    }
+    return b;
+}
+
+TEST(Cli, APictureOverTheLimitIsRefusedWithALineThatSaysWhy)
+{
+    test::TempDir cwd;
+    test::WriteFile(cwd / "big.bmp", ForgedHeader(32767, 32767));
+    const Result r = Korvane({"--all", "big.bmp"}, cwd.path());
+    EXPECT_EQ(r.status, 1);
+    // One line says why and how to allow it, then each kind's own line.
+    std::string expected = "korvane: big.bmp: 32767 × 32767 pixels is more than the limit of 67108864 (--max-pixels)\n";
+    for (const char* option : {"--flat16", "--flat256", "--rl16", "--rl256", "--text-rl"})
+        expected += Line("big.bmp", option, kNot256);
+    expected += Line("big.bmp", "--trans-bmp", "BMPファイルの読み込みでエラーが発生しました。");
+    EXPECT_EQ(r.err, expected + kFailed);
+    EXPECT_EQ(cwd.List(), Names{"big.bmp"});
+}
+
+TEST(Cli, MaxPixelsMovesTheLimitBothWays)
+{
+    test::TempDir cwd;
+    test::WriteFile(cwd / "in.bmp", test::BuildBmp(EightBit(3, 2)));
+    const Result under = Korvane({"--flat16", "--max-pixels", "5", "in.bmp"}, cwd.path());
+    EXPECT_EQ(under.status, 1);
+    EXPECT_EQ(under.err, "korvane: in.bmp: 3 × 2 pixels is more than the limit of 5 (--max-pixels)\n" +
+                             Line("in.bmp", "--flat16", kNot256) + kFailed);
+    EXPECT_EQ(cwd.List(), Names{"in.bmp"});
+
+    const Result at = Korvane({"--flat16", "--max-pixels=6", "in.bmp"}, cwd.path());
+    EXPECT_EQ(at.status, 0) << at.err;
+    EXPECT_EQ(cwd.List(), (Names{"in.GRP", "in.bmp", "in_16.PAL"}));
+}
+
+// The user's picture is never replaced by a file made from it.
+TEST(Cli, ASourceNamedLikeATargetIsLeftAloneAndTheRunFails)
+{
+    test::TempDir cwd;
+    const Bytes picture = test::BuildBmp(EightBit(16, 2));
+    test::WriteFile(cwd / "x_F.bmp", picture);
+    const Result all = Korvane({"--all", "-n", "x", "x_F.bmp"}, cwd.path());
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(all.err, Line("x_F.bmp", "--trans-bmp", kOutputIsSource, "./x_F.bmp: is the source itself") + kFailed);
+    EXPECT_EQ(test::ReadFile(cwd / "x_F.bmp"), picture);
+    EXPECT_EQ(cwd.List(),
+              (Names{"x.GRP", "x.PAL", "x.TRL", "x_16.PAL", "x_16.RL", "x_256.PAL", "x_256.RL", "x_F.bmp"}));
+
+    // A BMP named "x.GRP": the default main name is "x", so --flat16 would
+    // write over it.
+    test::WriteFile(cwd / "y.GRP", picture);
+    const Result flat = Korvane({"--flat16", "y.GRP"}, cwd.path());
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_EQ(flat.err, Line("y.GRP", "--flat16", kOutputIsSource, "./y.GRP: is the source itself") + kFailed);
+    EXPECT_EQ(test::ReadFile(cwd / "y.GRP"), picture);
+    EXPECT_FALSE(test::FileExists(cwd / "y_16.PAL"));
+}
 
 } // namespace
 } // namespace korvane

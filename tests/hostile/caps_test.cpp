@@ -49,7 +49,8 @@ TEST_P(LoaderCaps, LoadsUpToTheCapAndRefusesPastIt)
     test::TempDir dir;
     test::WriteFile(dir / "in.bmp", Header(c.width, c.height, c.bits));
     CDibImage image;
-    EXPECT_EQ(image.Load((dir / "in.bmp").c_str()), c.loads ? 1 : 0);
+    // The limit raised as far as it goes: the caps are what these meet.
+    EXPECT_EQ(image.Load((dir / "in.bmp").c_str(), kMaxPixelCount), c.loads ? 1 : 0);
     if (c.loads) {
         EXPECT_EQ(image.GetWidth(), c.width);
         EXPECT_EQ(image.GetHeight(), c.height);
@@ -60,6 +61,38 @@ TEST_P(LoaderCaps, LoadsUpToTheCapAndRefusesPastIt)
 INSTANTIATE_TEST_SUITE_P(Caps, LoaderCaps, testing::ValuesIn(kCapCases),
                          [](const testing::TestParamInfo<CapCase>& param) { return std::string(param.param.name); });
 
+// The limit is checked before the caps and before anything is allocated;
+// the record says what the header declared and what the limit was.
+TEST(PixelLimit, RefusesPastTheLimitAndSaysWhatItSaw)
+{
+    test::TempDir dir;
+    CDibImage image;
+    test::WriteFile(dir / "tall.bmp", Header(8192, 8193, 1));
+    EXPECT_EQ(image.Load((dir / "tall.bmp").c_str()), 0);
+    ASSERT_TRUE(image.Oversize());
+    EXPECT_EQ(image.Oversize()->width, 8192u);
+    EXPECT_EQ(image.Oversize()->height, 8193u);
+    EXPECT_EQ(image.Oversize()->limit, kDefaultMaxPixels);
+
+    EXPECT_EQ(image.Load((dir / "tall.bmp").c_str(), std::uint64_t{8192} * 8193), 1);
+    EXPECT_FALSE(image.Oversize());
+    EXPECT_EQ(image.GetHeight(), 8193);
+
+    test::WriteFile(dir / "top-down.bmp", Header(8192, -8193, 8));
+    EXPECT_EQ(image.Load((dir / "top-down.bmp").c_str()), 0);
+    ASSERT_TRUE(image.Oversize());
+    EXPECT_EQ(image.Oversize()->height, 8193u) << "the height's magnitude, not its stored sign";
+
+    // Another refusal says nothing of size.
+    test::WriteFile(dir / "two-bits.bmp", Header(8192, 8193, 2));
+    EXPECT_EQ(image.Load((dir / "two-bits.bmp").c_str()), 0);
+    EXPECT_FALSE(image.Oversize());
+    test::WriteFile(dir / "at.bmp", Header(8192, 8192, 1));
+    EXPECT_EQ(image.Load((dir / "at.bmp").c_str()), 1);
+    EXPECT_EQ(image.Load((dir / "at.bmp").c_str(), 8192 * 8192 - 1), 0);
+    EXPECT_TRUE(image.Oversize());
+}
+
 // 122 + 4 × width × height must fit the BMP's 32-bit size field; past that
 // the writers refuse at once instead of writing gigabytes with a wrong size.
 TEST(Bmp32WriterLimit, RefusesAPictureWhoseFileSizeExceeds32Bits)
@@ -67,7 +100,7 @@ TEST(Bmp32WriterLimit, RefusesAPictureWhoseFileSizeExceeds32Bits)
     test::TempDir dir;
     test::WriteFile(dir / "in.bmp", Header(46341, 46340, 1));
     CDibImage image;
-    ASSERT_EQ(image.Load((dir / "in.bmp").c_str()), 1);
+    ASSERT_EQ(image.Load((dir / "in.bmp").c_str(), kMaxPixelCount), 1);
     EXPECT_EQ(image.WriteColorAlphaBmp((dir / "colour.bmp").c_str()), 0);
     EXPECT_EQ(image.WriteMaskBmp((dir / "mask.bmp").c_str()), 0);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -19,9 +18,11 @@ namespace {
 
 using test::HostileCase;
 
-ConversionRequest AllKinds(const std::string& source, const std::string& folder)
+ConversionRequest AllKinds(const std::string& source, const std::string& folder,
+                           std::uint64_t maxPixels = kDefaultMaxPixels)
 {
     ConversionRequest request;
+    request.maxPixels = maxPixels;
     request.m_strBmpPath = source;
     request.m_strOutFolder = folder;
     request.m_strBaseName = std::string(test::kCaseBaseName);
@@ -53,9 +54,13 @@ TEST_P(HostileCorpus, EveryKindEndsAsTheCaseSays)
         std::filesystem::create_directory(out);
 
     test::RecordingSink sink;
-    const ConvertOutcome outcome = RunConverters(AllKinds(dir / "in.bmp", out), sink);
+    const ConvertOutcome outcome = RunConverters(AllKinds(dir / "in.bmp", out, c.maxPixels), sink);
     EXPECT_EQ(sink.messages, std::vector<std::string>(c.expect.messages.begin(), c.expect.messages.end()));
     EXPECT_EQ(outcome.lastResult, c.expect.lastResult);
+    // A refusal for size is reported by every kind, with the run's limit.
+    EXPECT_EQ(sink.oversize.size(), c.expect.refusedForSize ? 6u : 0u);
+    for (const OversizePicture& picture : sink.oversize)
+        EXPECT_EQ(picture.limit, c.maxPixels);
     if (c.expect.outputFolderMissing) {
         EXPECT_FALSE(test::FileExists(out));
         return;
@@ -77,10 +82,7 @@ TEST_P(HostileCorpus, EveryKindEndsAsTheCaseSays)
 
 std::string CaseName(const testing::TestParamInfo<HostileCase>& info)
 {
-    std::string name;
-    for (char ch : info.param.name)
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
+    return test::CaseTestName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileCorpus, testing::ValuesIn(test::HostileCorpus()), CaseName);

@@ -4,6 +4,7 @@
 #include "support/bmp_builder.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 namespace korvane::test {
@@ -101,6 +102,15 @@ HostileExpectation RefusedNearTheCap()
 {
     HostileExpectation e = Refused();
     e.outputFolderMissing = true;
+    return e;
+}
+
+// Refused for having more pixels than the run's limit, before anything large
+// is taken; were it loaded, the missing folder would show it by its messages.
+HostileExpectation RefusedForSize()
+{
+    HostileExpectation e = RefusedNearTheCap();
+    e.refusedForSize = true;
     return e;
 }
 
@@ -205,6 +215,14 @@ void AddCutShortCases(std::vector<HostileCase>& cases)
 
 } // namespace
 
+std::string CaseTestName(const HostileCase& c)
+{
+    std::string name;
+    for (char ch : c.name)
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
 std::vector<std::uint8_t> ReferenceBmp()
 {
     return BuildBmp(ReferenceSpec());
@@ -222,8 +240,9 @@ std::vector<HostileCase> HostileCorpus()
             Patch32(b, at, value);
         return b;
     };
-    const auto add = [&cases](std::string name, std::string why, Bytes bytes, HostileExpectation expect) {
-        cases.push_back({std::move(name), std::move(why), std::move(bytes), std::move(expect)});
+    const auto add = [&cases](std::string name, std::string why, Bytes bytes, HostileExpectation expect,
+                              std::uint64_t maxPixels = kDefaultMaxPixels) {
+        cases.push_back({std::move(name), std::move(why), std::move(bytes), std::move(expect), maxPixels});
     };
 
     add("reference", "the well-formed reference file converts", reference, ConvertedAs(reference));
@@ -248,21 +267,51 @@ std::vector<HostileCase> HostileCorpus()
     add("height-min", "a height of -2^31 has no magnitude and is refused",
         patched(kBiHeight, static_cast<std::uint32_t>(INT_MIN)), Refused());
 
-    // Near the caps: 2^31 pixels, 1 GiB of rows, a 32-bit row stride.
+    // Near the caps: 2^31 pixels, 1 GiB of rows, a 32-bit row stride. The
+    // limit is raised as far as it goes, so the caps are what these meet.
     add("pixels-under-2^31", "46341 x 46340 at 1 bit: just under 2^31 pixels and 256 MiB of rows, so it loads",
-        ForgedHeader(46341, 46340, 1, 62), LoadedButNotWritten());
+        ForgedHeader(46341, 46340, 1, 62), LoadedButNotWritten(), kMaxPixelCount);
     add("pixels-2^31", "65536 x 32768 at 1 bit is 2^31 pixels and is refused", ForgedHeader(65536, 32768, 1, 62),
-        RefusedNearTheCap());
+        RefusedForSize(), kMaxPixelCount);
     add("pixels-over-2^31", "46341 x 46341 at 1 bit is just over 2^31 pixels and is refused",
-        ForgedHeader(46341, 46341, 1, 62), RefusedNearTheCap());
+        ForgedHeader(46341, 46341, 1, 62), RefusedForSize(), kMaxPixelCount);
     add("stride-over-32-bits", "width 2^30 + 1 at 32 bits: a row of over 4 GiB is refused",
-        ForgedHeader((1 << 30) + 1, 1, 32, 54), RefusedNearTheCap());
+        ForgedHeader((1 << 30) + 1, 1, 32, 54), RefusedNearTheCap(), kMaxPixelCount);
     add("block-at-cap", "16384 x 16384 at 32 bits: rows of exactly 1 GiB load", ForgedHeader(16384, 16384, 32, 54),
-        LoadedButNotWritten());
+        LoadedButNotWritten(), kMaxPixelCount);
     add("block-over-cap", "16384 x 16385 at 32 bits: one row past 1 GiB is refused", ForgedHeader(16384, 16385, 32, 54),
-        RefusedNearTheCap());
+        RefusedNearTheCap(), kMaxPixelCount);
     add("huge-in-60-bytes", "100000 x 100000 at 8 bits declared in a 60-byte file is refused",
-        ForgedHeader(100000, 100000, 8, 60), Refused());
+        ForgedHeader(100000, 100000, 8, 60), RefusedForSize(), kMaxPixelCount);
+
+    // The limit: 8192 x 8192 pixels unless the run allows more or fewer.
+    add("limit-default-at", "8192 x 8192 at 1 bit: exactly the default limit, so it loads",
+        ForgedHeader(8192, 8192, 1, 62), LoadedButNotWritten());
+    add("limit-default-over", "8192 x 8193 at 8 bits: one row past the default limit is refused",
+        ForgedHeader(8192, 8193, 8, 54), RefusedForSize());
+    add("limit-default-over-top-down", "8192 x -8193: rows stored top down count the same",
+        ForgedHeader(8192, -8193, 8, 54), RefusedForSize());
+    add("limit-raised", "8192 x 8193 at 1 bit loads when the limit is raised to its pixel count",
+        ForgedHeader(8192, 8193, 1, 62), LoadedButNotWritten(), std::uint64_t{8192} * 8193);
+    add("limit-lowered-over", "the 16 x 2 reference is refused under a limit of 31 pixels", reference, RefusedForSize(),
+        31);
+    add("limit-lowered-at", "the 16 x 2 reference converts under a limit of 32 pixels", reference,
+        ConvertedAs(reference), 32);
+    add("forged-32767-square", "a 54-byte header declaring 32767 x 32767 at 8 bits is refused",
+        ForgedHeader(32767, 32767, 8, 54), RefusedForSize());
+    {
+        // 5 KB of run-length codes that would draw a picture of 2^29 pixels:
+        // runs of 255, each row ended, as a forged file would hold them.
+        std::vector<std::uint8_t> codes;
+        while (codes.size() < 4000)
+            codes.insert(codes.end(), {255, 7, 255, 9, 0, 0});
+        codes.insert(codes.end(), {0, 1});
+        Bytes rle = Rle8(codes);
+        Patch32(rle, kBiWidth, 131072);
+        Patch32(rle, kBiHeight, 4096);
+        add("rle8-131072x4096", "a 5 KB run-length file declaring 131072 x 4096 pixels is refused", rle,
+            RefusedForSize());
+    }
 
     // Fields of the info header.
     for (int bits : {0, 2, 30000})

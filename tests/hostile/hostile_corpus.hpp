@@ -3,6 +3,8 @@
 // running every kind on it must give. Shared by the hostile tests and by the
 // program that writes the corpus out as fuzzing seeds.
 
+#include "image/picture_size.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,8 @@ struct HostileExpectation {
     // The cases near the size caps convert into a missing folder, so that no
     // gigabyte is written: the messages alone tell a load from a refusal.
     bool outputFolderMissing = false;
+    // Every kind refuses the picture for its pixel count (and reports it so).
+    bool refusedForSize = false;
 };
 
 struct HostileCase {
@@ -30,9 +34,15 @@ struct HostileCase {
     std::string why;  // what the case is and why it must end so
     std::vector<std::uint8_t> bytes;
     HostileExpectation expect;
+    // The pixel limit of the run. The cases of the caps raise it to the
+    // largest allowed, so that the caps themselves are what they meet.
+    std::uint64_t maxPixels = kDefaultMaxPixels;
 };
 
 std::vector<HostileCase> HostileCorpus();
+
+// The case's name as a test's name: letters and digits, "_" for the rest.
+std::string CaseTestName(const HostileCase& c);
 
 // The reference file most cases start from: 8 bits, 16 × 2 pixels, a full
 // 256-entry table of distinct colours, every pixel a different index.

@@ -74,8 +74,12 @@ CliRun RunKorvane(const std::vector<std::string>& args, const CliLimits& limits)
     }
     CliRun run;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
+    rusage usage{};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+        if (WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+        run.peakMemoryKiB = usage.ru_maxrss;
+    }
     ::close(outFd);
     ::close(errFd);
     run.out = Slurp(outName);

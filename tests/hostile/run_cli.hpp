@@ -8,7 +8,8 @@
 namespace korvane::test {
 
 struct CliRun {
-    int exitCode = -1; // -1 when the child did not exit normally
+    int exitCode = -1;      // -1 when the child did not exit normally
+    long peakMemoryKiB = 0; // the child's peak resident memory (ru_maxrss)
     std::string out;
     std::string err;
     std::vector<std::string> ErrLines() const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -39,11 +40,30 @@ void MakeReadOnly(const std::string& path, bool readOnly)
     fs::permissions(path, write, readOnly ? fs::perm_options::remove : fs::perm_options::add);
 }
 
-TEST(OutputFile, TargetChangesOnlyAtCommit)
+// How the temporary file is made: unnamed where the system has such files
+// (Linux), or named, as everywhere else and where a file system refuses
+// unnamed files. Both ways must behave alike; Windows has only the second.
+enum class Way { kUnnamed, kNamed };
+
+class OutputFileWay : public testing::TestWithParam<Way> {
+protected:
+    void SetUp() override { platform::OutputFile::UseNamedTemporaries(GetParam() == Way::kNamed); }
+    void TearDown() override { platform::OutputFile::UseNamedTemporaries(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, OutputFileWay, testing::Values(Way::kUnnamed, Way::kNamed),
+                         [](const testing::TestParamInfo<Way>& param) {
+                             return std::string(param.param == Way::kNamed ? "Named" : "Unnamed");
+                         });
+
+TEST_P(OutputFileWay, TargetChangesOnlyAtCommit)
 {
     test::TempDir dir;
     const std::string target = dir / "out.GRP";
     test::WriteFile(target, kOld);
+#if !defined(_WIN32)
+    ::chmod(target.c_str(), 0640);
+#endif
 
     platform::OutputFile out;
     ASSERT_TRUE(out.Open(target));
@@ -53,9 +73,14 @@ TEST(OutputFile, TargetChangesOnlyAtCommit)
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(test::ReadFile(target), (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.GRP"}) << "the temporary file was left behind";
+#if !defined(_WIN32)
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the new file did not take the old one's access rights";
+#endif
 }
 
-TEST(OutputFile, NewFileAppearsOnlyAtCommit)
+TEST_P(OutputFileWay, NewFileAppearsOnlyAtCommit)
 {
     test::TempDir dir;
     const std::string target = dir / "new.PAL";
@@ -65,9 +90,17 @@ TEST(OutputFile, NewFileAppearsOnlyAtCommit)
     EXPECT_FALSE(test::FileExists(target));
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(test::ReadFile(target), Bytes{0xAB});
+#if !defined(_WIN32)
+    // Made as opening it with 0666 would make it: the umask applies.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+#endif
 }
 
-TEST(OutputFile, AbandonedFileKeepsTheOldBytesAndLeavesNothing)
+TEST_P(OutputFileWay, AbandonedFileKeepsTheOldBytesAndLeavesNothing)
 {
     test::TempDir dir;
     const std::string target = dir / "out.RL";
@@ -81,7 +114,7 @@ TEST(OutputFile, AbandonedFileKeepsTheOldBytesAndLeavesNothing)
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.RL"});
 }
 
-TEST(OutputFile, BlocksLargerThanTheBufferArriveWhole)
+TEST_P(OutputFileWay, BlocksLargerThanTheBufferArriveWhole)
 {
     test::TempDir dir;
     const std::string target = dir / "big.TRL";

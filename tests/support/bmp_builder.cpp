@@ -177,14 +177,19 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
-std::vector<std::string> TempDir::List() const
+std::vector<std::string> ListFolder(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(path_, ec))
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> TempDir::List() const
+{
+    return ListFolder(path_);
 }
 
 } // namespace korvane::test

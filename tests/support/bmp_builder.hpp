@@ -48,6 +48,8 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 int LoadBytes(CDibImage& image, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadFile(const std::string& path); // empty when missing
 bool FileExists(const std::string& path);
+// Names of the entries in `folder`, sorted; empty when it cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder);
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes.

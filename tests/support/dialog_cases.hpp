@@ -34,6 +34,9 @@ struct BrowseCase {
     BmpSpec spec;        // written as the picked file
     bool notABmp;        // write text instead of the BMP
     const char* message; // nullptr: accepted without a word
+    // When set, the header declares this height while the file holds only
+    // the rows of `spec`, as a forged header does.
+    std::int32_t declaredHeight = 0;
     friend void PrintTo(const BrowseCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -45,13 +48,20 @@ inline const BrowseCase kBrowseCases[] = {
     {"NotABmp", {}, true, res::texts::kBmpReadFailed},
     {"Width512Height2000", PlainBmp(512, 2000, 8), false, nullptr},
     {"Width1024Height1", PlainBmp(1024, 1, 8), false, nullptr},
+    // 1024 × 65537 is past the loader's pixel limit: refused as unreadable.
+    {"OverThePixelLimit", PlainBmp(1024, 1, 8), false, res::texts::kBmpReadFailed, 65537},
 };
 
 inline std::vector<std::uint8_t> BrowseCaseBytes(const BrowseCase& c)
 {
     if (c.notABmp)
         return {'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'};
-    return BuildBmp(c.spec);
+    std::vector<std::uint8_t> bytes = BuildBmp(c.spec);
+    if (c.declaredHeight != 0) {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[22 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.declaredHeight) >> (8 * i));
+    }
+    return bytes;
 }
 
 struct FinalCase {
@@ -59,6 +69,7 @@ struct FinalCase {
     std::uint16_t bitCount; // of a source 8 pixels wide, which the text-plane kind refuses
     std::vector<int> boxes;
     std::vector<std::string_view> shown;
+    const char* sourceName = "source.bmp"; // the main name is "OUT"
     friend void PrintTo(const FinalCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -75,6 +86,13 @@ inline const FinalCase kFinalCases[] = {
      8,
      {res::kIdFlat16, res::kIdTextRl},
      {messages::kWidthNotMultipleOf16, messages::kConvertFailed}},
+    // The picture is named as the transparent pair's first file: that kind
+    // refuses to replace it, the flat kind before it writes its files.
+    {"SourceNamedLikeATarget",
+     8,
+     {res::kIdFlat16, res::kIdTransBmp},
+     {messages::kOutputIsSource, messages::kConvertFailed},
+     "OUT_F.bmp"},
 };
 
 inline BmpSpec FinalCaseSource(const FinalCase& c)

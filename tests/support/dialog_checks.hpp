@@ -166,7 +166,9 @@ template <typename FaceTest, typename Drop> void ExpectDroppedFileIsPickedLikeAC
 // The convert button shows each converter's failure, then how the last kind went.
 template <typename FaceTest> void ExpectConvertMessages(FaceTest& t, const FinalCase& c)
 {
-    t.SetItemText(res::kIdBmpPath, t.WriteBmp("source.bmp", FinalCaseSource(c)));
+    const std::string source = t.WriteBmp(c.sourceName, FinalCaseSource(c));
+    const std::vector<std::uint8_t> picture = ReadFile(source);
+    t.SetItemText(res::kIdBmpPath, source);
     t.SetItemText(res::kIdOutFolder, t.dir.path());
     t.SetItemText(res::kIdBaseName, "OUT");
     for (int id : c.boxes)
@@ -176,6 +178,7 @@ template <typename FaceTest> void ExpectConvertMessages(FaceTest& t, const Final
 
     EXPECT_EQ(t.services.messages, std::vector<std::string>(c.shown.begin(), c.shown.end()));
     EXPECT_TRUE(t.services.AllOwnedBy(t.Owner()));
+    EXPECT_EQ(ReadFile(source), picture) << "the picture was written over";
 }
 
 // A picture of the dialog after the quadrant picture was accepted shows it

@@ -11,7 +11,9 @@ namespace korvane::test {
 class RecordingSink : public MessageSink {
 public:
     void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+    void ShowOversize(const OversizePicture& picture) override { oversize.push_back(picture); }
     std::vector<std::string> messages;
+    std::vector<OversizePicture> oversize; // one for each kind that refused the picture for its size
 };
 
 } // namespace korvane::test
