@@ -45,9 +45,9 @@ int CDibImage::Load(const char* path, std::uint64_t maxPixels)
     m_oversize.reset();
 
     InputFile file;
-    if (path == nullptr || !file.Open(path))
-        return 0;
-    m_bLoaded = LoadFrom(file, maxPixels);
+    if (path != nullptr && file.Open(path))
+        m_bLoaded = LoadFrom(file, maxPixels);
+    m_loadError = m_bLoaded ? FileError{} : file.Error();
     return m_bLoaded;
 }
 

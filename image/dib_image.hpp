@@ -7,6 +7,7 @@
 
 #include "image/picture_size.hpp"
 #include "platform/dib_format.hpp"
+#include "platform/file_error.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
     int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
     // Set when the last Load refused the picture for its pixel count alone.
     const std::optional<OversizePicture>& Oversize() const { return m_oversize; }
+    // Why the last Load could not open or read the file; empty when it
+    // succeeded or failed on the file's content.
+    const platform::FileError& LoadError() const { return m_loadError; }
     // Empties a loaded record; an empty one is left alone.
     void Release();
 
@@ -71,9 +75,10 @@ public:
     // Write the picture as a 32-bit BMP with alpha (index 0 transparent) or as
     // its black-and-white mask. Return 1 when the whole file was written, 0
     // when the record is not loaded or the file could not be written; a
-    // target that could not be written keeps what it held.
-    int WriteColorAlphaBmp(const char* path) const;
-    int WriteMaskBmp(const char* path) const;
+    // target that could not be written keeps what it held, and `error`, when
+    // given, learns why the system refused it.
+    int WriteColorAlphaBmp(const char* path, platform::FileError* error = nullptr) const;
+    int WriteMaskBmp(const char* path, platform::FileError* error = nullptr) const;
 
     // The record's fields, in the order the design gives them; Load fills
     // them and the converters read the headers and the colour table.
@@ -94,6 +99,7 @@ private:
                 std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
     std::optional<OversizePicture> m_oversize;
+    platform::FileError m_loadError;
 };
 
 } // namespace korvane

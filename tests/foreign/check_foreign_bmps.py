@@ -113,7 +113,9 @@ def check_indexed(exe, f, out):
         check(result.stdout.decode() == DONE, f"{f['name']}: stdout {result.stdout!r}")
     else:
         # Only the text-plane kind needs a width that is a multiple of 16.
-        check(result.returncode == 1 and err == WIDTH_NOT_16 + FAILED,
+        # Its failure line names the picture and the kind's option.
+        line = f"korvane: {f['path']}: --text-rl: {WIDTH_NOT_16}"
+        check(result.returncode == 1 and err == line + FAILED,
               f"{f['name']}: exit {result.returncode}, stderr {err!r}")
 
     def read(suffix):

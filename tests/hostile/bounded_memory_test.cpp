@@ -73,11 +73,13 @@ TEST_P(RefusedBeforeLoading, InBoundedMemoryWithALineThatSaysWhy)
 
     const test::CliRun run = test::RunKorvane(Arguments(source, out, c.maxPixels));
     EXPECT_EQ(run.exitCode, 1);
-    std::vector<std::string> expected(5, std::string(messages::kNot256ColourBmp));
+    std::vector<std::string> expected;
     if (c.expect.refusedForSize)
-        expected.insert(expected.begin(), "korvane: " + source + ": " + DeclaredSize(c.bytes) +
-                                              " pixels is more than the limit of " + std::to_string(c.maxPixels) +
-                                              " (--max-pixels)");
+        expected.push_back("korvane: " + source + ": " + DeclaredSize(c.bytes) + " pixels is more than the limit of " +
+                           std::to_string(c.maxPixels) + " (--max-pixels)");
+    for (const char* option : {"--flat16", "--flat256", "--rl16", "--rl256", "--text-rl"})
+        expected.push_back("korvane: " + source + ": " + option + ": " + std::string(messages::kNot256ColourBmp));
+    expected.push_back("korvane: " + source + ": --trans-bmp: " + std::string(messages::kBmpReadFailed));
     expected.emplace_back(messages::kConvertFailed);
     EXPECT_EQ(run.ErrLines(), expected);
     EXPECT_FALSE(std::filesystem::exists(out));
