@@ -114,7 +114,7 @@ def check_indexed(exe, f, out):
     else:
         # Only the text-plane kind needs a width that is a multiple of 16.
         # Its failure line names the picture and the kind's option.
-        line = f"korvane: {f['path']}: --text-rl: {WIDTH_NOT_16}"
+        line = f"korvane: {os.path.basename(f['path'])}: --text-rl: {WIDTH_NOT_16}"
         check(result.returncode == 1 and err == line + FAILED,
               f"{f['name']}: exit {result.returncode}, stderr {err!r}")
 

@@ -57,7 +57,9 @@ def same_as_bmp(exe, f, folder):
         os.mkdir(out)
         outs[source] = (out, bmps.run_korvane(exe, ["--all"], f[source], out))
     (png_out, png), (bmp_out, bmp) = outs["path"], outs["bmp"]
-    check((png.returncode, png.stdout, png.stderr) == (bmp.returncode, bmp.stdout, bmp.stderr),
+    # The failure lines name each its own source.
+    bmp_err = bmp.stderr.replace(os.path.basename(f["bmp"]).encode(), os.path.basename(f["path"]).encode())
+    check((png.returncode, png.stdout, png.stderr) == (bmp.returncode, bmp.stdout, bmp_err),
           f"{f['name']}: exit {png.returncode}, stdout {png.stdout!r}, stderr {png.stderr!r}; "
           f"for the BMP exit {bmp.returncode}, stdout {bmp.stdout!r}, stderr {bmp.stderr!r}")
     names = sorted(os.listdir(png_out))
@@ -75,7 +77,10 @@ def check_colour(exe, f, out):
     """The 8-bit kinds refuse a grey or colour PNG; the pair shows its colours."""
     result = bmps.run_korvane(exe, ["--all"], f["path"], out)
     err = result.stderr.decode("utf-8", "replace")
-    check(result.returncode == 1 and err == NOT_256 * 5 + bmps.FAILED,
+    name = os.path.basename(f["path"])
+    lines = "".join(f"korvane: {name}: {kind}: {NOT_256}" for kind in ("--flat16", "--flat256", "--rl16", "--rl256",
+                                                                     "--text-rl"))
+    check(result.returncode == 1 and err == lines + bmps.FAILED,
           f"{f['name']}: exit {result.returncode}, stderr {err!r}")
     fields = foreign.png_fields(f["path"])
     width, height = fields["width"], fields["height"]
