@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Korvane for users together with the benchmarks and runs them: the
 # micro-benchmarks (a table of medians), then 'korvane --all' on a 4096 x 4096
-# picture against a cat copy of its outputs. RUNS sets how many times each
-# command of the second part runs (default 15).
+# picture against a cat copy of its outputs, then on a folder of 400 pictures
+# of 256 x 256 with -j 2 and -j 1 against cp -r of its output folder. RUNS
+# sets how many times each command of the second part runs (default 15),
+# BATCH_RUNS those of the third (default 7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +21,7 @@ python3 bench/micro_report.py build/bench/micro.json
 echo
 echo "== korvane --all against a cat copy of its outputs"
 python3 bench/whole_program.py build/bench/korvane --work build/bench/work --runs "${RUNS:-15}"
+
+echo
+echo "== korvane --all on 400 pictures, -j 2 and -j 1, against cp -r of the output folder"
+python3 bench/batch.py build/bench/korvane --work build/bench/work --runs "${BATCH_RUNS:-7}"

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <string>
+#else
+#include <unistd.h>
 #endif
 
 namespace korvane::cli {
@@ -25,6 +27,17 @@ void WriteText(std::FILE* stream, std::string_view utf8)
     }
 #endif
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
+}
+
+bool IsTerminal(std::FILE* stream)
+{
+#if defined(_WIN32)
+    HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return console != nullptr && console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode);
+#else
+    return ::isatty(stream == stderr ? STDERR_FILENO : STDOUT_FILENO) == 1;
+#endif
 }
 
 } // namespace korvane::cli

@@ -11,4 +11,8 @@ namespace korvane::cli {
 // Writes `utf8` to `stream`, which is stdout or stderr.
 void WriteText(std::FILE* stream, std::string_view utf8);
 
+// Whether `stream` (stdout or stderr) goes to a terminal (a console on
+// Windows), where a line may be rewritten in place.
+bool IsTerminal(std::FILE* stream);
+
 } // namespace korvane::cli

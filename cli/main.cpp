@@ -1,9 +1,11 @@
 // korvane: the command-line face of the converters.
 
+#include "cli/batch.hpp"
 #include "cli/console_text.hpp"
 #include "cli/decode_command.hpp"
+#include "cli/inputs.hpp"
 #include "cli/options.hpp"
-#include "convert/convert_command.hpp"
+#include "cli/report.hpp"
 #include "convert/messages.hpp"
 #include "res/version.hpp"
 
@@ -19,36 +21,67 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitConversionFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Each converter message becomes one line on stderr.
-class StderrSink : public korvane::MessageSink {
-public:
-    explicit StderrSink(std::string source) : source_(std::move(source)) {}
+int UsageError(const std::string& error)
+{
+    korvane::cli::WriteText(stderr, "korvane: " + error + "\n" + korvane::cli::kUsage +
+                                        "Try 'korvane --help' for more information.\n");
+    return kExitUsage;
+}
 
-    void ShowMessage(std::string_view text) override
-    {
-        korvane::cli::WriteText(stderr, text);
-        korvane::cli::WriteText(stderr, "\n");
+// `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`
+int Convert(const std::vector<std::string>& args)
+{
+    using namespace korvane;
+    const cli::CommandLine line = cli::ParseCommandLine(args);
+    if (!line.error.empty())
+        return UsageError(line.error);
+    if (line.help) {
+        cli::WriteText(stdout, cli::kUsage);
+        cli::WriteText(stdout, cli::kHelp);
+        return kExitSuccess;
+    }
+    if (line.version) {
+        std::printf("korvane %s\n", res::kVersion);
+        return kExitSuccess;
     }
 
-    // Every kind refuses the same picture: one line says why, and how to
-    // allow it.
-    void ShowOversize(const korvane::OversizePicture& picture) override
-    {
-        if (oversizeShown_)
-            return;
-        oversizeShown_ = true;
-        // The path is the user's own bytes (the ANSI code page on Windows),
-        // so it goes to the stream unchanged; the rest is the program's text.
-        std::fprintf(stderr, "korvane: %s: ", source_.c_str());
-        korvane::cli::WriteText(stderr, std::to_string(picture.width) + " × " + std::to_string(picture.height) +
-                                            " pixels is more than the limit of " + std::to_string(picture.limit) +
-                                            " (--max-pixels)\n");
+    cli::Inputs inputs = cli::ResolveInputs(line.inputs);
+    std::vector<cli::Picture>& pictures = inputs.pictures;
+    if (pictures.empty() && inputs.failures.empty())
+        return UsageError("no BMP or PNG file found in the folders given");
+    if (line.name) {
+        if (pictures.size() != 1)
+            return UsageError("option '--name' needs exactly one picture; the inputs give " +
+                              std::to_string(pictures.size()));
+        pictures.front().baseName = *line.name;
     }
+    // Before anything is written: no two pictures may write one file.
+    const std::string clash = cli::FindOutputClash(pictures, line.request);
+    if (!clash.empty())
+        return UsageError(clash);
 
-private:
-    std::string source_;
-    bool oversizeShown_ = false;
-};
+    cli::RunReport report({pictures.size(), line.quiet, cli::IsTerminal(stderr)});
+    for (const std::string& note : inputs.notes)
+        report.Note(note);
+    for (const std::string& failure : inputs.failures)
+        report.InputFailed(failure);
+    cli::ConvertPictures(pictures, line.request, line.jobs > 0 ? line.jobs : cli::DefaultJobs(), report);
+
+    const bool failed = report.AnyFailure();
+    if (pictures.size() == 1) {
+        // One picture ends as it always has. Success only when every kind
+        // succeeded, so a script cannot miss an early failure hidden behind a
+        // later success.
+        if (failed) {
+            cli::WriteText(stderr, std::string(messages::kConvertFailed) + "\n");
+        } else if (!line.quiet) {
+            cli::WriteText(stdout, std::string(messages::kConvertDone) + "\n");
+        }
+    } else {
+        report.Summarise();
+    }
+    return failed ? kExitConversionFailed : kExitSuccess;
+}
 
 } // namespace
 
@@ -57,31 +90,5 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string_view(argv[1]) == "decode")
         return korvane::cli::RunDecode(std::vector<std::string>(argv + 2, argv + argc));
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const korvane::cli::CommandLine line = korvane::cli::ParseCommandLine(args);
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "korvane: %s\n%sTry 'korvane --help' for more information.\n", line.error.c_str(),
-                     korvane::cli::kUsage);
-        return kExitUsage;
-    }
-    if (line.help) {
-        std::fputs(korvane::cli::kUsage, stdout);
-        std::fputs(korvane::cli::kHelp, stdout);
-        return kExitSuccess;
-    }
-    if (line.version) {
-        std::printf("korvane %s\n", korvane::res::kVersion);
-        return kExitSuccess;
-    }
-
-    StderrSink sink(line.request.m_strBmpPath);
-    const korvane::ConvertOutcome outcome = korvane::RunConverters(line.request, sink);
-    // Success only when every requested kind succeeded, so a script cannot
-    // miss an early failure hidden behind a later success.
-    if (outcome.AllSucceeded()) {
-        korvane::cli::WriteText(stdout, korvane::messages::kConvertDone);
-        korvane::cli::WriteText(stdout, "\n");
-        return kExitSuccess;
-    }
-    sink.ShowMessage(korvane::messages::kConvertFailed);
-    return kExitConversionFailed;
+    return Convert(args);
 }

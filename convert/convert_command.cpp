@@ -9,15 +9,32 @@ namespace korvane {
 namespace {
 
 struct Step {
-    bool ConversionRequest::*flag;
+    Kind kind;
     int (*convert)(const ConversionRequest&, MessageSink&);
 };
 
 // The order in which the kinds always run, whatever order they were asked in.
 constexpr Step kSteps[] = {
-    {&ConversionRequest::m_bOutFlat16, ConvertFlat16}, {&ConversionRequest::m_bOutFlat256, ConvertFlat256},
-    {&ConversionRequest::m_bOutRl16, ConvertRl16},     {&ConversionRequest::m_bOutRl256, ConvertRl256},
-    {&ConversionRequest::m_bOutTextRl, ConvertTextRl}, {&ConversionRequest::m_bOutTransBmp, ConvertTransparentBmp},
+    {Kind::kFlat16, ConvertFlat16}, {Kind::kFlat256, ConvertFlat256}, {Kind::kRl16, ConvertRl16},
+    {Kind::kRl256, ConvertRl256},   {Kind::kTextRl, ConvertTextRl},   {Kind::kTransBmp, ConvertTransparentBmp},
+};
+
+// Passes a converter's reports on, marked with the kind that is running.
+class KindSink final : public MessageSink {
+public:
+    KindSink(MessageSink& outer, Kind kind) : outer_(outer), kind_(kind) {}
+    void ShowMessage(std::string_view text) override { ReportFailure({.message = text}); }
+    void ReportFailure(const Failure& failure) override
+    {
+        Failure marked = failure;
+        marked.kind = kind_;
+        outer_.ReportFailure(marked);
+    }
+    void ShowOversize(const OversizePicture& picture) override { outer_.ShowOversize(picture); }
+
+private:
+    MessageSink& outer_;
+    Kind kind_;
 };
 
 } // namespace
@@ -29,9 +46,10 @@ ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& mess
     const platform::BlockReuse reuse;
     ConvertOutcome outcome;
     for (const Step& step : kSteps) {
-        if (!(request.*step.flag))
+        if (!(request.*KindFlag(step.kind)))
             continue;
-        outcome.lastResult = step.convert(request, messages);
+        KindSink marked(messages, step.kind);
+        outcome.lastResult = step.convert(request, marked);
         ++outcome.ran;
         if (outcome.lastResult == 0)
             ++outcome.failed;

@@ -21,11 +21,13 @@ struct FlatKind {
 
 // One pixel word a pixel, top row first, no row padding. The words are made
 // in the file's buffer, a buffer's worth of pixels at a time.
-bool WriteGrp(const CDibImage& image, const std::string& path)
+bool WriteGrp(const CDibImage& image, const std::string& path, platform::FileError& error)
 {
     platform::OutputFile out;
-    if (!out.Open(path))
+    if (!out.Open(path)) {
+        error = out.Error();
         return false;
+    }
     const int width = image.GetWidth();
     constexpr int kPixelsAtOnce = static_cast<int>(platform::OutputFile::kBufferSize / 2);
     for (int y = 0; y < image.GetHeight(); ++y) {
@@ -35,33 +37,30 @@ bool WriteGrp(const CDibImage& image, const std::string& path)
             PackPixelWords(row + x, n, out.Append(2 * static_cast<std::size_t>(n)));
         }
     }
-    return out.Commit();
+    if (!out.Commit()) {
+        error = out.Error();
+        return false;
+    }
+    return true;
 }
 
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
 {
     CDibImage image;
     LoadSource(image, request, messages);
-    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
-        messages.ShowMessage(messages::kNot256ColourBmp);
-        return 0;
-    }
+    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
+        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if (!SparesInputs(request, {suffix::kGrp, kind.paletteSuffix}, messages))
         return 0;
-    if (!WriteGrp(image, OutputPath(request, suffix::kGrp))) {
-        messages.ShowMessage(messages::kGrpCreateFailed);
-        return 0;
-    }
+    platform::FileError error;
+    if (!WriteGrp(image, OutputPath(request, suffix::kGrp), error))
+        return Failed(messages, messages::kGrpCreateFailed, error);
     platform::OutputFile palette;
-    if (!palette.Open(OutputPath(request, kind.paletteSuffix))) {
-        messages.ShowMessage(kind.paletteFailed);
-        return 0;
-    }
+    if (!palette.Open(OutputPath(request, kind.paletteSuffix)))
+        return Failed(messages, kind.paletteFailed, palette.Error());
     WritePaletteWords(palette, image, kind.entries);
-    if (!palette.Commit()) {
-        messages.ShowMessage(kind.paletteFailed);
-        return 0;
-    }
+    if (!palette.Commit())
+        return Failed(messages, kind.paletteFailed, palette.Error());
     return 1;
 }
 

@@ -1,22 +1,51 @@
 #pragma once
 // Where the converters tell the user of a failure: the dialog shows a message
-// box, the command line prints a line on stderr.
+// box with the text alone; the command line prints a line that also names the
+// picture, the kind and, where the system refused a file, its reason.
 
+#include "convert/request.hpp"
 #include "image/picture_size.hpp"
+#include "platform/file_error.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace korvane {
+
+// One failure with what is known of it.
+struct Failure {
+    std::string_view message{};  // the converter's own text
+    platform::FileError cause{}; // set when the system refused a file
+    std::optional<Kind> kind{};  // set by the convert command: the kind that failed
+    // The converter shows no message for this failure (the transparent pair
+    // on a source it cannot read): the dialog stays silent, as it always
+    // has; the command line still says what went wrong.
+    bool quiet = false;
+};
 
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
     // Shows `text` with an OK button and returns once it has been seen.
     virtual void ShowMessage(std::string_view text) = 0;
+    // Reports a failure. By default only its message is shown, and nothing
+    // for a quiet one: all that a message box says.
+    virtual void ReportFailure(const Failure& failure)
+    {
+        if (!failure.quiet)
+            ShowMessage(failure.message);
+    }
     // The source was refused for its pixel count alone. The converter shows
     // its own message as well; a face that can say more says it here, and
     // one that cannot (the dialog) leaves it.
     virtual void ShowOversize(const OversizePicture&) {}
 };
+
+// Reports `message` and its cause; returns 0, a converter's result for failure.
+inline int Failed(MessageSink& sink, std::string_view message, const platform::FileError& cause = {})
+{
+    sink.ReportFailure({.message = message, .cause = cause});
+    return 0;
+}
 
 } // namespace korvane

@@ -17,6 +17,9 @@ inline constexpr std::string_view kOutOfMemory = "メモリが不足している
 inline constexpr std::string_view kWidthNotMultipleOf16 =
     "横方向のサイズが16pixelの倍数のBMPファイルを指定してください。";
 inline constexpr std::string_view kTransBmpCreateFailed = "透過BMPのファイルを新規作成できませんでした。";
+// The program's words for a BMP that cannot be read, which the transparent
+// pair reports only where a face says more than its message boxes.
+inline constexpr std::string_view kBmpReadFailed = "BMPファイルの読み込みでエラーが発生しました。";
 // A kind whose file would take the place of the source (or of another input
 // of the run) writes nothing.
 inline constexpr std::string_view kOutputIsSource =

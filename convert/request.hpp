@@ -6,6 +6,7 @@
 #include "platform/file_identity.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,15 @@ inline constexpr std::string_view kTransMask = "_F_a.bmp";
 // Folder text, one separator, main name, suffix: nothing trimmed, validated or
 // normalised. An empty folder gives a path that starts at the root.
 std::string OutputPath(const ConversionRequest& request, std::string_view suffix);
+
+// The six kinds, in the fixed order in which the convert command runs them.
+enum class Kind { kFlat16, kFlat256, kRl16, kRl256, kTextRl, kTransBmp };
+inline constexpr Kind kKindsInOrder[] = {Kind::kFlat16, Kind::kFlat256, Kind::kRl16,
+                                         Kind::kRl256,  Kind::kTextRl,  Kind::kTransBmp};
+
+// The request's flag that asks for `kind`.
+bool ConversionRequest::*KindFlag(Kind kind);
+// The suffixes of the files that `kind` writes, in the order it writes them.
+std::span<const std::string_view> KindSuffixes(Kind kind);
 
 } // namespace korvane

@@ -47,10 +47,8 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
 {
     CDibImage image;
     LoadSource(image, request, messages);
-    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
-        messages.ShowMessage(messages::kNot256ColourBmp);
-        return 0;
-    }
+    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
+        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if (!SparesInputs(request, {kind.suffix}, messages))
         return 0;
 
@@ -66,26 +64,20 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
         pixels = platform::BlockBuffer(static_cast<std::size_t>(count), platform::Fill::kAny);
         stream = platform::BlockBuffer(static_cast<std::size_t>(2 * count), platform::Fill::kAny);
     }
-    if (!pixels || !stream) {
-        messages.ShowMessage(messages::kOutOfMemory);
-        return 0;
-    }
+    if (!pixels || !stream)
+        return Failed(messages, messages::kOutOfMemory);
 
     const std::size_t packed =
         kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get()) : PackPictureOnePerByte(image, pixels.get());
     const int length = RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed));
 
     platform::OutputFile out;
-    if (!out.Open(OutputPath(request, kind.suffix))) {
-        messages.ShowMessage(kind.createFailed);
-        return 0;
-    }
+    if (!out.Open(OutputPath(request, kind.suffix)))
+        return Failed(messages, kind.createFailed, out.Error());
     WritePaletteWords(out, image, kind.entries);
     out.Write(stream.get(), static_cast<std::size_t>(length));
-    if (!out.Commit()) {
-        messages.ShowMessage(kind.createFailed);
-        return 0;
-    }
+    if (!out.Commit())
+        return Failed(messages, kind.createFailed, out.Error());
     return 1;
 }
 

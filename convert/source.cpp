@@ -22,7 +22,10 @@ bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::s
         // A target that does not exist yet cannot be an input.
         const std::optional<platform::FileIdentity> target = platform::IdentifyFile(OutputPath(request, suffix));
         if (target && (target == source || request.inputs.Holds(*target))) {
-            messages.ShowMessage(messages::kOutputIsSource);
+            // The command line names the file, the dialog shows the message.
+            const std::string_view note = target == source ? "is the source itself" : "is an input of this run";
+            messages.ReportFailure(
+                {.message = messages::kOutputIsSource, .cause = {OutputPath(request, suffix), 0, note}});
             return false;
         }
     }

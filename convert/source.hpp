@@ -18,8 +18,8 @@ namespace korvane {
 int LoadSource(CDibImage& image, const ConversionRequest& request, MessageSink& messages);
 
 // True when no output path with one of `suffixes` names the source or a file
-// of request.inputs, through any link. Otherwise shows kOutputIsSource and
-// returns false, and the kind must write nothing.
+// of request.inputs, through any link. Otherwise reports kOutputIsSource with
+// the output's path and returns false, and the kind must write nothing.
 bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,
                   MessageSink& messages);
 

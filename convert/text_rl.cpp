@@ -43,13 +43,16 @@ int TextPaletteEntries(const CDibImage& image)
     return 16 * (blocks > kMaxBlocks ? kMaxBlocks : blocks);
 }
 
-bool WriteTextPalette(const CDibImage& image, const std::string& path)
+bool WriteTextPalette(const CDibImage& image, const std::string& path, platform::FileError& error)
 {
     platform::OutputFile out;
-    if (!out.Open(path))
-        return false;
-    WritePaletteWords(out, image, TextPaletteEntries(image));
-    return out.Commit();
+    if (out.Open(path)) {
+        WritePaletteWords(out, image, TextPaletteEntries(image));
+        if (out.Commit())
+            return true;
+    }
+    error = out.Error();
+    return false;
 }
 
 } // namespace
@@ -58,14 +61,10 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
 {
     CDibImage image;
     LoadSource(image, request, messages);
-    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8) {
-        messages.ShowMessage(messages::kNot256ColourBmp);
-        return 0;
-    }
-    if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0) {
-        messages.ShowMessage(messages::kWidthNotMultipleOf16);
-        return 0;
-    }
+    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
+        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+    if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0)
+        return Failed(messages, messages::kWidthNotMultipleOf16);
     if (!SparesInputs(request, {suffix::kTrl, suffix::kTextPal}, messages))
         return 0;
 
@@ -77,28 +76,21 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
     // only as far as the encoder writes it, so neither needs clearing.
     const platform::BlockBuffer planes(count, platform::Fill::kAny);
     const platform::BlockBuffer stream(2 * count, platform::Fill::kAny);
-    if (!planes || !stream) {
-        messages.ShowMessage(messages::kOutOfMemory);
-        return 0;
-    }
+    if (!planes || !stream)
+        return Failed(messages, messages::kOutOfMemory);
     PackPlanes(image, planes.get(), planeSize);
     // count is half the pixel count, so twice it still fits the encoder's int.
     const int length = RunLengthEncode(planes.get(), stream.get(), static_cast<int>(count));
 
     platform::OutputFile trl;
-    if (!trl.Open(OutputPath(request, suffix::kTrl))) {
-        messages.ShowMessage(messages::kTrlCreateFailed);
-        return 0;
-    }
+    if (!trl.Open(OutputPath(request, suffix::kTrl)))
+        return Failed(messages, messages::kTrlCreateFailed, trl.Error());
     trl.Write(stream.get(), static_cast<std::size_t>(length));
-    if (!trl.Commit()) {
-        messages.ShowMessage(messages::kTrlCreateFailed);
-        return 0;
-    }
-    if (!WriteTextPalette(image, OutputPath(request, suffix::kTextPal))) {
-        messages.ShowMessage(messages::kTextPalCreateFailed);
-        return 0;
-    }
+    if (!trl.Commit())
+        return Failed(messages, messages::kTrlCreateFailed, trl.Error());
+    platform::FileError error;
+    if (!WriteTextPalette(image, OutputPath(request, suffix::kTextPal), error))
+        return Failed(messages, messages::kTextPalCreateFailed, error);
     return 1;
 }
 

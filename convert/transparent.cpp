@@ -10,19 +10,23 @@ namespace korvane {
 int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages)
 {
     CDibImage image;
-    // Any readable BMP is converted; one that cannot be read fails silently,
-    // and the convert command's final message reports it.
-    if (!LoadSource(image, request, messages))
-        return 0;
-    if (!SparesInputs(request, {suffix::kTransColour, suffix::kTransMask}, messages))
-        return 0;
-    // The mask is attempted even when the colour file failed.
-    const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str());
-    const int mask = image.WriteMaskBmp(OutputPath(request, suffix::kTransMask).c_str());
-    if (!colour || !mask) {
-        messages.ShowMessage(messages::kTransBmpCreateFailed);
+    // Any readable BMP is converted. One that cannot be read has no message
+    // of its own, and the convert command's final message reports it; the
+    // report is quiet, for a face that says more than the message boxes.
+    if (!LoadSource(image, request, messages)) {
+        messages.ReportFailure({.message = messages::kBmpReadFailed, .cause = image.LoadError(), .quiet = true});
         return 0;
     }
+    if (!SparesInputs(request, {suffix::kTransColour, suffix::kTransMask}, messages))
+        return 0;
+    // The mask is attempted even when the colour file failed; the first
+    // failure's reason is the one reported.
+    platform::FileError error;
+    const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str(), &error);
+    platform::FileError maskError;
+    const int mask = image.WriteMaskBmp(OutputPath(request, suffix::kTransMask).c_str(), &maskError);
+    if (!colour || !mask)
+        return Failed(messages, messages::kTransBmpCreateFailed, colour ? maskError : error);
     return 1;
 }
 

@@ -27,12 +27,12 @@ std::string FreshOutputFolder();
 // as open descriptors of this process).
 void RequireNoTemporaryFiles(const std::string& folder);
 
-// True when the header at the usual place declares more than `maxPixels`
-// pixels, but no more than the loader takes by default. Such a picture is
-// loaded and converted in full: a converter touches every pixel and writes
-// several bytes for each, so these inputs would spend the fuzzer's time
-// writing files. Larger ones are refused at once and are worth fuzzing; the
-// tests cover the caps themselves.
+// True when the header at the usual place (a BMP's info header, a PNG's
+// IHDR) declares more than `maxPixels` pixels, but no more than the loader
+// takes by default. Such a picture is loaded and converted in full: a
+// converter touches every pixel and writes several bytes for each, so these
+// inputs would spend the fuzzer's time writing files. Larger ones are refused
+// at once and are worth fuzzing; the tests cover the caps themselves.
 bool IsRealWork(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
 
 class NullSink : public MessageSink {

@@ -65,6 +65,14 @@ Pixel MaskPixel(int index)
     return {level, level, level, 0xFF};
 }
 
+// The result of a write that failed; `error` learns why.
+int WriteFailed(const OutputFile& out, FileError* error)
+{
+    if (error != nullptr)
+        *error = out.Error();
+    return 0;
+}
+
 // Opens the file and writes both headers; false when it cannot be opened.
 bool StartBmp32(OutputFile& out, const CDibImage& image, const char* path)
 {
@@ -82,11 +90,11 @@ bool StartBmp32(OutputFile& out, const CDibImage& image, const char* path)
 }
 
 // Writes headers and rows, bottom row first; `pixelOf(x, y)` gives each pixel.
-template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* path, PixelOf pixelOf)
+template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* path, FileError* error, PixelOf pixelOf)
 {
     OutputFile out;
     if (!StartBmp32(out, image, path))
-        return 0;
+        return WriteFailed(out, error);
     const int width = image.GetWidth();
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
     for (int y = image.GetHeight() - 1; y >= 0; --y) {
@@ -96,7 +104,7 @@ template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* p
         }
         out.Write(row.data(), row.size());
     }
-    return out.Commit() ? 1 : 0;
+    return out.Commit() ? 1 : WriteFailed(out, error);
 }
 
 // At 8 bits every pixel is one of 256 values; look them up instead of
@@ -105,7 +113,7 @@ template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* p
 // of each value are copied as one, straight into the file's buffer, a
 // buffer's worth of pixels at a time.
 template <typename PixelOfIndex>
-int WriteBmp32Indexed(const CDibImage& image, const char* path, PixelOfIndex pixelOfIndex)
+int WriteBmp32Indexed(const CDibImage& image, const char* path, FileError* error, PixelOfIndex pixelOfIndex)
 {
     std::array<std::uint32_t, 256> table; // each entry's bytes in file order
     for (int i = 0; i < 256; ++i) {
@@ -114,7 +122,7 @@ int WriteBmp32Indexed(const CDibImage& image, const char* path, PixelOfIndex pix
     }
     OutputFile out;
     if (!StartBmp32(out, image, path))
-        return 0;
+        return WriteFailed(out, error);
     const int width = image.GetWidth();
     constexpr int kPixelsAtOnce = static_cast<int>(OutputFile::kBufferSize / 4);
     for (int y = image.GetHeight() - 1; y >= 0; --y) {
@@ -126,7 +134,7 @@ int WriteBmp32Indexed(const CDibImage& image, const char* path, PixelOfIndex pix
                 std::memcpy(dst + 4 * i, &table[row[x + i]], 4);
         }
     }
-    return out.Commit() ? 1 : 0;
+    return out.Commit() ? 1 : WriteFailed(out, error);
 }
 
 std::uint32_t TableColour(const CDibImage& image, int index)
@@ -139,19 +147,20 @@ std::uint32_t TableColour(const CDibImage& image, int index)
 
 } // namespace
 
-int CDibImage::WriteColorAlphaBmp(const char* path) const
+int CDibImage::WriteColorAlphaBmp(const char* path, FileError* error) const
 {
     if (GetBitCount() == 8)
-        return WriteBmp32Indexed(*this, path, [this](int i) { return ColourAlphaPixel(TableColour(*this, i), i); });
-    return WriteBmp32(*this, path,
+        return WriteBmp32Indexed(*this, path, error,
+                                 [this](int i) { return ColourAlphaPixel(TableColour(*this, i), i); });
+    return WriteBmp32(*this, path, error,
                       [this](int x, int y) { return ColourAlphaPixel(GetPixelColor(x, y), GetPixelIndex(x, y)); });
 }
 
-int CDibImage::WriteMaskBmp(const char* path) const
+int CDibImage::WriteMaskBmp(const char* path, FileError* error) const
 {
     if (GetBitCount() == 8)
-        return WriteBmp32Indexed(*this, path, [](int i) { return MaskPixel(i); });
-    return WriteBmp32(*this, path, [this](int x, int y) { return MaskPixel(GetPixelIndex(x, y)); });
+        return WriteBmp32Indexed(*this, path, error, [](int i) { return MaskPixel(i); });
+    return WriteBmp32(*this, path, error, [this](int x, int y) { return MaskPixel(GetPixelIndex(x, y)); });
 }
 
 } // namespace korvane

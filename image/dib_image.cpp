@@ -1,5 +1,6 @@
 #include "image/dib_image.hpp"
 
+#include "image/png_reader.hpp"
 #include "image/rle_decode.hpp"
 #include "platform/input_file.hpp"
 
@@ -25,6 +26,15 @@ bool IsSupportedBitCount(unsigned bits)
 
 } // namespace
 
+std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, unsigned bits)
+{
+    // Both sides are below 2^32, so neither product can overflow.
+    if (width * height > kMaxPixelCount)
+        return 0;
+    const std::uint64_t blockSize = platform::RowStride(static_cast<std::int64_t>(width), bits) * height;
+    return blockSize <= kMaxPixelBlockBytes ? blockSize : 0;
+}
+
 int CDibImage::Load(const char* path, std::uint64_t maxPixels)
 {
     Release();
@@ -35,17 +45,21 @@ int CDibImage::Load(const char* path, std::uint64_t maxPixels)
     m_oversize.reset();
 
     InputFile file;
-    if (path == nullptr || !file.Open(path))
-        return 0;
-    m_bLoaded = LoadFrom(file, maxPixels);
+    if (path != nullptr && file.Open(path))
+        m_bLoaded = LoadFrom(file, maxPixels);
+    m_loadError = m_bLoaded ? FileError{} : file.Error();
     return m_bLoaded;
 }
 
 int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
 {
     std::uint8_t fileHeader[kFileHeaderSize] = {};
-    if (file.Read(fileHeader, sizeof fileHeader) < 0)
+    const std::int64_t headerBytes = file.Read(fileHeader, sizeof fileHeader);
+    if (headerBytes < 0)
         return 0;
+    // A PNG is known by its signature, whatever the file's name.
+    if (IsPngSignature(fileHeader, static_cast<std::size_t>(headerBytes)))
+        return LoadPng(file, fileHeader, maxPixels);
     m_fileHeader = BITMAPFILEHEADER::Decode(fileHeader);
     if (m_fileHeader.bfType != kBmpSignature)
         return 0;
@@ -87,12 +101,11 @@ int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
             OversizePicture{static_cast<std::uint32_t>(h.biWidth), static_cast<std::uint32_t>(height), maxPixels};
         return 0;
     }
-    if (pixels > kMaxPixelCount)
+    const std::uint64_t blockSize =
+        CappedPixelBlockSize(static_cast<std::uint64_t>(h.biWidth), static_cast<std::uint64_t>(height), bits);
+    if (blockSize == 0)
         return 0;
     const std::uint64_t stride = platform::RowStride(h.biWidth, bits);
-    const std::uint64_t blockSize = stride * static_cast<std::uint64_t>(height);
-    if (blockSize > kMaxPixelBlockBytes)
-        return 0;
 
     std::uint32_t colours = 0;
     if (bits < 24) {

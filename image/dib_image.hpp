@@ -3,10 +3,11 @@
 // its colour table and pixel rows in zero-filled blocks. m_bLoaded alone tells
 // whether the rest is valid. The record makes no drawing objects: a face that
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
-// toolkit.
+// toolkit. A PNG file fills the same record as the BMP of the same picture.
 
 #include "image/picture_size.hpp"
 #include "platform/dib_format.hpp"
+#include "platform/file_error.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
@@ -18,6 +19,11 @@ class InputFile;
 
 namespace korvane {
 
+// The pixel block of a picture of width × height pixels at `bits` bits a
+// pixel (rows padded to 4 bytes), or 0 when the picture passes the caps of
+// picture_size.hpp.
+std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, unsigned bits);
+
 class CDibImage {
 public:
     CDibImage() = default;
@@ -25,15 +31,20 @@ public:
     CDibImage(const CDibImage&) = delete;
     CDibImage& operator=(const CDibImage&) = delete;
 
-    // Reads the BMP at `path` (handed to the file functions unchanged). Returns
-    // 1 when the file was read and is a picture this record can hold, 0
-    // otherwise; m_bLoaded equals the result. Releases a loaded record first,
-    // even if it then fails. A picture of more than `maxPixels` pixels is
-    // refused before anything large is taken, and Oversize() then says so;
-    // the caps of picture_size.hpp hold whatever the limit.
+    // Reads the BMP or PNG at `path` (handed to the file functions
+    // unchanged). Returns 1 when the file was read and is a picture this
+    // record can hold, 0 otherwise; m_bLoaded equals the result. Releases a
+    // loaded record first, even if it then fails. A picture of more than
+    // `maxPixels` pixels is refused before anything large is taken, and
+    // Oversize() then says so; the caps of picture_size.hpp hold whatever the
+    // limit. A palette PNG loads as an 8-bit picture whose colour count is
+    // its PLTE's entry count; any other PNG as a 24-bit one.
     int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
     // Set when the last Load refused the picture for its pixel count alone.
     const std::optional<OversizePicture>& Oversize() const { return m_oversize; }
+    // Why the last Load could not open or read the file; empty when it
+    // succeeded or failed on the file's content.
+    const platform::FileError& LoadError() const { return m_loadError; }
     // Empties a loaded record; an empty one is left alone.
     void Release();
 
@@ -64,9 +75,10 @@ public:
     // Write the picture as a 32-bit BMP with alpha (index 0 transparent) or as
     // its black-and-white mask. Return 1 when the whole file was written, 0
     // when the record is not loaded or the file could not be written; a
-    // target that could not be written keeps what it held.
-    int WriteColorAlphaBmp(const char* path) const;
-    int WriteMaskBmp(const char* path) const;
+    // target that could not be written keeps what it held, and `error`, when
+    // given, learns why the system refused it.
+    int WriteColorAlphaBmp(const char* path, platform::FileError* error = nullptr) const;
+    int WriteMaskBmp(const char* path, platform::FileError* error = nullptr) const;
 
     // The record's fields, in the order the design gives them; Load fills
     // them and the converters read the headers and the colour table.
@@ -82,8 +94,12 @@ public:
 
 private:
     int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
+    // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
+    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[platform::kFileHeaderSize],
+                std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
     std::optional<OversizePicture> m_oversize;
+    platform::FileError m_loadError;
 };
 
 } // namespace korvane

@@ -25,7 +25,6 @@
 #if defined(__linux__)
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <sys/mman.h>
 #endif
 
@@ -74,15 +73,18 @@ struct KeptBlock {
 };
 
 struct Keeper {
-    std::mutex mutex;
     int scopes = 0;
     std::array<KeptBlock, kMaxKept> blocks{};
     std::size_t count = 0; // blocks[0] is the oldest
 };
 
+// Each thread keeps its own blocks: the command line converts pictures on
+// several threads at once, each running converters one after the other as
+// the dialog does, and one shared set of four would be too few for all and
+// handed back and forth under a lock.
 Keeper& TheKeeper()
 {
-    static Keeper keeper;
+    thread_local Keeper keeper;
     return keeper;
 }
 
@@ -90,7 +92,6 @@ Keeper& TheKeeper()
 std::uint8_t* TakeKept(std::size_t mapped)
 {
     Keeper& k = TheKeeper();
-    std::lock_guard lock(k.mutex);
     for (std::size_t i = k.count; i-- > 0;) {
         if (k.blocks[i].mapped == mapped) {
             std::uint8_t* memory = k.blocks[i].memory;
@@ -160,9 +161,7 @@ void FreeBlock(std::uint8_t* memory, std::size_t bytes)
     }
     const std::size_t mapped = MappedSize(bytes);
     Keeper& k = TheKeeper();
-    std::unique_lock lock(k.mutex);
     if (k.scopes == 0) {
-        lock.unlock();
         Unmap(memory, mapped);
         return;
     }
@@ -175,33 +174,23 @@ void FreeBlock(std::uint8_t* memory, std::size_t bytes)
         --k.count;
     }
     k.blocks[k.count++] = KeptBlock{memory, mapped};
-    lock.unlock();
     if (oldest.memory != nullptr)
         Unmap(oldest.memory, oldest.mapped);
 }
 
 BlockReuse::BlockReuse()
 {
-    Keeper& k = TheKeeper();
-    std::lock_guard lock(k.mutex);
-    ++k.scopes;
+    ++TheKeeper().scopes;
 }
 
 BlockReuse::~BlockReuse()
 {
     Keeper& k = TheKeeper();
-    std::array<KeptBlock, kMaxKept> released{};
-    std::size_t count = 0;
-    {
-        std::lock_guard lock(k.mutex);
-        if (--k.scopes == 0) {
-            released = k.blocks;
-            count = k.count;
-            k.count = 0;
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        Unmap(released[i].memory, released[i].mapped);
+    if (--k.scopes > 0)
+        return;
+    for (std::size_t i = 0; i < k.count; ++i)
+        Unmap(k.blocks[i].memory, k.blocks[i].mapped);
+    k.count = 0;
 }
 
 #else

@@ -21,9 +21,10 @@ enum class Fill { kZero, kAny };
 std::uint8_t* AllocateBlock(std::size_t bytes, Fill fill);
 void FreeBlock(std::uint8_t* memory, std::size_t bytes);
 
-// While at least one of these lives, large blocks that are given back are
-// kept for reuse (a few of them); when the last one goes, the kept blocks go
-// back to the system.
+// While at least one of these lives on a thread, large blocks that the thread
+// gives back are kept for its reuse (a few of them); when the thread's last
+// one goes, its kept blocks go back to the system. Each thread hands its kept
+// blocks only to its own requests, so threads need not wait for each other.
 class BlockReuse {
 public:
     BlockReuse();

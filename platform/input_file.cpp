@@ -16,9 +16,13 @@ namespace korvane::platform {
 bool InputFile::Open(const char* path)
 {
     Close();
+    path_ = path;
+    error_ = {};
     HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = LastError(path_);
         return false;
+    }
     LARGE_INTEGER size{};
     size_ = GetFileSizeEx(h, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
     handle_ = h;
@@ -39,8 +43,10 @@ std::int64_t InputFile::Read(void* buffer, std::size_t size)
     while (done < size) {
         const DWORD chunk = static_cast<DWORD>(size - done < 0x40000000u ? size - done : 0x40000000u);
         DWORD got = 0;
-        if (!ReadFile(static_cast<HANDLE>(handle_), out + done, chunk, &got, nullptr))
+        if (!ReadFile(static_cast<HANDLE>(handle_), out + done, chunk, &got, nullptr)) {
+            error_ = LastError(path_);
             return -1;
+        }
         if (got == 0)
             break;
         done += got;
@@ -60,12 +66,17 @@ bool InputFile::Seek(std::uint64_t offset)
 bool InputFile::Open(const char* path)
 {
     Close();
+    path_ = path;
+    error_ = {};
     // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared again for reading.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = LastError(path_);
         return false;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        error_ = LastError(path_);
         ::close(fd);
         return false;
     }
@@ -93,6 +104,7 @@ std::int64_t InputFile::Read(void* buffer, std::size_t size)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            error_ = LastError(path_);
             return -1;
         }
         if (got == 0)

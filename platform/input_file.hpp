@@ -2,6 +2,8 @@
 // Sequential reading of a source file. On Windows the file is opened without
 // sharing, so a file that another program holds open cannot be read.
 
+#include "platform/file_error.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +30,9 @@ public:
     // The file's size in bytes when it was opened.
     std::uint64_t Size() const { return size_; }
 
+    // Why Open or Read failed last; empty when neither has.
+    const FileError& Error() const { return error_; }
+
 private:
 #if defined(_WIN32)
     void* handle_ = nullptr;
@@ -35,6 +40,8 @@ private:
     int fd_ = -1;
 #endif
     std::uint64_t size_ = 0;
+    std::string path_;
+    FileError error_;
 };
 
 } // namespace korvane::platform

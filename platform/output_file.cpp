@@ -57,6 +57,14 @@ void OutputFile::Flush()
     used_ = 0;
 }
 
+bool OutputFile::Fail(int code)
+{
+    // The first reason counts: clean-up after it may fail for its own.
+    if (!error_)
+        error_ = FileError{named_, code, {}};
+    return false;
+}
+
 #if defined(_WIN32)
 
 namespace {
@@ -84,23 +92,27 @@ bool OutputFile::Open(const std::string& path)
     Abandon();
     failed_ = false;
     used_ = 0;
+    named_ = path;
     target_ = path;
+    error_ = {};
     inPlace_ = false;
 
     // A folder or a read-only file at the target is refused, as opening it for
     // writing would be; the move alone would fail later, or not at all.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // The reason is the one Windows gives when either is opened for writing.
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-        return false;
+        return Fail(ERROR_ACCESS_DENIED);
 
     // Opening the target for writing, without changing it, shows whether it
     // could be written at all (access, a program holding it, a missing folder).
     HANDLE probe =
         CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return false;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return Fail(static_cast<int>(error));
     } else {
         const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
         const bool link = exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -108,8 +120,9 @@ bool OutputFile::Open(const std::string& path)
             // A device (NUL, CON) or a link: written in place, since replacing
             // it would change what it is. A linked file is emptied first.
             if (disk && !SetEndOfFile(probe)) {
+                const DWORD error = GetLastError();
                 CloseHandle(probe);
-                return false;
+                return Fail(static_cast<int>(error));
             }
             handle_ = probe;
             inPlace_ = true;
@@ -139,9 +152,9 @@ bool OutputFile::Open(const std::string& path)
         }
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return false;
+            return Fail(static_cast<int>(error));
     }
-    return false;
+    return Fail(ERROR_FILE_EXISTS);
 }
 
 void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
@@ -152,9 +165,11 @@ void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
         const DWORD chunk =
             static_cast<DWORD>(size - done < (std::size_t{1} << 30) ? size - done : (std::size_t{1} << 30));
         DWORD written = 0;
-        if (!WriteFile(static_cast<HANDLE>(handle_), bytes + done, chunk, &written, nullptr) || written == 0)
+        const bool ok = WriteFile(static_cast<HANDLE>(handle_), bytes + done, chunk, &written, nullptr) != 0;
+        if (!ok || written == 0) {
+            Fail(ok ? ERROR_WRITE_FAULT : LastErrorCode());
             failed_ = true;
-        else
+        } else
             done += written;
     }
 }
@@ -168,11 +183,15 @@ bool OutputFile::Commit()
         // Complete: it is to stay after all.
         FILE_DISPOSITION_INFO keep{};
         keep.DeleteFile = FALSE;
-        if (!SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileDispositionInfo, &keep, sizeof keep))
+        if (!SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileDispositionInfo, &keep, sizeof keep)) {
+            Fail(LastErrorCode());
             failed_ = true;
+        }
     }
     deletePending_ = false;
     const bool closed = CloseHandle(static_cast<HANDLE>(handle_)) != 0;
+    if (!closed)
+        Fail(LastErrorCode());
     handle_ = nullptr;
     if (failed_ || !closed) {
         failed_ = true;
@@ -184,6 +203,7 @@ bool OutputFile::Commit()
     }
     // Only now does the target change: the complete file takes its place.
     if (!inPlace_ && !MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        Fail(LastErrorCode());
         DeleteFileA(temp_.c_str());
         live_.Unregister();
         temp_.clear();
@@ -235,13 +255,15 @@ bool OutputFile::Open(const std::string& path)
     Abandon();
     failed_ = false;
     used_ = 0;
+    named_ = path;
     target_ = path;
+    error_ = {};
     inPlace_ = false;
 
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
-        return false;
+        return Fail(errno);
     if (exists && S_ISLNK(st.st_mode)) {
         // Writing through a link changes the file it names, as opening the
         // link would; that file is replaced like any other, so a failed write
@@ -256,13 +278,13 @@ bool OutputFile::Open(const std::string& path)
         }
     }
     if (exists && S_ISDIR(st.st_mode))
-        return false;
+        return Fail(EISDIR);
 
     // A device, a pipe or a link that names no file is written in place.
     if (exists && !S_ISREG(st.st_mode)) {
         inPlace_ = true;
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        return fd_ >= 0;
+        return fd_ >= 0 || Fail(errno);
     }
 
     if (exists) {
@@ -270,7 +292,7 @@ bool OutputFile::Open(const std::string& path)
         // the rename alone would replace even a read-only file.
         const int probe = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (probe < 0)
-            return false;
+            return Fail(errno);
         ::close(probe);
     }
 
@@ -280,7 +302,7 @@ bool OutputFile::Open(const std::string& path)
     if (!OpenUnnamed(folder)) {
         for (unsigned attempt = 0;; ++attempt) {
             if (attempt == 100)
-                return false;
+                return Fail(EEXIST);
             std::string temp = TempPathFor(target_, attempt);
             const SignalsHeld held; // no signal between making the file and registering it
             const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -291,7 +313,7 @@ bool OutputFile::Open(const std::string& path)
                 break;
             }
             if (errno != EEXIST)
-                return false;
+                return Fail(errno);
         }
     }
     if (exists) {
@@ -334,12 +356,12 @@ bool OutputFile::GiveName()
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno != EEXIST)
-        return false;
+        return Fail(errno);
     // An existing target is replaced in one step by a rename, which needs a
     // name to rename: the file gets a temporary one for that moment.
     for (unsigned attempt = 0;; ++attempt) {
         if (attempt == 100)
-            return false;
+            return Fail(EEXIST);
         std::string temp = TempPathFor(target_, attempt);
         const SignalsHeld held;
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -348,11 +370,13 @@ bool OutputFile::GiveName()
             break;
         }
         if (errno != EEXIST)
-            return false;
+            return Fail(errno);
     }
     const bool renamed = ::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!renamed)
+    if (!renamed) {
+        Fail(errno);
         ::unlink(temp_.c_str());
+    }
     live_.Unregister();
     temp_.clear();
     return renamed;
@@ -365,9 +389,10 @@ void OutputFile::WriteRaw(const std::uint8_t* bytes, std::size_t size)
         const ssize_t written = ::write(fd_, bytes + done, size - done);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            Fail(written < 0 ? errno : ENOSPC);
             failed_ = true;
-        else
+        } else
             done += static_cast<std::size_t>(written);
     }
 }
@@ -383,12 +408,16 @@ bool OutputFile::Commit()
         // from write() already.
         const bool named = !failed_ && GiveName();
         const bool closed = ::close(fd_) == 0;
+        if (!closed)
+            Fail(errno);
         fd_ = -1;
         unnamed_ = false;
         failed_ = !named || !closed;
         return !failed_;
     }
     const bool closed = ::close(fd_) == 0;
+    if (!closed)
+        Fail(errno);
     fd_ = -1;
     if (failed_ || !closed) {
         failed_ = true;
@@ -399,6 +428,7 @@ bool OutputFile::Commit()
         return false;
     }
     if (!inPlace_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Fail(errno);
         ::unlink(temp_.c_str());
         live_.Unregister();
         temp_.clear();

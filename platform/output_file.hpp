@@ -16,6 +16,8 @@
 
 #include "platform/live_temporaries.hpp"
 
+#include "platform/file_error.hpp"
+
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +61,10 @@ public:
     // temporary file is then removed and the old target keeps its bytes.
     bool Commit();
 
+    // Why the last Open or Commit failed: the target as the caller named it
+    // and the system's error code. Empty after a success.
+    const FileError& Error() const { return error_; }
+
     static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 
     // From now on, files are made as on a system without unnamed files: a
@@ -69,12 +75,15 @@ private:
     void Flush();
     void WriteRaw(const std::uint8_t* bytes, std::size_t size); // sets failed_ on error
     void Abandon();
+    bool Fail(int code); // keeps `code` as the reason for the target; returns false
 
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;
     bool failed_ = false;
     bool inPlace_ = false;
+    std::string named_; // the target as the caller named it
     std::string target_;
+    FileError error_;
     std::string temp_; // the temporary's name while it has one
     LiveTemporary live_;
 #if defined(_WIN32)

@@ -27,6 +27,43 @@ std::size_t FolderPartLength(std::string_view path)
     return folder;
 }
 
+namespace {
+
+std::wstring Wide(std::string_view text)
+{
+    const int size = static_cast<int>(text.size());
+    const int count = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), count);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    const int size = static_cast<int>(wide.size());
+    const int count = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), count, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace
+
+std::string PathToUtf8(std::string_view path)
+{
+    return path.empty() ? std::string() : Utf8(Wide(path));
+}
+
+std::string FileNameKey(std::string_view name)
+{
+    if (name.empty())
+        return {};
+    std::wstring wide = Wide(name);
+    // Windows' file systems match names without regard to case.
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return Utf8(wide);
+}
+
 bool IsFolder(const char* path)
 {
     const DWORD attributes = GetFileAttributesA(path);
@@ -39,6 +76,16 @@ std::size_t FolderPartLength(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+std::string PathToUtf8(std::string_view path)
+{
+    return std::string(path);
+}
+
+std::string FileNameKey(std::string_view name)
+{
+    return std::string(name);
 }
 
 bool IsFolder(const char* path)

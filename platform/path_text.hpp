@@ -5,6 +5,7 @@
 // "\": in "ソ" (0x83 0x5C) that byte is part of the character, not a separator.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace korvane::platform {
@@ -13,6 +14,16 @@ namespace korvane::platform {
 // path names a file in the current folder. On Windows "\", "/" and the ":" of
 // a drive ("C:name") end a folder part; elsewhere only "/" does.
 std::size_t FolderPartLength(std::string_view path);
+
+// `path` as UTF-8, for showing it with the program's texts: converted from the
+// ANSI code page on Windows, unchanged elsewhere (file names there are bytes,
+// and UTF-8 by custom).
+std::string PathToUtf8(std::string_view path);
+
+// A key under which two file names compare equal when they name the same file
+// in one folder: the name itself on POSIX systems, whose names are bytes; on
+// Windows, whose names ignore case, the name upper-cased.
+std::string FileNameKey(std::string_view name);
 
 // Whether `path` names an existing folder (following links).
 bool IsFolder(const char* path);

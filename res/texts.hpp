@@ -15,8 +15,9 @@ inline constexpr const char* kBmpReadFailed = "BMPファイルの読み込みで
 inline constexpr const char* kNot256Colours = "256色のBMPを指定してください。";
 inline constexpr const char* kWidthNot512Or1024 = "幅が512pixelもしくは1024pixelのBMPを指定してください。";
 
-// The file picker's filters: BMP files first, every file as the alternative.
-inline constexpr const char* kBmpFilter = "BMPファイル (*.bmp)";
+// The file picker's filters: the pictures it takes (BMP and PNG) first, every
+// file as the alternative.
+inline constexpr const char* kPictureFilter = "BMP・PNGファイル (*.bmp *.png)";
 inline constexpr const char* kAllFilesFilter = "すべてのファイル (*)";
 
 } // namespace korvane::res::texts

@@ -40,7 +40,7 @@ rm -rf "$work" && mkdir -p "$work"
 # ---- The Debian package -----------------------------------------------------
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins libstdc++6; do
+for needed in libqt6widgets6 qt6-qpa-plugins libstdc++6 libspng0; do
   grep -q "\b$needed\b" <<< "$depends" || fail "the package does not depend on $needed: $depends"
 done
 

@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev                    # the dialog
+  libspng-dev                     # PNG input (Windows uses its own imaging component)
   fonts-ipafont-gothic            # a Japanese Gothic face for the dialog
   imagemagick python3 python3-pil # BMPs written by other programs, for the tests
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer)
@@ -18,7 +19,9 @@ packages=(
   xvfb x11-utils                  # the installed dialog shown on a virtual screen
 )
 # Wine is installed with the packages it recommends (its loader script and
-# support libraries), as it is tested.
+# support libraries), as it is tested. Its imaging component, which reads PNG
+# input for korvane.exe, comes with it (libpng inside, zlib from
+# libz-mingw-w64, a dependency of libwine).
 windows_packages=(
   g++-mingw-w64-x86-64 # the cross compiler, with the posix thread model
   googletest           # GoogleTest's sources, built with the cross compiler

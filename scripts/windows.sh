@@ -11,8 +11,9 @@ bash scripts/setup.sh windows
 cmake --preset windows -G Ninja > /dev/null
 cmake --build --preset windows -j2
 
-# Each program self-contained: only DLLs that come with Windows. The dialog
-# adds the drawing, common control, COM and shell libraries.
+# Each program self-contained: only DLLs that come with Windows. Both read PNG
+# pictures through COM and the Windows Imaging Component; the dialog adds the
+# drawing, common control and shell libraries.
 check_imports() {
   local exe=$1 allowed=$2 imports
   imports=$(x86_64-w64-mingw32-objdump -p "build/windows/$exe" | sed -n 's/^\s*DLL Name: //p')
@@ -24,9 +25,9 @@ check_imports() {
   done
   echo "windows: $exe imports only $(echo $imports)"
 }
-system="kernel32.dll msvcrt.dll user32.dll advapi32.dll shell32.dll ws2_32.dll"
+system="kernel32.dll msvcrt.dll user32.dll advapi32.dll shell32.dll ws2_32.dll ole32.dll windowscodecs.dll"
 check_imports korvane.exe "$system"
-check_imports korvane-gui.exe "$system gdi32.dll comctl32.dll ole32.dll uxtheme.dll comdlg32.dll"
+check_imports korvane-gui.exe "$system gdi32.dll comctl32.dll uxtheme.dll comdlg32.dll"
 
 # Wine in the build's own prefix, on a virtual screen for the dialog's tests.
 source scripts/wine.sh

@@ -16,7 +16,8 @@
 namespace korvane::ui {
 
 // One entry of the file picker's type list: what the user reads, and the
-// pattern of the names it shows ("*.bmp").
+// patterns of the names it shows, separated by ";" ("*.bmp;*.png"). Qt reads
+// the patterns from the label's parentheses.
 struct FileFilter {
     const char* label;
     const char* pattern;

@@ -32,9 +32,9 @@ constexpr CheckField kCheckFields[] = {
     {res::kIdTextRl, &ConversionRequest::m_bOutTextRl}, {res::kIdTransBmp, &ConversionRequest::m_bOutTransBmp},
 };
 
-// BMP files first, every file as the alternative.
-constexpr FileFilter kBmpFilters[] = {
-    {res::texts::kBmpFilter, "*.bmp"},
+// The pictures the loader takes (BMP and PNG) first, every file as the alternative.
+constexpr FileFilter kPictureFilters[] = {
+    {res::texts::kPictureFilter, "*.bmp;*.png"},
     {res::texts::kAllFilesFilter, "*"},
 };
 
@@ -85,7 +85,7 @@ void MainDialogLogic::BrowseBmp()
 {
     ExchangeData(Exchange::ToMembers);
     const std::optional<std::string> chosen =
-        services_.GetOpenFileName(face_.OwnerWindow(), StartFolder(m_request.m_strBmpPath), kBmpFilters);
+        services_.GetOpenFileName(face_.OwnerWindow(), StartFolder(m_request.m_strBmpPath), kPictureFilters);
     if (chosen)
         PickBmp(*chosen);
 }

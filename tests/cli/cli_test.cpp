@@ -1,9 +1,8 @@
 // The built command line, run as a separate process on real files: what it
 // writes, what it says on stderr, and its exit status.
 
+#include "cli_run.hpp"
 #include "res/project_version.hpp"
-#include "support/bmp_builder.hpp"
-#include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +15,23 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
+using test::EightBit;
+using test::Korvane;
+using test::KorvaneWithFileLimit;
+using test::Result;
 
-using Result = test::ProgramRun;
-using test::RunProgram;
-
-Result Korvane(std::vector<std::string> args, const std::string& cwd = {})
-{
-    args.insert(args.begin(), KORVANE_EXE);
-    return RunProgram(args, cwd);
-}
-
-// Runs korvane with files limited to `kib` KiB and SIGXFSZ ignored, so a
-// write past the limit fails with EFBIG instead of killing the process.
-Result KorvaneWithFileLimit(int kib, std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"/bin/bash", "-c",
-                               "ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; exec \"$0\" \"$@\"", KORVANE_EXE});
-    return RunProgram(args);
-}
-
+const std::string kSynopsis = "Usage: korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...\n";
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
-const std::string kNot256 = "256色のBMPファイルを指定してください。\n";
-const std::string kGrpFailed = "GRPファイルのファイルを新規作成できませんでした。\n";
+const std::string kNot256 = "256色のBMPファイルを指定してください。";
+const std::string kGrpFailed = "GRPファイルのファイルを新規作成できませんでした。";
 
-test::BmpSpec EightBit(int width, int height)
+// A failure line: the source, the kind's option, the message and, when the
+// system refused a file, that file and the system's reason.
+std::string Line(const std::string& source, const std::string& option, const std::string& message,
+                 const std::string& cause = {})
 {
-    test::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.palette = test::GreyPalette(256);
-    spec.palette[1] = {255, 128, 0, 0};
-    for (int i = 0; i < width * height; ++i)
-        spec.pixels.push_back(static_cast<std::uint32_t>(i % 7));
-    return spec;
+    return "korvane: " + source + ": " + option + ": " + message + (cause.empty() ? "" : " (" + cause + ")") + "\n";
 }
 
 TEST(Cli, WritesExactlyTheFilesOfTheChosenKinds)
@@ -112,8 +94,7 @@ TEST_P(UsageError, ExitsTwoWithTheUsageTextAndWritesNothing)
     EXPECT_EQ(r.status, 2);
     // The error and the synopsis, not the whole help text.
     EXPECT_EQ(r.err.rfind("korvane: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\nUsage: korvane [options] BMP\nTry 'korvane --help' for more information.\n"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("\n" + kSynopsis + "Try 'korvane --help' for more information.\n"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(cwd.List(), Names{"in.bmp"});
@@ -162,7 +143,7 @@ TEST(Cli, ANonEightBitBmpFailsWithExitOneAndWritesNothing)
     test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
     const Result r = Korvane({"--flat16", "-o", out.path(), src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kNot256 + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + kFailed);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(out.List().empty());
 }
@@ -174,7 +155,8 @@ TEST(Cli, AMissingOutputFolderFailsWithTheGrpMessage)
     test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
     const Result r = Korvane({"--flat16", "-o", out / "missing", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kGrpFailed + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kGrpFailed, out / "missing/in.GRP: No such file or directory") +
+                         kFailed);
     EXPECT_TRUE(out.List().empty());
 }
 
@@ -188,7 +170,7 @@ TEST(Cli, AWriteErrorKeepsTheOldFileAndLeavesNoTemporaryFile)
 
     const Result r = KorvaneWithFileLimit(4, {"--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kGrpFailed + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kGrpFailed, out / "PIC.GRP: File too large") + kFailed);
     EXPECT_EQ(test::ReadFile(out / "PIC.GRP"), old);
     EXPECT_EQ(out.List(), Names{"PIC.GRP"}); // no ".korvane-" file, no palette
 
@@ -205,8 +187,14 @@ TEST(Cli, KindsRunInTheFixedOrderWhateverTheOrderGiven)
     test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
     const Result r = Korvane({"--trans-bmp", "--rl16", "--flat256", "-o", out / "missing", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kGrpFailed + "16色RLファイルを新規作成できませんでした。\n" +
-                         "透過BMPのファイルを新規作成できませんでした。\n" + kFailed);
+    const std::string source = src / "in.bmp";
+    const std::string missing = ": No such file or directory";
+    EXPECT_EQ(r.err, Line(source, "--flat256", kGrpFailed, out / "missing/in.GRP" + missing) +
+                         Line(source, "--rl16", "16色RLファイルを新規作成できませんでした。",
+                              out / "missing/in_16.RL" + missing) +
+                         Line(source, "--trans-bmp", "透過BMPのファイルを新規作成できませんでした。",
+                              out / "missing/in_F.bmp" + missing) +
+                         kFailed);
 }
 
 TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)
@@ -220,7 +208,7 @@ TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)
     test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
     const Result r = Korvane({"--trans-bmp", "--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(kNot256, 0), 0u) << r.err;
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + kFailed);
     EXPECT_EQ(out.List(), (Names{"PIC_F.bmp", "PIC_F_a.bmp"}));
 }
 
@@ -279,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, StoredOtherwise,
                                          Variant{"GapBeforeTheRows", [](test::BmpSpec& s) { s.gapBeforeRows = 10; }}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-const std::string kOutputIsSource = "出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。\n";
+const std::string kOutputIsSource = "出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。";
 
 // The 54 bytes of a header that declares a picture of `width` × `height` at 8 bits.
 Bytes ForgedHeader(std::int32_t width, std::int32_t height)
@@ -299,9 +287,11 @@ TEST(Cli, APictureOverTheLimitIsRefusedWithALineThatSaysWhy)
     test::WriteFile(cwd / "big.bmp", ForgedHeader(32767, 32767));
     const Result r = Korvane({"--all", "big.bmp"}, cwd.path());
     EXPECT_EQ(r.status, 1);
+    // One line says why and how to allow it, then each kind's own line.
     std::string expected = "korvane: big.bmp: 32767 × 32767 pixels is more than the limit of 67108864 (--max-pixels)\n";
-    for (int i = 0; i < 5; ++i)
-        expected += kNot256;
+    for (const char* option : {"--flat16", "--flat256", "--rl16", "--rl256", "--text-rl"})
+        expected += Line("big.bmp", option, kNot256);
+    expected += Line("big.bmp", "--trans-bmp", "BMPファイルの読み込みでエラーが発生しました。");
     EXPECT_EQ(r.err, expected + kFailed);
     EXPECT_EQ(cwd.List(), Names{"big.bmp"});
 }
@@ -312,8 +302,8 @@ TEST(Cli, MaxPixelsMovesTheLimitBothWays)
     test::WriteFile(cwd / "in.bmp", test::BuildBmp(EightBit(3, 2)));
     const Result under = Korvane({"--flat16", "--max-pixels", "5", "in.bmp"}, cwd.path());
     EXPECT_EQ(under.status, 1);
-    EXPECT_EQ(under.err,
-              "korvane: in.bmp: 3 × 2 pixels is more than the limit of 5 (--max-pixels)\n" + kNot256 + kFailed);
+    EXPECT_EQ(under.err, "korvane: in.bmp: 3 × 2 pixels is more than the limit of 5 (--max-pixels)\n" +
+                             Line("in.bmp", "--flat16", kNot256) + kFailed);
     EXPECT_EQ(cwd.List(), Names{"in.bmp"});
 
     const Result at = Korvane({"--flat16", "--max-pixels=6", "in.bmp"}, cwd.path());
@@ -329,7 +319,7 @@ TEST(Cli, ASourceNamedLikeATargetIsLeftAloneAndTheRunFails)
     test::WriteFile(cwd / "x_F.bmp", picture);
     const Result all = Korvane({"--all", "-n", "x", "x_F.bmp"}, cwd.path());
     EXPECT_EQ(all.status, 1);
-    EXPECT_EQ(all.err, kOutputIsSource + kFailed);
+    EXPECT_EQ(all.err, Line("x_F.bmp", "--trans-bmp", kOutputIsSource, "./x_F.bmp: is the source itself") + kFailed);
     EXPECT_EQ(test::ReadFile(cwd / "x_F.bmp"), picture);
     EXPECT_EQ(cwd.List(),
               (Names{"x.GRP", "x.PAL", "x.TRL", "x_16.PAL", "x_16.RL", "x_256.PAL", "x_256.RL", "x_F.bmp"}));
@@ -339,7 +329,7 @@ TEST(Cli, ASourceNamedLikeATargetIsLeftAloneAndTheRunFails)
     test::WriteFile(cwd / "y.GRP", picture);
     const Result flat = Korvane({"--flat16", "y.GRP"}, cwd.path());
     EXPECT_EQ(flat.status, 1);
-    EXPECT_EQ(flat.err, kOutputIsSource + kFailed);
+    EXPECT_EQ(flat.err, Line("y.GRP", "--flat16", kOutputIsSource, "./y.GRP: is the source itself") + kFailed);
     EXPECT_EQ(test::ReadFile(cwd / "y.GRP"), picture);
     EXPECT_FALSE(test::FileExists(cwd / "y_16.PAL"));
 }

@@ -6,7 +6,9 @@
 #include "convert/messages.hpp"
 
 #include <bitset>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 
 namespace korvane::test {
 namespace {
@@ -114,6 +116,73 @@ TEST_F(ConvertCommand, NoneTicked)
     EXPECT_TRUE(sink_.messages.empty());
     EXPECT_TRUE(OutputNames().empty());
     EXPECT_EQ(FinalMessage(outcome.lastResult), messages::kConvertFailed);
+}
+
+// A sink that keeps, beside the texts a message box would show, what the
+// command line is told of each failure.
+class ContextSink : public MessageSink {
+public:
+    struct Entry {
+        std::optional<korvane::Kind> kind;
+        std::string message;
+        platform::FileError cause;
+        bool quiet;
+    };
+    void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+    void ReportFailure(const Failure& failure) override
+    {
+        failures.push_back({failure.kind, std::string(failure.message), failure.cause, failure.quiet});
+        MessageSink::ReportFailure(failure);
+    }
+    Messages shown;
+    std::vector<Entry> failures;
+};
+
+TEST_F(ConvertCommand, FailuresCarryTheirKindAndTheFileTheSystemRefused)
+{
+    TickAll();
+    Messages texts;
+    for (const Kind& kind : kKinds) {
+        std::filesystem::create_directory(Out(kind.blockedSuffix));
+        texts.emplace_back(kind.message);
+    }
+    ContextSink sink;
+    RunConverters(request_, sink);
+    EXPECT_EQ(sink.shown, texts); // a message box shows the text alone
+    ASSERT_EQ(sink.failures.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(sink.failures[i].kind, kKindsInOrder[i]);
+        EXPECT_EQ(sink.failures[i].message, texts[i]);
+        EXPECT_EQ(sink.failures[i].cause.path, Out(kKinds[i].blockedSuffix));
+        EXPECT_NE(sink.failures[i].cause.code, 0);
+        EXPECT_FALSE(sink.failures[i].quiet);
+    }
+}
+
+TEST_F(ConvertCommand, AMissingSourceIsReportedWithTheSystemsReason)
+{
+#if defined(_WIN32)
+    constexpr int kNotFound = 2; // ERROR_FILE_NOT_FOUND
+#else
+    constexpr int kNotFound = ENOENT;
+#endif
+    TickAll();
+    request_.m_strBmpPath = dir_ / "gone.bmp";
+    ContextSink sink;
+    RunConverters(request_, sink);
+    // The message boxes: five of the 8-bit kinds' message; the transparent
+    // pair shows none, as it never has.
+    EXPECT_EQ(sink.shown, Messages(5, std::string(messages::kNot256ColourBmp)));
+    ASSERT_EQ(sink.failures.size(), 6u);
+    for (const ContextSink::Entry& failure : sink.failures) {
+        EXPECT_EQ(failure.cause.path, request_.m_strBmpPath);
+        EXPECT_EQ(failure.cause.code, kNotFound);
+    }
+    EXPECT_EQ(sink.failures.back().kind, korvane::Kind::kTransBmp);
+    EXPECT_EQ(sink.failures.back().message, messages::kBmpReadFailed);
+    EXPECT_TRUE(sink.failures.back().quiet);
+    EXPECT_FALSE(platform::ErrorCodeText(kNotFound).empty());
 }
 
 // Every subset of the six kinds, each kind made to fail with a message of its

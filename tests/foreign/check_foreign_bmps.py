@@ -2,7 +2,9 @@
 """Runs korvane on BMP files written by Pillow and ImageMagick and checks what
 it writes against what those programs read.
 
-    check_foreign_bmps.py KORVANE_EXE
+    check_foreign_bmps.py KORVANE_EXE [RUNNER...]
+
+RUNNER is what runs the program, if anything does: Wine, for korvane.exe.
 
 For each 8-bit file: korvane --all, then the .GRP against the indices Pillow
 reads from the source, the _16.PAL and _256.PAL against Pillow's palette, and
@@ -67,8 +69,21 @@ def read_back(path, reader, width, height):
     return read_rgba_magick(path, width, height)
 
 
-def run_korvane(exe, args):
-    return subprocess.run([exe] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+# What runs korvane, before the program itself: nothing, or Wine.
+RUNNER = []
+
+
+def run_korvane(exe, kinds, source, out):
+    """korvane KINDS -o OUT -n PIC SOURCE, run in the source's folder with the
+    paths relative to it, so that they mean the same to a Windows program
+    under Wine. Its lines end in LF, whatever the system."""
+    folder = os.path.dirname(source)
+    result = subprocess.run(RUNNER + [exe] + kinds + ["-o", os.path.relpath(out, folder), "-n", "PIC",
+                                                     os.path.basename(source)],
+                            cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    result.stdout = result.stdout.replace(b"\r\n", b"\n")
+    result.stderr = result.stderr.replace(b"\r\n", b"\n")
+    return result
 
 
 def header_is_as_meant(f):
@@ -91,14 +106,16 @@ def check_indexed(exe, f, out):
     palette = [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
     check(0 in indices and any(indices), f"{f['name']}: needs pixels of index 0 and of others")
 
-    result = run_korvane(exe, ["--all", "-o", out, "-n", "PIC", f["path"]])
+    result = run_korvane(exe, ["--all"], f["path"], out)
     err = result.stderr.decode("utf-8", "replace")
     if width % 16 == 0:
         check(result.returncode == 0 and err == "", f"{f['name']}: exit {result.returncode}, stderr {err!r}")
         check(result.stdout.decode() == DONE, f"{f['name']}: stdout {result.stdout!r}")
     else:
         # Only the text-plane kind needs a width that is a multiple of 16.
-        check(result.returncode == 1 and err == WIDTH_NOT_16 + FAILED,
+        # Its failure line names the picture and the kind's option.
+        line = f"korvane: {os.path.basename(f['path'])}: --text-rl: {WIDTH_NOT_16}"
+        check(result.returncode == 1 and err == line + FAILED,
               f"{f['name']}: exit {result.returncode}, stderr {err!r}")
 
     def read(suffix):
@@ -123,7 +140,7 @@ def check_indexed(exe, f, out):
 
 
 def check_colour(exe, f, out):
-    result = run_korvane(exe, ["--trans-bmp", "-o", out, "-n", "PIC", f["path"]])
+    result = run_korvane(exe, ["--trans-bmp"], f["path"], out)
     err = result.stderr.decode("utf-8", "replace")
     check(result.returncode == 0 and err == "", f"{f['name']}: exit {result.returncode}, stderr {err!r}")
     h = foreign.header(f["path"])
@@ -138,9 +155,10 @@ def check_colour(exe, f, out):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: check_foreign_bmps.py KORVANE_EXE")
+    if len(sys.argv) < 2:
+        sys.exit("usage: check_foreign_bmps.py KORVANE_EXE [RUNNER...]")
     exe = os.path.abspath(sys.argv[1])
+    RUNNER[:] = sys.argv[2:]
     with tempfile.TemporaryDirectory(prefix="korvane-foreign-") as folder:
         files = foreign.make_all(folder)
         for f in files:

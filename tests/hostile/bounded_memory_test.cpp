@@ -41,9 +41,17 @@ long TinyPictureMemoryKiB()
     return peak;
 }
 
-// The picture's size as the header at the usual place declares it.
+// The picture's size as the header at the usual place declares it: a PNG's
+// IHDR, big-endian, or a BMP's info header.
 std::string DeclaredSize(const std::vector<std::uint8_t>& b)
 {
+    if (b.size() >= 24 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
+        const auto be32 = [&b](std::size_t at) {
+            return (std::uint64_t{b[at]} << 24) | (std::uint64_t{b[at + 1]} << 16) | (std::uint64_t{b[at + 2]} << 8) |
+                   b[at + 3];
+        };
+        return std::to_string(be32(16)) + " × " + std::to_string(be32(20));
+    }
     const auto le32 = [&b](std::size_t at) {
         return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
                                          (static_cast<std::uint32_t>(b[at + 3]) << 24));
@@ -65,11 +73,13 @@ TEST_P(RefusedBeforeLoading, InBoundedMemoryWithALineThatSaysWhy)
 
     const test::CliRun run = test::RunKorvane(Arguments(source, out, c.maxPixels));
     EXPECT_EQ(run.exitCode, 1);
-    std::vector<std::string> expected(5, std::string(messages::kNot256ColourBmp));
+    std::vector<std::string> expected;
     if (c.expect.refusedForSize)
-        expected.insert(expected.begin(), "korvane: " + source + ": " + DeclaredSize(c.bytes) +
-                                              " pixels is more than the limit of " + std::to_string(c.maxPixels) +
-                                              " (--max-pixels)");
+        expected.push_back("korvane: " + source + ": " + DeclaredSize(c.bytes) + " pixels is more than the limit of " +
+                           std::to_string(c.maxPixels) + " (--max-pixels)");
+    for (const char* option : {"--flat16", "--flat256", "--rl16", "--rl256", "--text-rl"})
+        expected.push_back("korvane: " + source + ": " + option + ": " + std::string(messages::kNot256ColourBmp));
+    expected.push_back("korvane: " + source + ": --trans-bmp: " + std::string(messages::kBmpReadFailed));
     expected.emplace_back(messages::kConvertFailed);
     EXPECT_EQ(run.ErrLines(), expected);
     EXPECT_FALSE(std::filesystem::exists(out));

@@ -93,18 +93,19 @@ struct SourceCase {
     std::string name;
     bool needsPermissions; // a mode of 000 stops only a user without root's rights
     void (*make)(const std::string& path);
+    std::string reason; // the system's, when it refused the file; empty when the bytes are at fault
 };
 
 const SourceCase kSourceCases[] = {
-    {"Folder", false, [](const std::string& p) { std::filesystem::create_directory(p); }},
     {"Unreadable", true,
      [](const std::string& p) {
          test::WriteFile(p, test::ReferenceBmp());
          ::chmod(p.c_str(), 0);
-     }},
-    {"Missing", false, [](const std::string&) {}},
-    {"Empty", false, [](const std::string& p) { test::WriteFile(p, {}); }},
-    {"OneByte", false, [](const std::string& p) { test::WriteFile(p, {'B'}); }},
+     },
+     "Permission denied"},
+    {"Missing", false, [](const std::string&) {}, "No such file or directory"},
+    {"Empty", false, [](const std::string& p) { test::WriteFile(p, {}); }, ""},
+    {"OneByte", false, [](const std::string& p) { test::WriteFile(p, {'B'}); }, ""},
 };
 
 class UnreadableSource : public testing::TestWithParam<SourceCase> {};
@@ -122,7 +123,14 @@ TEST_P(UnreadableSource, EveryKindRefusesIt)
     // As root a mode of 000 is no obstacle, so the program runs as "nobody".
     const test::CliRun run =
         test::RunKorvane({"--all", "-o", out, "-n", "OUT", source}, {0, GetParam().needsPermissions});
-    std::vector<std::string> expected(5, std::string(messages::kNot256ColourBmp));
+    // Each kind says so, with the system's reason where it refused the file;
+    // the transparent pair, which reads any BMP, in words of its own.
+    const std::string reason = GetParam().reason.empty() ? "" : " (" + source + ": " + GetParam().reason + ")";
+    std::vector<std::string> expected;
+    for (const char* option : {"--flat16", "--flat256", "--rl16", "--rl256", "--text-rl"})
+        expected.push_back("korvane: " + source + ": " + option + ": " + std::string(messages::kNot256ColourBmp) +
+                           reason);
+    expected.push_back("korvane: " + source + ": --trans-bmp: " + std::string(messages::kBmpReadFailed) + reason);
     expected.emplace_back(messages::kConvertFailed);
     EXPECT_EQ(run.ErrLines(), expected);
     EXPECT_EQ(run.exitCode, 1);
@@ -135,6 +143,22 @@ std::string SourceName(const testing::TestParamInfo<SourceCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UnreadableSource, testing::ValuesIn(kSourceCases), SourceName);
+
+// A folder given to the command line stands for the pictures in it; a
+// folder's path in the dialog's path field reaches the converters, and each
+// refuses it as it refuses a bad BMP.
+TEST(FolderAsSource, EveryConverterRefusesIt)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "in.bmp");
+    const std::string out = dir / "out";
+    std::filesystem::create_directory(out);
+    test::RecordingSink sink;
+    const ConvertOutcome outcome = RunConverters(AllKinds(dir / "in.bmp", out), sink);
+    EXPECT_EQ(sink.messages, std::vector<std::string>(5, std::string(messages::kNot256ColourBmp)));
+    EXPECT_EQ(outcome.failed, 6);
+    EXPECT_TRUE(Listing(out).empty());
+}
 
 } // namespace
 } // namespace korvane

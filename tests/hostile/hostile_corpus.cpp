@@ -2,6 +2,7 @@
 
 #include "convert/messages.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/png_builder.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -213,6 +214,88 @@ void AddCutShortCases(std::vector<HostileCase>& cases)
     }
 }
 
+// PNG files: each kind of picture against the BMP of the same picture, and
+// damaged files, which are refused whole.
+void AddPngCases(std::vector<HostileCase>& cases)
+{
+    // The reference picture (16 × 2, every pixel another index), its table
+    // without the reserved bytes, which a PNG has no place for.
+    std::vector<Rgb> colours = ReferencePalette();
+    for (Rgb& c : colours)
+        c.reserved = 0;
+    const auto palettePng = [&](std::uint8_t depth, std::size_t entries) {
+        PngSpec png;
+        png.width = 16;
+        png.height = 2;
+        png.bitDepth = depth;
+        png.palette.assign(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(entries));
+        for (std::uint32_t i = 0; i < 32; ++i)
+            png.pixels.push_back((i * 8) % (1u << depth));
+        return png;
+    };
+    const auto bmpOf = [](const PngSpec& png) {
+        BmpSpec bmp;
+        bmp.width = static_cast<std::int32_t>(png.width);
+        bmp.height = static_cast<std::int32_t>(png.height);
+        bmp.palette = png.palette;
+        bmp.clrUsed = static_cast<std::uint32_t>(png.palette.size());
+        bmp.pixels = png.pixels;
+        return BuildBmp(bmp);
+    };
+    for (const std::uint8_t depth : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}, std::uint8_t{8}}) {
+        // Short PLTEs below 8 bits, so that the palettes' later words are 0.
+        const PngSpec png = palettePng(depth, depth == 8 ? 256 : (1u << depth) - 1);
+        cases.push_back({"png-palette-" + std::to_string(depth),
+                         "a palette PNG converts as the 8-bit BMP of its indices and PLTE", BuildPng(png),
+                         ConvertedAs(bmpOf(png))});
+    }
+    {
+        PngSpec png;
+        png.width = 16;
+        png.height = 2;
+        png.colourType = 2;
+        BmpSpec bmp;
+        bmp.width = 16;
+        bmp.height = 2;
+        bmp.bitCount = 24;
+        for (std::uint32_t i = 0; i < 32; ++i)
+            png.pixels.push_back(i * 0x070503);
+        bmp.pixels = png.pixels;
+        cases.push_back({"png-colour", "a colour PNG loads at 24 bits: only the transparent pair takes it",
+                         BuildPng(png), TransparentOnlyAs(BuildBmp(bmp))});
+    }
+
+    const Bytes whole = BuildPng(palettePng(8, 256));
+    const std::size_t idat = PngChunkAt(whole, "IDAT");
+    const auto damaged = [&](std::string name, std::string why, std::size_t at, std::uint8_t flip) {
+        Bytes b = whole;
+        b[at] ^= flip;
+        cases.push_back({std::move(name), std::move(why), std::move(b), Refused()});
+    };
+    damaged("png-bad-crc", "a PNG whose image data does not match its CRC is refused", idat + 20, 0x10);
+    damaged("png-bad-signature", "a PNG signature with one byte wrong is neither PNG nor BMP", 1, 0x20);
+    {
+        Bytes b = whole;
+        b[idat + 8] = 0x79; // not deflate
+        FixPngCrc(b, idat);
+        cases.push_back({"png-bad-zlib", "a PNG whose image data is not a zlib stream is refused", b, Refused()});
+    }
+    cases.push_back({"png-cut-in-image-data", "a PNG cut short inside its image data is refused",
+                     Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(idat + 20)), Refused()});
+    cases.push_back({"png-without-end", "a PNG without its IEND chunk is refused",
+                     Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(PngChunkAt(whole, "IEND"))),
+                     Refused()});
+    {
+        Bytes b = whole;
+        const std::uint8_t side[4] = {0x00, 0x01, 0x00, 0x00}; // 65536 × 65536: 2^32 pixels
+        std::copy_n(side, 4, b.begin() + 16);
+        std::copy_n(side, 4, b.begin() + 20);
+        FixPngCrc(b, 8);
+        cases.push_back({"png-over-cap", "a PNG header declaring more than the caps is refused before decoding", b,
+                         RefusedForSize()});
+    }
+}
+
 } // namespace
 
 std::string CaseTestName(const HostileCase& c)
@@ -408,6 +491,7 @@ std::vector<HostileCase> HostileCorpus()
     add("empty", "an empty file is refused", {}, Refused());
     add("one-byte", "a 1-byte file is refused", {'B'}, Refused());
     add("not-bm", "a file that does not start with \"BM\" is refused", patched(0, 0x4142, 2), Refused());
+    AddPngCases(cases);
     return cases;
 }
 

@@ -1,7 +1,7 @@
 // Writes that fail: a file size limit, a full disk, a read-only target, a
 // folder or a link at the target, a missing output folder. Every kind is
 // requested through the command line; each case says which kinds fail, with
-// which message, and which old targets must keep their bytes. Every other
+// which message, file and reason, and which old targets must keep their bytes. Every other
 // target must hold exactly what a run without the fault writes, and no
 // temporary file may be left anywhere.
 
@@ -80,6 +80,15 @@ const std::map<std::string, Bytes>& FreshOutputs()
 
 enum class Setting { Plain, FileSizeLimit, DiskFull, MissingFolder };
 
+// One failure line: the kind's option, its message, and the target the
+// system refused with its reason.
+struct Expected {
+    std::string_view option;
+    std::string_view message;
+    std::string target;
+    std::string_view reason;
+};
+
 struct FaultCase {
     std::string name;
     Setting setting = Setting::Plain;
@@ -87,11 +96,17 @@ struct FaultCase {
     std::vector<std::string> folders;  // targets taken by an empty folder
     std::vector<std::string> links;    // targets that are links to old files in another folder
     std::vector<std::string> dangling; // targets that are links into a missing folder
-    std::vector<std::string_view> messages;
+    std::vector<Expected> failures;
     std::vector<std::string> keepOld; // targets that must keep their old bytes (or stay absent)
 };
 
 using namespace messages;
+
+constexpr std::string_view kTooLarge = "File too large";
+constexpr std::string_view kNoSpace = "No space left on device";
+constexpr std::string_view kDenied = "Permission denied";
+constexpr std::string_view kIsFolder = "Is a directory";
+constexpr std::string_view kNotFound = "No such file or directory";
 
 const FaultCase kCases[] = {
     {"FileSizeLimit",
@@ -100,7 +115,9 @@ const FaultCase kCases[] = {
      {},
      {},
      {},
-     {kGrpCreateFailed, kGrpCreateFailed, kTransBmpCreateFailed},
+     {{"--flat16", kGrpCreateFailed, "OUT.GRP", kTooLarge},
+      {"--flat256", kGrpCreateFailed, "OUT.GRP", kTooLarge},
+      {"--trans-bmp", kTransBmpCreateFailed, "OUT_F.bmp", kTooLarge}},
      {"OUT.GRP", "OUT_16.PAL", "OUT_256.PAL", "OUT_F.bmp", "OUT_F_a.bmp"}},
     {"DiskFull",
      Setting::DiskFull,
@@ -108,7 +125,9 @@ const FaultCase kCases[] = {
      {},
      {},
      {},
-     {kGrpCreateFailed, kGrpCreateFailed, kTransBmpCreateFailed},
+     {{"--flat16", kGrpCreateFailed, "OUT.GRP", kNoSpace},
+      {"--flat256", kGrpCreateFailed, "OUT.GRP", kNoSpace},
+      {"--trans-bmp", kTransBmpCreateFailed, "OUT_F.bmp", kNoSpace}},
      {"OUT.GRP", "OUT_16.PAL", "OUT_256.PAL", "OUT_F.bmp", "OUT_F_a.bmp"}},
     {"ReadOnlyTarget",
      Setting::Plain,
@@ -116,7 +135,9 @@ const FaultCase kCases[] = {
      {},
      {},
      {},
-     {kGrpCreateFailed, kGrpCreateFailed, kTextPalCreateFailed},
+     {{"--flat16", kGrpCreateFailed, "OUT.GRP", kDenied},
+      {"--flat256", kGrpCreateFailed, "OUT.GRP", kDenied},
+      {"--text-rl", kTextPalCreateFailed, "OUT.PAL", kDenied}},
      {"OUT.GRP", "OUT_16.PAL", "OUT_256.PAL", "OUT.PAL"}},
     {"FolderAtTarget",
      Setting::Plain,
@@ -124,7 +145,8 @@ const FaultCase kCases[] = {
      {"OUT_16.RL", "OUT_F.bmp"},
      {},
      {},
-     {kRl16CreateFailed, kTransBmpCreateFailed},
+     {{"--rl16", kRl16CreateFailed, "OUT_16.RL", kIsFolder},
+      {"--trans-bmp", kTransBmpCreateFailed, "OUT_F.bmp", kIsFolder}},
      {"OUT_16.RL", "OUT_F.bmp"}},
     {"MissingFolder",
      Setting::MissingFolder,
@@ -132,8 +154,12 @@ const FaultCase kCases[] = {
      {},
      {},
      {},
-     {kGrpCreateFailed, kGrpCreateFailed, kRl16CreateFailed, kRl256CreateFailed, kTrlCreateFailed,
-      kTransBmpCreateFailed},
+     {{"--flat16", kGrpCreateFailed, "OUT.GRP", kNotFound},
+      {"--flat256", kGrpCreateFailed, "OUT.GRP", kNotFound},
+      {"--rl16", kRl16CreateFailed, "OUT_16.RL", kNotFound},
+      {"--rl256", kRl256CreateFailed, "OUT_256.RL", kNotFound},
+      {"--text-rl", kTrlCreateFailed, "OUT.TRL", kNotFound},
+      {"--trans-bmp", kTransBmpCreateFailed, "OUT_F.bmp", kNotFound}},
      kTargets},
     {"LinkWithFileSizeLimit",
      Setting::FileSizeLimit,
@@ -141,7 +167,10 @@ const FaultCase kCases[] = {
      {},
      {"OUT.GRP", "OUT_F.bmp", "OUT_256.RL"},
      {"OUT_16.RL"},
-     {kGrpCreateFailed, kGrpCreateFailed, kRl16CreateFailed, kTransBmpCreateFailed},
+     {{"--flat16", kGrpCreateFailed, "OUT.GRP", kTooLarge},
+      {"--flat256", kGrpCreateFailed, "OUT.GRP", kTooLarge},
+      {"--rl16", kRl16CreateFailed, "OUT_16.RL", kNotFound},
+      {"--trans-bmp", kTransBmpCreateFailed, "OUT_F.bmp", kTooLarge}},
      {"OUT.GRP", "OUT_16.PAL", "OUT_256.PAL", "OUT_16.RL", "OUT_F.bmp", "OUT_F_a.bmp"}},
 };
 
@@ -248,7 +277,10 @@ TEST_P(WriteFault, FailingKindsReportAndKeepTheOldBytes)
     limits.dropRoot = !c.readOnly.empty();
     const test::CliRun run = test::RunKorvane({"--all", "-o", out, "-n", "OUT", source}, limits);
 
-    std::vector<std::string> expected(c.messages.begin(), c.messages.end());
+    std::vector<std::string> expected;
+    for (const Expected& e : c.failures)
+        expected.push_back("korvane: " + source + ": " + std::string(e.option) + ": " + std::string(e.message) + " (" +
+                           out + "/" + e.target + ": " + std::string(e.reason) + ")");
     expected.emplace_back(kConvertFailed);
     EXPECT_EQ(run.ErrLines(), expected);
     EXPECT_EQ(run.exitCode, 1);

@@ -59,11 +59,11 @@ for section in EXAMPLES; do
 done
 grep -q "Exit status:" <<< "$korvane_page" || fail "korvane(1) says nothing of the exit status"
 
-# bash completion: the options from --help, folders after -o, BMPs otherwise.
+# bash completion: the options from --help, folders after -o, BMPs and PNGs otherwise.
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
 mkdir "$work/sub"
-touch "$work/a.bmp" "$work/B.BMP" "$work/c.png"
+touch "$work/a.bmp" "$work/B.BMP" "$work/c.png" "$work/d.txt"
 complete_line() {
   (
     cd "$work"
@@ -85,8 +85,8 @@ for option in $(help_options "$prefix/bin/korvane"); do
 done
 [ "$(complete_line korvane --fl | tr '\n' ' ')" = "--flat16 --flat256 " ] || fail "completion of --fl: $(complete_line korvane --fl)"
 [ "$(complete_line korvane -o '' | tr '\n' ' ')" = "sub " ] || fail "completion after -o: $(complete_line korvane -o '')"
-[ "$(complete_line korvane --all '' | tr '\n' ' ')" = "B.BMP a.bmp sub " ] ||
-  fail "completion of a BMP: $(complete_line korvane --all '')"
+[ "$(complete_line korvane --all '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
+  fail "completion of a picture: $(complete_line korvane --all '')"
 
 if [ "$gui" = 1 ]; then
   [ "$("$prefix/bin/korvane-gui" --version)" = "korvane-gui $number" ] || fail "korvane-gui --version"

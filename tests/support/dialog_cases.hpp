@@ -8,6 +8,7 @@
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/png_builder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,41 @@ inline BmpSpec PlainBmp(int width, int height, std::uint16_t bitCount)
     return spec;
 }
 
+// An 8-bit picture of 16 colours, which a PNG packs 4 bits a pixel.
+inline BmpSpec SixteenColours(int width, int height)
+{
+    BmpSpec spec = PlainBmp(width, height, 8);
+    spec.palette.resize(16);
+    spec.clrUsed = 16;
+    return spec;
+}
+
+// The picture of `spec` as a PNG: a palette PNG of the fewest bits a pixel
+// that hold its palette at 8 bits, a colour PNG at 24.
+inline std::vector<std::uint8_t> PngOf(const BmpSpec& spec)
+{
+    PngSpec png;
+    png.width = static_cast<std::uint32_t>(spec.width);
+    png.height = static_cast<std::uint32_t>(spec.height);
+    png.pixels = spec.pixels;
+    if (spec.bitCount == 24) {
+        png.colourType = 2;
+    } else {
+        png.palette = spec.palette;
+        while (png.bitDepth > 1 && spec.palette.size() <= (1u << (png.bitDepth / 2)))
+            png.bitDepth = static_cast<std::uint8_t>(png.bitDepth / 2);
+    }
+    return BuildPng(png);
+}
+
+// What is written as the picked file: the case's picture as a BMP or as a
+// PNG, a damaged PNG of it (a wrong CRC), or a text.
+enum class Written { kBmp, kPng, kDamagedPng, kText };
+
 struct BrowseCase {
     const char* name;
-    BmpSpec spec;        // written as the picked file
-    bool notABmp;        // write text instead of the BMP
+    BmpSpec spec; // the picture picked
+    Written written;
     const char* message; // nullptr: accepted without a word
     // When set, the header declares this height while the file holds only
     // the rows of `spec`, as a forged header does.
@@ -41,21 +73,45 @@ struct BrowseCase {
 };
 
 inline const BrowseCase kBrowseCases[] = {
-    {"TwentyFourBit", PlainBmp(512, 4, 24), false, res::texts::kNot256Colours},
-    {"FourBit", PlainBmp(512, 4, 4), false, res::texts::kNot256Colours},
-    {"Width640", PlainBmp(640, 4, 8), false, res::texts::kWidthNot512Or1024},
-    {"Width513", PlainBmp(513, 4, 8), false, res::texts::kWidthNot512Or1024},
-    {"NotABmp", {}, true, res::texts::kBmpReadFailed},
-    {"Width512Height2000", PlainBmp(512, 2000, 8), false, nullptr},
-    {"Width1024Height1", PlainBmp(1024, 1, 8), false, nullptr},
+    {"TwentyFourBit", PlainBmp(512, 4, 24), Written::kBmp, res::texts::kNot256Colours},
+    {"FourBit", PlainBmp(512, 4, 4), Written::kBmp, res::texts::kNot256Colours},
+    {"Width640", PlainBmp(640, 4, 8), Written::kBmp, res::texts::kWidthNot512Or1024},
+    {"Width513", PlainBmp(513, 4, 8), Written::kBmp, res::texts::kWidthNot512Or1024},
+    {"NotABmp", {}, Written::kText, res::texts::kBmpReadFailed},
+    {"Width512Height2000", PlainBmp(512, 2000, 8), Written::kBmp, nullptr},
+    {"Width1024Height1", PlainBmp(1024, 1, 8), Written::kBmp, nullptr},
     // 1024 × 65537 is past the loader's pixel limit: refused as unreadable.
-    {"OverThePixelLimit", PlainBmp(1024, 1, 8), false, res::texts::kBmpReadFailed, 65537},
+    {"OverThePixelLimit", PlainBmp(1024, 1, 8), Written::kBmp, res::texts::kBmpReadFailed, 65537},
+    // A palette PNG is an 8-bit picture, whatever its bits a pixel; any
+    // other PNG a picture of colours.
+    {"PalettePng4Bits512", SixteenColours(512, 4), Written::kPng, nullptr},
+    {"PalettePng8Bits1024", PlainBmp(1024, 2, 8), Written::kPng, nullptr},
+    {"PalettePngWidth640", SixteenColours(640, 4), Written::kPng, res::texts::kWidthNot512Or1024},
+    {"ColourPng512", PlainBmp(512, 4, 24), Written::kPng, res::texts::kNot256Colours},
+    {"DamagedPng512", PlainBmp(512, 4, 8), Written::kDamagedPng, res::texts::kBmpReadFailed},
+    {"PngOverThePixelLimit", PlainBmp(1024, 1, 8), Written::kPng, res::texts::kBmpReadFailed, 65537},
 };
 
 inline std::vector<std::uint8_t> BrowseCaseBytes(const BrowseCase& c)
 {
-    if (c.notABmp)
+    switch (c.written) {
+    case Written::kText:
         return {'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'};
+    case Written::kPng:
+    case Written::kDamagedPng: {
+        std::vector<std::uint8_t> png = PngOf(c.spec);
+        if (c.written == Written::kDamagedPng)
+            png[PngChunkAt(png, "IDAT") + 9] ^= 0x01;
+        if (c.declaredHeight != 0) { // IHDR's height, big-endian, and the chunk's CRC
+            for (std::size_t i = 0; i < 4; ++i)
+                png[20 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.declaredHeight) >> (24 - 8 * i));
+            FixPngCrc(png, 8);
+        }
+        return png;
+    }
+    default:
+        break;
+    }
     std::vector<std::uint8_t> bytes = BuildBmp(c.spec);
     if (c.declaredHeight != 0) {
         for (std::size_t i = 0; i < 4; ++i)
@@ -134,6 +190,14 @@ inline BmpSpec QuadrantBmp(int width, int height)
         }
     }
     return spec;
+}
+
+// The quadrants as a palette PNG of 4 bits a pixel (a PLTE of 5 entries).
+inline std::vector<std::uint8_t> QuadrantPng(int width, int height)
+{
+    BmpSpec quadrants = QuadrantBmp(width, height);
+    quadrants.palette.resize(5);
+    return PngOf(quadrants);
 }
 
 // The template's tab stops in tab order.

@@ -31,7 +31,8 @@ namespace korvane::test {
 
 template <typename FaceTest> void ExpectBrowseOutcome(FaceTest& t, const BrowseCase& c)
 {
-    const std::string path = t.dir / "picked.bmp";
+    const bool png = c.written == Written::kPng || c.written == Written::kDamagedPng;
+    const std::string path = t.dir / (png ? "picked.png" : "picked.bmp");
     WriteFile(path, BrowseCaseBytes(c));
 
     t.BrowseBmp(path);
@@ -98,7 +99,7 @@ template <typename FaceTest> void ExpectCancellingChangesNothingButTakesTheTexts
 }
 
 // The file picker opens in the folder the path text names, or in the folder
-// of the file it names, and offers BMP files first, every file second.
+// of the file it names, and offers BMP and PNG files first, every file second.
 template <typename FaceTest> void ExpectFilePickerStartFoldersAndFilters(FaceTest& t)
 {
 #if defined(_WIN32)
@@ -123,7 +124,7 @@ template <typename FaceTest> void ExpectFilePickerStartFoldersAndFilters(FaceTes
         EXPECT_EQ(t.services.fileFolderAsked, folder) << text;
     }
     ASSERT_EQ(t.services.filtersAsked.size(), 2u);
-    EXPECT_EQ(t.services.filtersAsked[0], (ui::FileFilter{res::texts::kBmpFilter, "*.bmp"}));
+    EXPECT_EQ(t.services.filtersAsked[0], (ui::FileFilter{res::texts::kPictureFilter, "*.bmp;*.png"}));
     EXPECT_EQ(t.services.filtersAsked[1], (ui::FileFilter{res::texts::kAllFilesFilter, "*"}));
 }
 

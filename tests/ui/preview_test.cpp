@@ -27,6 +27,21 @@ TEST_P(PreviewPicture, ShowsThePictureInsideItsRectangleAndNothingPastIt)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PreviewPicture, ::testing::ValuesIn(kPictureSizes), CaseName<PictureSize>);
 
+using PreviewPng = DialogTest;
+
+// A palette PNG, 4 bits a pixel, shows as its 8-bit picture.
+TEST_F(PreviewPng, ShowsAPalettePngsPicture)
+{
+    const QImage before = dialog->grab().toImage();
+    WriteFile(dir / "quadrants.png", QuadrantPng(512, 512));
+    BrowseBmp(dir / "quadrants.png");
+    ASSERT_TRUE(services.messages.empty());
+    const QImage shot = dialog->grab().toImage();
+    ExpectQuadrantsFill(
+        ui::PreviewRect(512, 512), [&](int x, int y) { return shot.pixel(x, y); },
+        [&](int x, int y) { return before.pixel(x, y); });
+}
+
 using PreviewRepaint = DialogTest;
 
 // Without an image, as before the first pick or after a refused one, a repaint

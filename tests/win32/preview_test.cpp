@@ -27,6 +27,23 @@ TEST_P(PreviewPicture, ShowsThePictureInsideItsRectangleAndNothingPastIt)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PreviewPicture, ::testing::ValuesIn(kPictureSizes), CaseName<PictureSize>);
 
+using PreviewPng = Win32DialogTest;
+
+// A palette PNG, 4 bits a pixel, read by the Windows Imaging Component, shows
+// as its 8-bit picture.
+TEST_F(PreviewPng, ShowsAPalettePngsPicture)
+{
+    const ClientPicture before(hwnd);
+    WriteFile(dir / "quadrants.png", QuadrantPng(512, 512));
+    BrowseBmp(dir / "quadrants.png");
+    ASSERT_TRUE(services.messages.empty());
+    const ClientPicture shot(hwnd);
+    ASSERT_TRUE(dialog->PreviewClientRect().has_value());
+    ExpectQuadrantsFill(
+        *dialog->PreviewClientRect(), [&](int x, int y) { return shot.Pixel(x, y); },
+        [&](int x, int y) { return before.Pixel(x, y); });
+}
+
 using PreviewRepaint = Win32DialogTest;
 
 // Without an image, as before the first pick or after a refused one, the box

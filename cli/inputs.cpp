@@ -1,0 +1,216 @@
+#include "cli/inputs.hpp"
+
+#include "cli/options.hpp"
+#include "platform/folder_list.hpp"
+#include "platform/path_text.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace korvane::cli {
+
+namespace {
+
+// The extensions of the files a folder stands for, in lower case.
+constexpr std::string_view kPictureExtensions[] = {".bmp", ".png"};
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view lowerEnding)
+{
+    if (text.size() < lowerEnding.size())
+        return false;
+    const std::string_view end = text.substr(text.size() - lowerEnding.size());
+    return std::equal(end.begin(), end.end(), lowerEnding.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+// A name found in `folder`, joined to it as the folder was given.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (platform::FolderPartLength(folder) == folder.size())
+        return folder + name; // empty, or ending in a separator
+    return folder + kPathSeparator + name;
+}
+
+// Name order: as the system compares names (ignoring case on Windows), then
+// byte by byte so that the order is total.
+void SortByName(std::vector<std::string>& names)
+{
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names)
+        keyed.emplace_back(platform::FileNameKey(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& [key, name] : keyed)
+        names.push_back(std::move(name));
+}
+
+void ScanFolder(const std::string& folder, Inputs& result)
+{
+    std::vector<std::string> names;
+    platform::FileError error;
+    if (!platform::ListFiles(folder, names, error)) {
+        result.failures.push_back(platform::PathToUtf8(folder) + ": cannot read the folder (" +
+                                  platform::DescribeFileError(error) + ")");
+        return;
+    }
+    std::erase_if(names, [](const std::string& name) { return !IsPictureFileName(name); });
+    SortByName(names);
+    if (names.empty()) {
+        result.notes.push_back(platform::PathToUtf8(folder) + ": no BMP or PNG file in this folder");
+        return;
+    }
+
+    // Every name that an output of a picture of this folder would have, with
+    // that picture: a file of such a name was most likely written by an
+    // earlier run into this folder, and converting it would pile up
+    // NAME_F_F.bmp and the like with every run.
+    std::map<std::string, const std::string*> outputOf;
+    for (const std::string& name : names) {
+        const std::string stem = DefaultBaseName(name);
+        for (const Kind kind : kKindsInOrder) {
+            for (const std::string_view suffix : KindSuffixes(kind))
+                outputOf.emplace(platform::FileNameKey(stem + std::string(suffix)), &name);
+        }
+    }
+    for (const std::string& name : names) {
+        const auto owner = outputOf.find(platform::FileNameKey(name));
+        if (owner != outputOf.end() && owner->second != &name) {
+            result.notes.push_back(platform::PathToUtf8(InFolder(folder, name)) +
+                                   ": skipped: named like an output of " +
+                                   platform::PathToUtf8(InFolder(folder, *owner->second)));
+            continue;
+        }
+        result.pictures.push_back({InFolder(folder, name), DefaultBaseName(name)});
+    }
+}
+
+void AddInput(const std::string& input, Inputs& result)
+{
+    if (platform::IsFolder(input.c_str()))
+        ScanFolder(input, result);
+    else
+        result.pictures.push_back({input, DefaultBaseName(input)});
+}
+
+#if defined(_WIN32)
+
+bool HasWildcard(std::string_view text)
+{
+    // Neither byte can be the second byte of a double-byte character.
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
+// Whether UTF-8 `name` matches UTF-8 `pattern`, where * stands for any run
+// of characters and ? for one character.
+bool Matches(std::string_view pattern, std::string_view name)
+{
+    const auto characterLength = [](std::string_view text, std::size_t at) {
+        std::size_t n = 1;
+        while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+            ++n;
+        return n;
+    };
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starP = std::string_view::npos; // the last * seen, and where its run ends for now
+    std::size_t starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = ++p;
+            starN = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += characterLength(name, n);
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP;
+            starN += characterLength(name, starN);
+            n = starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// What a pattern stands for, as a shell would expand it: the matching
+// entries in name order. The system's search also matches the short (8.3)
+// names, so "*.bmp" would find "a.bmpx" through "A~1.BMP"; only matches of
+// the long name count.
+void ExpandWildcard(const std::string& pattern, Inputs& result)
+{
+    const std::size_t folderLength = platform::FolderPartLength(pattern);
+    const std::string folder = pattern.substr(0, folderLength);
+    const std::string namePattern = platform::FileNameKey(pattern.substr(folderLength));
+    std::vector<std::string> names = platform::MatchWildcard(pattern);
+    std::erase_if(names, [&](const std::string& name) { return !Matches(namePattern, platform::FileNameKey(name)); });
+    if (names.empty()) {
+        result.failures.push_back(platform::PathToUtf8(pattern) + ": no file matches");
+        return;
+    }
+    SortByName(names);
+    for (const std::string& name : names)
+        AddInput(folder + name, result);
+}
+
+#endif
+
+} // namespace
+
+bool IsPictureFileName(std::string_view name)
+{
+    if (name.empty() || name.front() == '.')
+        return false;
+    for (const std::string_view extension : kPictureExtensions) {
+        if (name.size() > extension.size() && EndsWithIgnoringCase(name, extension))
+            return true;
+    }
+    return false;
+}
+
+Inputs ResolveInputs(const std::vector<std::string>& inputs)
+{
+    Inputs result;
+    for (const std::string& input : inputs) {
+#if defined(_WIN32)
+        if (HasWildcard(input)) {
+            ExpandWildcard(input, result);
+            continue;
+        }
+#endif
+        AddInput(input, result);
+    }
+    return result;
+}
+
+std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
+{
+    std::map<std::string, std::size_t> writer; // output name's key -> picture
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        for (const Kind kind : kKindsInOrder) {
+            if (!(kinds.*KindFlag(kind)))
+                continue;
+            for (const std::string_view suffix : KindSuffixes(kind)) {
+                const std::string name = pictures[i].baseName + std::string(suffix);
+                const auto [other, added] = writer.emplace(platform::FileNameKey(name), i);
+                if (!added && other->second != i) {
+                    ConversionRequest where = kinds;
+                    where.m_strBaseName = pictures[i].baseName;
+                    return platform::PathToUtf8(pictures[other->second].path) + " and " +
+                           platform::PathToUtf8(pictures[i].path) + " would both write " +
+                           platform::PathToUtf8(OutputPath(where, suffix)) +
+                           "; convert them into different folders (-o) or in separate runs";
+                }
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace korvane::cli

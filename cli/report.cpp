@@ -1,0 +1,110 @@
+#include "cli/report.hpp"
+
+#include "cli/console_text.hpp"
+#include "cli/options.hpp"
+#include "platform/path_text.hpp"
+
+#include <cstdio>
+
+namespace korvane::cli {
+
+void PictureSink::ShowOversize(const OversizePicture& picture)
+{
+    if (oversizeShown_)
+        return;
+    oversizeShown_ = true;
+    entries_.push_back({std::to_string(picture.width) + " × " + std::to_string(picture.height) +
+                            " pixels is more than the limit of " + std::to_string(picture.limit) + " (--max-pixels)",
+                        std::nullopt,
+                        {}});
+}
+
+std::string FailureLine(const std::string& source, const PictureSink::Entry& entry)
+{
+    std::string line = "korvane: " + platform::PathToUtf8(source) + ": ";
+    if (entry.kind)
+        line += std::string(KindOption(*entry.kind)) + ": ";
+    line += entry.message;
+    if (entry.cause)
+        line += " (" + platform::DescribeFileError(entry.cause) + ")";
+    return line;
+}
+
+RunReport::RunReport(const Settings& settings)
+    : settings_(settings), waiting_(settings.pictures), done_(settings.pictures, false)
+{
+    settings_.progress = settings.progress && settings.pictures > 1 && !settings.quiet;
+}
+
+void RunReport::Note(const std::string& text)
+{
+    if (settings_.quiet)
+        return;
+    const std::lock_guard lock(mutex_);
+    PrintLine("korvane: " + text);
+}
+
+void RunReport::InputFailed(const std::string& text)
+{
+    const std::lock_guard lock(mutex_);
+    inputFailed_ = true;
+    PrintLine("korvane: " + text);
+}
+
+void RunReport::Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries,
+                         bool failed)
+{
+    const std::lock_guard lock(mutex_);
+    // Formatted here, under the lock: the system's error texts may share a buffer.
+    for (const PictureSink::Entry& entry : entries)
+        waiting_[index].push_back(FailureLine(source, entry));
+    done_[index] = true;
+    ++finished_;
+    if (failed)
+        ++failedPictures_;
+    for (; printed_ < done_.size() && done_[printed_]; ++printed_) {
+        for (const std::string& line : waiting_[printed_])
+            PrintLine(line);
+        waiting_[printed_] = {};
+    }
+    if (settings_.progress)
+        DrawProgress();
+}
+
+void RunReport::Summarise()
+{
+    const std::lock_guard lock(mutex_);
+    if (settings_.quiet)
+        return;
+    PrintLine("korvane: " + std::to_string(finished_ - failedPictures_) + " of " + std::to_string(settings_.pictures) +
+              " pictures converted, " + std::to_string(failedPictures_) + " with a failed kind");
+    settings_.progress = false;
+    progressWidth_ = 0;
+}
+
+bool RunReport::AnyFailure() const
+{
+    const std::lock_guard lock(mutex_);
+    return inputFailed_ || failedPictures_ > 0;
+}
+
+void RunReport::PrintLine(const std::string& line)
+{
+    if (progressWidth_ > 0) {
+        // Blank the progress line; Finished draws it again below the new lines.
+        WriteText(stderr, "\r" + std::string(progressWidth_, ' ') + "\r");
+        progressWidth_ = 0;
+    }
+    WriteText(stderr, line + "\n");
+}
+
+void RunReport::DrawProgress()
+{
+    const std::string text =
+        "korvane: " + std::to_string(finished_) + " of " + std::to_string(settings_.pictures) + " pictures done";
+    WriteText(stderr, "\r" + text);
+    progressWidth_ = text.size();
+    std::fflush(stderr);
+}
+
+} // namespace korvane::cli

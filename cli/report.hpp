@@ -1,0 +1,85 @@
+#pragma once
+// What a run says on stderr: a line for each failure, naming the picture, the
+// kind's option, the program's message and, where the system refused a file,
+// the file and the system's reason; notes on files left out; with several
+// pictures a progress line (on a terminal only) and a summary. Pictures may
+// finish in any order on several threads; their lines come out in the order
+// of the pictures all the same, so a run's report does not depend on -j.
+
+#include "convert/message_sink.hpp"
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane::cli {
+
+// Collects the failures of one picture while it is converted, on one thread.
+class PictureSink final : public MessageSink {
+public:
+    struct Entry {
+        std::string message;
+        std::optional<Kind> kind;
+        platform::FileError cause;
+    };
+
+    void ShowMessage(std::string_view text) override { ReportFailure({.message = text}); }
+    void ReportFailure(const Failure& failure) override
+    {
+        entries_.push_back({std::string(failure.message), failure.kind, failure.cause});
+    }
+    // Every kind refuses the same picture: one line, before the kinds' own,
+    // says why and how to allow it.
+    void ShowOversize(const OversizePicture& picture) override;
+    std::vector<Entry> Take() { return std::move(entries_); }
+
+private:
+    std::vector<Entry> entries_;
+    bool oversizeShown_ = false;
+};
+
+// "korvane: SOURCE: --kind: message (path: reason)", UTF-8.
+std::string FailureLine(const std::string& source, const PictureSink::Entry& entry);
+
+class RunReport {
+public:
+    struct Settings {
+        std::size_t pictures = 0;
+        bool quiet = false;    // failures only: no notes, progress or summary
+        bool progress = false; // stderr is a terminal: show a progress line
+    };
+    explicit RunReport(const Settings& settings);
+
+    // A note before the run ("korvane: " + text), left out when quiet.
+    void Note(const std::string& text);
+    // An INPUT that gave no picture because it could not be read; the run fails.
+    void InputFailed(const std::string& text);
+
+    // Picture `index` (of source `source`) is done; `failed` when a kind of it
+    // failed. Its lines come out once every picture before it has come out.
+    // Safe to call from several threads at once.
+    void Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries, bool failed);
+
+    // The summary line of a run of several pictures (nothing when quiet).
+    void Summarise();
+
+    bool AnyFailure() const;
+
+private:
+    void PrintLine(const std::string& line); // clears the progress line first
+    void DrawProgress();
+
+    Settings settings_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::string>> waiting_; // lines of finished pictures not yet printed
+    std::vector<bool> done_;
+    std::size_t printed_ = 0;  // pictures whose lines are out
+    std::size_t finished_ = 0; // pictures done
+    std::size_t failedPictures_ = 0;
+    bool inputFailed_ = false;
+    std::size_t progressWidth_ = 0; // characters of the progress line on screen
+};
+
+} // namespace korvane::cli

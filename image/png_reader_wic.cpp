@@ -1,0 +1,272 @@
+// DecodePng through the Windows Imaging Component (windowscodecs.dll, part of
+// Windows). The decoder reads the already open source file through a small
+// stream, so the file stays opened once, without sharing.
+
+#include "image/png_crc.hpp"
+#include "image/png_reader.hpp"
+#include "platform/input_file.hpp"
+
+#include <windows.h>
+
+#include <objidl.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+std::uint32_t Be32(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Wine's decoder ignores CRCs and stops reading after the image data, and
+// Windows' own need not judge a damaged file as libspng does. So every chunk
+// up to IEND is checked here first: the file must hold it whole, with its CRC
+// right. What follows IEND is not read, as libspng does not read it.
+bool ChunksAreWhole(platform::InputFile& file)
+{
+    if (!file.Seek(sizeof kPngSignature))
+        return false;
+    std::array<std::uint8_t, 64 * 1024> buffer{};
+    for (;;) {
+        std::uint8_t head[8]; // length, type
+        if (file.Read(head, sizeof head) != sizeof head)
+            return false;
+        const std::uint32_t length = Be32(head);
+        if (length > 0x7FFFFFFF) // the format's limit
+            return false;
+        std::uint32_t crc = UpdatePngCrc(kPngCrcStart, head + 4, 4);
+        for (std::uint32_t left = length; left > 0;) {
+            const std::size_t n = std::min<std::size_t>(left, buffer.size());
+            if (file.Read(buffer.data(), n) != static_cast<std::int64_t>(n))
+                return false;
+            crc = UpdatePngCrc(crc, buffer.data(), n);
+            left -= static_cast<std::uint32_t>(n);
+        }
+        std::uint8_t stored[4];
+        if (file.Read(stored, sizeof stored) != sizeof stored || FinishPngCrc(crc) != Be32(stored))
+            return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return true;
+    }
+}
+
+// The source file as a read-only COM stream: what the decoder needs of one
+// is reading, seeking and the size.
+class FileStream final : public IStream {
+public:
+    explicit FileStream(platform::InputFile& file) : file_(file) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(ISequentialStream) || iid == __uuidof(IStream)) {
+            *object = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override
+    {
+        const std::int64_t got = file_.Read(buffer, size);
+        if (got < 0)
+            return STG_E_READFAULT;
+        position_ += static_cast<std::uint64_t>(got);
+        if (read != nullptr)
+            *read = static_cast<ULONG>(got);
+        return static_cast<ULONG>(got) == size ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
+    {
+        std::int64_t base = 0;
+        switch (origin) {
+        case STREAM_SEEK_SET:
+            break;
+        case STREAM_SEEK_CUR:
+            base = static_cast<std::int64_t>(position_);
+            break;
+        case STREAM_SEEK_END:
+            base = static_cast<std::int64_t>(file_.Size());
+            break;
+        default:
+            return STG_E_INVALIDFUNCTION;
+        }
+        const std::int64_t to = base + move.QuadPart;
+        if (to < 0)
+            return STG_E_INVALIDFUNCTION;
+        if (!file_.Seek(static_cast<std::uint64_t>(to)))
+            return STG_E_SEEKERROR;
+        position_ = static_cast<std::uint64_t>(to);
+        if (newPosition != nullptr)
+            newPosition->QuadPart = position_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override
+    {
+        if (stat == nullptr)
+            return STG_E_INVALIDPOINTER;
+        *stat = STATSTG{};
+        stat->type = STGTY_STREAM;
+        stat->cbSize.QuadPart = file_.Size();
+        stat->grfMode = STGM_READ;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override
+    {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override
+    {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    ~FileStream() = default;
+
+    platform::InputFile& file_;
+    std::uint64_t position_ = 0;
+    std::atomic<ULONG> references_{1};
+};
+
+// COM for the length of one decode, in the multithreaded apartment: it needs
+// no window (a single-threaded one makes a hidden window, for which Wine
+// starts a desktop process, seconds a load). A thread whose COM is already
+// set up otherwise keeps it, and it is not ended here.
+class ComScope {
+public:
+    ComScope() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
+    ~ComScope()
+    {
+        if (initialised_)
+            CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool initialised_;
+};
+
+const GUID* IndexedFormat(unsigned bitDepth)
+{
+    switch (bitDepth) {
+    case 1:
+        return &GUID_WICPixelFormat1bppIndexed;
+    case 2:
+        return &GUID_WICPixelFormat2bppIndexed;
+    case 4:
+        return &GUID_WICPixelFormat4bppIndexed;
+    default:
+        return &GUID_WICPixelFormat8bppIndexed;
+    }
+}
+
+} // namespace
+
+bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<platform::RGBQUAD>& palette,
+               const PngRowTarget& row)
+{
+    if (!ChunksAreWhole(file) || !file.Seek(0))
+        return false;
+
+    const ComScope com;
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IStream> stream;
+    stream.Attach(new FileStream(file));
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
+        FAILED(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, &decoder)) ||
+        FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) ||
+        FAILED(decoder->GetFrame(0, &frame)))
+        return false;
+    UINT width = 0;
+    UINT height = 0;
+    if (FAILED(frame->GetSize(&width, &height)) || width != header.width || height != header.height)
+        return false;
+
+    // Palette pictures: the frame's own indices, packed as in the file, and
+    // its palette, which holds the PLTE's entries (with tRNS's alpha, which is
+    // not used).
+    if (header.IsPalette()) {
+        WICPixelFormatGUID format{};
+        ComPtr<IWICPalette> colours;
+        UINT count = 0;
+        WICColor entries[256] = {};
+        if (FAILED(frame->GetPixelFormat(&format)) || format != *IndexedFormat(header.bitDepth) ||
+            FAILED(factory->CreatePalette(&colours)) || FAILED(frame->CopyPalette(colours.Get())) ||
+            FAILED(colours->GetColorCount(&count)) || count == 0 || count > 256 ||
+            FAILED(colours->GetColors(count, entries, &count)))
+            return false;
+        palette.clear();
+        for (UINT i = 0; i < count; ++i) {
+            const WICColor c = entries[i]; // 0xAARRGGBB
+            palette.push_back({static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                               static_cast<std::uint8_t>(c >> 16), 0});
+        }
+        const auto rowBytes = static_cast<UINT>((std::uint64_t{width} * header.bitDepth + 7) / 8);
+        for (UINT y = 0; y < height; ++y) {
+            const WICRect line{0, static_cast<INT>(y), static_cast<INT>(width), 1};
+            if (FAILED(frame->CopyPixels(&line, rowBytes, rowBytes, row(y))))
+                return false;
+        }
+        return true;
+    }
+
+    // Every other kind through 32-bit blue, green, red, alpha, the format
+    // that every WIC (Wine's too) converts each PNG kind to, its alpha then
+    // dropped. A few thousand pixels at a time, so a wide row needs no
+    // second row of its size.
+    ComPtr<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(&converter)) ||
+        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+        return false;
+    constexpr UINT kPixelsAtOnce = 4096;
+    std::array<std::uint8_t, 4 * kPixelsAtOnce> bgra{};
+    for (UINT y = 0; y < height; ++y) {
+        std::uint8_t* out = row(y);
+        for (UINT x = 0; x < width; x += kPixelsAtOnce) {
+            const UINT n = std::min(kPixelsAtOnce, width - x);
+            const WICRect piece{static_cast<INT>(x), static_cast<INT>(y), static_cast<INT>(n), 1};
+            if (FAILED(converter->CopyPixels(&piece, 4 * n, 4 * n, bgra.data())))
+                return false;
+            for (UINT i = 0; i < n; ++i, out += 3)
+                std::memcpy(out, bgra.data() + 4 * i, 3);
+        }
+    }
+    return true;
+}
+
+} // namespace korvane
