@@ -4,6 +4,7 @@
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "image/indexed_picture.hpp"
+#include "image/png_writer.hpp"
 #include "platform/path_text.hpp"
 
 #include <charconv>
@@ -219,8 +220,10 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
     ConversionRequest target;
     target.m_strOutFolder = line.outFolder;
     target.m_strBaseName = path.substr(platform::FolderPartLength(path));
-    const std::string out = OutputPath(target, ".bmp");
-    if (!WriteIndexedBmp(decoded.picture, out.c_str())) {
+    const std::string out = OutputPath(target, line.bmp ? ".bmp" : ".png");
+    const int written =
+        line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str()) : WriteIndexedPng(decoded.picture, out.c_str());
+    if (!written) {
         std::fprintf(stderr, "korvane decode: %s: cannot be written\n", out.c_str());
         return false;
     }

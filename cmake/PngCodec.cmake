@@ -4,7 +4,8 @@
 #
 # Gives the interface target korvane_png_codec, to link, and
 # KORVANE_PNG_CODEC ("spng" or "wic"), the suffix of the source files that
-# hold the glue: image/png_reader_${KORVANE_PNG_CODEC}.cpp.
+# hold the glue: image/png_reader_${KORVANE_PNG_CODEC}.cpp and
+# image/png_writer_${KORVANE_PNG_CODEC}.cpp.
 add_library(korvane_png_codec INTERFACE)
 if(WIN32)
   set(KORVANE_PNG_CODEC wic)

@@ -1,7 +1,7 @@
 // Fuzz target: the decoding rules on any bytes, as a picture file of any kind
 // with any width and any palette file. What decodes must be a whole picture
 // whose every index has a colour; encoding it again and decoding that gives
-// the same indices; and its 8-bit BMP loads back unchanged.
+// the same indices; and its 8-bit BMP and its PNG load back unchanged.
 //
 // One input:  byte 0       the kind (its low two bits)
 //             bytes 1, 2   the width − 1, little-endian (1 to 65536)
@@ -14,6 +14,7 @@
 #include "convert/run_length.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "image/dib_image.hpp"
+#include "image/png_writer.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,7 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 // Larger pictures only take longer to compare; the size rules are weighed
 // before anything is expanded, so they are tried whatever the size.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 18;
-// Writing and loading the BMP costs a file; small pictures show its faults.
+// Writing and loading the BMP and the PNG costs files; small pictures show
+// their faults.
 constexpr std::uint64_t kMaxBmpPixels = std::uint64_t{1} << 12;
 
 void Check(bool condition)
@@ -127,14 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (picture.indices.size() > kMaxBmpPixels)
         return 0;
-    const std::string path = fuzz::FreshOutputFolder() + "/decoded.bmp";
-    Check(WriteIndexedBmp(picture, path.c_str()) == 1);
-    CDibImage image;
-    Check(image.Load(path.c_str()) == 1);
-    Check(image.GetWidth() == width && image.GetHeight() == picture.height &&
-          image.ColorCount() == static_cast<int>(picture.colours.size()));
-    for (int y = 0; y < picture.height; ++y)
-        Check(std::equal(picture.indices.begin() + static_cast<std::ptrdiff_t>(y) * width,
-                         picture.indices.begin() + static_cast<std::ptrdiff_t>(y + 1) * width, image.GetRow(y)));
+    const std::string folder = fuzz::FreshOutputFolder();
+    for (const auto write : {WriteIndexedBmp, WriteIndexedPng}) {
+        const std::string path = folder + "/decoded";
+        Check(write(picture, path.c_str()) == 1);
+        CDibImage image;
+        Check(image.Load(path.c_str()) == 1);
+        Check(image.GetBitCount() == 8 && image.GetWidth() == width && image.GetHeight() == picture.height &&
+              image.ColorCount() == static_cast<int>(picture.colours.size()));
+        for (int y = 0; y < picture.height; ++y)
+            Check(std::equal(picture.indices.begin() + static_cast<std::ptrdiff_t>(y) * width,
+                             picture.indices.begin() + static_cast<std::ptrdiff_t>(y + 1) * width, image.GetRow(y)));
+    }
     return 0;
 }

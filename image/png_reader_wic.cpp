@@ -2,6 +2,7 @@
 // Windows). The decoder reads the already open source file through a small
 // stream, so the file stays opened once, without sharing.
 
+#include "image/com_scope.hpp"
 #include "image/png_crc.hpp"
 #include "image/png_reader.hpp"
 #include "platform/input_file.hpp"
@@ -157,25 +158,6 @@ private:
     platform::InputFile& file_;
     std::uint64_t position_ = 0;
     std::atomic<ULONG> references_{1};
-};
-
-// COM for the length of one decode, in the multithreaded apartment: it needs
-// no window (a single-threaded one makes a hidden window, for which Wine
-// starts a desktop process, seconds a load). A thread whose COM is already
-// set up otherwise keeps it, and it is not ended here.
-class ComScope {
-public:
-    ComScope() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~ComScope()
-    {
-        if (initialised_)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialised_;
 };
 
 const GUID* IndexedFormat(unsigned bitDepth)

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace korvane {
@@ -53,41 +54,56 @@ void PrintTo(const Kind& k, std::ostream* os)
     *os << k.name;
 }
 
-class DecodeBmp : public testing::TestWithParam<Kind> {};
+// How a decoded picture is written: the options that choose it, its extension.
+struct Output {
+    const char* name;
+    std::vector<std::string> options;
+    const char* extension;
+};
 
-// A picture decoded to a BMP converts back to the very files it came from:
-// the indices and the palette words both survive.
-TEST_P(DecodeBmp, ConvertsBackToTheSameFiles)
+const Output kOutputs[] = {{"Png", {}, ".png"}, {"Bmp", {"--bmp"}, ".bmp"}};
+
+class DecodedPicture : public testing::TestWithParam<std::tuple<Kind, Output>> {};
+
+// A decoded picture, PNG or BMP, converts back to the very files it came
+// from: the indices and the palette words both survive.
+TEST_P(DecodedPicture, ConvertsBackToTheSameFiles)
 {
-    const Kind& kind = GetParam();
+    const auto& [kind, output] = GetParam();
     test::TempDir dir;
     test::WriteFile(dir / "in.bmp", Source());
     ASSERT_EQ(Korvane({kind.option, "-o", dir.path(), "-n", "PIC", dir / "in.bmp"}).status, 0);
 
-    const std::string decoded = dir / (std::string("PIC") + kind.decoded);
-    const test::ProgramRun run = Korvane({"decode", "--width", "32", "--bmp", "-o", dir / "", decoded});
+    std::vector<std::string> args = {"decode", "--width", "32", "-o", dir / ""};
+    args.insert(args.end(), output.options.begin(), output.options.end());
+    args.push_back(dir / (std::string("PIC") + kind.decoded));
+    const test::ProgramRun run = Korvane(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::string bmp = dir / (std::string("PIC") + kind.decoded + ".bmp");
-    EXPECT_NE(run.out.find(std::string("PIC") + kind.decoded + ".bmp: 32 x 6, "), std::string::npos) << run.out;
-    ASSERT_TRUE(test::FileExists(bmp));
+    const std::string name = std::string("PIC") + kind.decoded + output.extension;
+    EXPECT_NE(run.out.find(name + ": 32 x 6, "), std::string::npos) << run.out;
+    ASSERT_TRUE(test::FileExists(dir / name));
 
     test::TempDir again;
-    ASSERT_EQ(Korvane({kind.option, "-o", again.path(), "-n", "PIC", bmp}).status, 0);
+    ASSERT_EQ(Korvane({kind.option, "-o", again.path(), "-n", "PIC", dir / name}).status, 0);
     for (const char* file : kind.files) {
-        const std::string name = std::string("PIC") + file;
-        EXPECT_FALSE(test::ReadFile(dir / name).empty()) << name;
-        EXPECT_EQ(test::ReadFile(again / name), test::ReadFile(dir / name)) << name;
+        const std::string written = std::string("PIC") + file;
+        EXPECT_FALSE(test::ReadFile(dir / written).empty()) << written;
+        EXPECT_EQ(test::ReadFile(again / written), test::ReadFile(dir / written)) << written;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DecodeBmp,
-                         testing::Values(Kind{"Rl256", "--rl256", "_256.RL", {"_256.RL"}},
-                                         Kind{"Rl16", "--rl16", "_16.RL", {"_16.RL"}},
-                                         Kind{"Flat256", "--flat256", ".GRP", {".GRP", "_256.PAL"}},
-                                         Kind{"Flat16", "--flat16", ".GRP", {".GRP", "_16.PAL"}},
-                                         Kind{"TextRl", "--text-rl", ".TRL", {".TRL", ".PAL"}}),
-                         [](const testing::TestParamInfo<Kind>& param) { return param.param.name; });
+const Kind kKinds[] = {
+    {"Rl256", "--rl256", "_256.RL", {"_256.RL"}},           {"Rl16", "--rl16", "_16.RL", {"_16.RL"}},
+    {"Flat256", "--flat256", ".GRP", {".GRP", "_256.PAL"}}, {"Flat16", "--flat16", ".GRP", {".GRP", "_16.PAL"}},
+    {"TextRl", "--text-rl", ".TRL", {".TRL", ".PAL"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(KindsAndOutputs, DecodedPicture,
+                         testing::Combine(testing::ValuesIn(kKinds), testing::ValuesIn(kOutputs)),
+                         [](const testing::TestParamInfo<std::tuple<Kind, Output>>& param) {
+                             return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+                         });
 
 class Decode : public testing::Test {
 protected:
@@ -178,12 +194,16 @@ TEST_F(Decode, NoPaletteBesideAGrpNamesTheFilesLookedFor)
 }
 
 // The output goes to the current folder by default, named after the file
-// with ".bmp" added; an output folder that does not exist fails the file.
+// with ".png" (or ".bmp") added; an output folder that does not exist fails
+// the file.
 TEST_F(Decode, OutputNamesAndFolders)
 {
-    const test::ProgramRun run = Korvane({"decode", "--bmp", "--width", "32", dir_ / "PIC_16.RL"}, out_.path());
+    const test::ProgramRun run = Korvane({"decode", "--width", "32", dir_ / "PIC_16.RL"}, out_.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(out_.List(), Names{"PIC_16.RL.bmp"});
+    EXPECT_EQ(out_.List(), Names{"PIC_16.RL.png"});
+    const test::ProgramRun bmp = Korvane({"decode", "--width", "32", "--bmp", dir_ / "PIC_16.RL"}, out_.path());
+    EXPECT_EQ(bmp.status, 0) << bmp.err;
+    EXPECT_EQ(out_.List(), (Names{"PIC_16.RL.bmp", "PIC_16.RL.png"}));
 
     const std::string missing = out_ / "missing";
     const test::ProgramRun failed =
@@ -191,7 +211,7 @@ TEST_F(Decode, OutputNamesAndFolders)
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find(missing), std::string::npos) << failed.err;
     EXPECT_NE(failed.err.find("PIC_256.RL.bmp: cannot be written\n"), std::string::npos) << failed.err;
-    EXPECT_EQ(out_.List(), Names{"PIC_16.RL.bmp"});
+    EXPECT_EQ(out_.List(), (Names{"PIC_16.RL.bmp", "PIC_16.RL.png"}));
 }
 
 struct Usage {

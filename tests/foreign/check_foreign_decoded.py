@@ -2,7 +2,9 @@
 """Decodes what korvane wrote of BMP files from other programs, and reads the
 decoded pictures with those programs.
 
-    check_decoded.py KORVANE_EXE
+    check_foreign_decoded.py KORVANE_EXE [RUNNER...]
+
+RUNNER is what runs the program, if anything does: Wine, for korvane.exe.
 
 For each 8-bit file of make_foreign_bmps.py: korvane --all, then korvane
 decode of every kind's file, as a PNG and as a BMP (--bmp). Pillow must read
@@ -28,7 +30,10 @@ import make_foreign_bmps as foreign  # noqa: E402
 failures = []
 
 # Each decoded picture is written both ways.
-OUTPUTS = ((["--bmp"], ".bmp"),)
+OUTPUTS = (([], ".png"), (["--bmp"], ".bmp"))
+
+# What runs korvane, before the program itself: nothing, or Wine.
+RUNNER = []
 
 
 def check(condition, what):
@@ -57,6 +62,13 @@ def stored_nibbles(indices, width):
     return kept
 
 
+def run_korvane(exe, args, folder):
+    """korvane ARGS, run in `folder` with the paths relative to it, so that
+    they mean the same to a Windows program under Wine."""
+    return subprocess.run(RUNNER + [exe] + args, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE)
+
+
 def read_magick_rgb(path, width, height):
     raw = subprocess.run([foreign.IMAGEMAGICK, path, "-depth", "8", "rgb:-"], check=True,
                          stdout=subprocess.PIPE).stdout
@@ -74,8 +86,7 @@ def check_file(exe, f, out):
     indices = list(source.getdata())
     rgb = source.getpalette()
     palette = [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
-    subprocess.run([exe, "--all", "-o", out, "-n", "PIC", f["path"]], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+    run_korvane(exe, ["--all", "-o", ".", "-n", "PIC", os.path.relpath(f["path"], out)], out)
 
     kinds = [(".GRP", 256, indices), ("_16.RL", 16, stored_nibbles(indices, width)), ("_256.RL", 256, indices)]
     if width % 16 == 0:
@@ -85,9 +96,7 @@ def check_file(exe, f, out):
                         for i in range(words)]
         for option, extension in OUTPUTS:
             name = f"{f['name']} PIC{suffix}{extension}"
-            result = subprocess.run([exe, "decode", "--width", str(width), "-o", out] + option +
-                                    [os.path.join(out, "PIC" + suffix)], stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE)
+            result = run_korvane(exe, ["decode", "--width", str(width)] + option + ["PIC" + suffix], out)
             if not check(result.returncode == 0, f"{name}: exit {result.returncode}, {result.stderr!r}"):
                 continue
             path = os.path.join(out, "PIC" + suffix + extension)
@@ -104,9 +113,10 @@ def check_file(exe, f, out):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: check_decoded.py KORVANE_EXE")
+    if len(sys.argv) < 2:
+        sys.exit("usage: check_foreign_decoded.py KORVANE_EXE [RUNNER...]")
     exe = os.path.abspath(sys.argv[1])
+    RUNNER[:] = sys.argv[2:]
     with tempfile.TemporaryDirectory(prefix="korvane-decoded-") as folder:
         files = [f for f in foreign.make_all(folder) if f["kind"] == "indexed"]
         for f in files:

@@ -1,0 +1,207 @@
+// The writers of decoded pictures, 8-bit BMP and indexed PNG: files the
+// loader reads back unchanged, the BMP byte for byte as the tests' own
+// builder makes it, the PNG a palette picture of exactly the colours, and
+// pictures that break the writers' contract refused without a file.
+
+#include "image/dib_image.hpp"
+#include "image/indexed_picture.hpp"
+#include "image/png_writer.hpp"
+#include "support/bmp_builder.hpp"
+#include "support/png_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Writer {
+    const char* name;
+    int (*write)(const IndexedPicture&, const char*);
+};
+
+const Writer kWriters[] = {{"Bmp", WriteIndexedBmp}, {"Png", WriteIndexedPng}};
+
+void PrintTo(const Writer& w, std::ostream* os)
+{
+    *os << w.name;
+}
+
+struct Shape {
+    int width;
+    int height;
+    int colours;
+};
+
+void PrintTo(const Shape& s, std::ostream* os)
+{
+    *os << s.width << "x" << s.height << "/" << s.colours;
+}
+
+// Indices that use every colour, rows unlike each other; colours unlike each
+// other in every component.
+IndexedPicture MakePicture(const Shape& s)
+{
+    IndexedPicture p;
+    p.width = s.width;
+    p.height = s.height;
+    for (int i = 0; i < s.width * s.height; ++i)
+        p.indices.push_back(static_cast<std::uint8_t>((i * 7 + i / s.width) % s.colours));
+    for (int i = 0; i < s.colours; ++i) {
+        platform::RGBQUAD c;
+        c.rgbRed = static_cast<std::uint8_t>(i);
+        c.rgbGreen = static_cast<std::uint8_t>(255 - i);
+        c.rgbBlue = static_cast<std::uint8_t>(i * 3);
+        p.colours.push_back(c);
+    }
+    return p;
+}
+
+class IndexedBmp : public testing::TestWithParam<Shape> {};
+
+TEST_P(IndexedBmp, SameBytesAsTheBuilder)
+{
+    const IndexedPicture picture = MakePicture(GetParam());
+    test::TempDir dir;
+    ASSERT_EQ(WriteIndexedBmp(picture, (dir / "out.bmp").c_str()), 1);
+
+    test::BmpSpec spec;
+    spec.width = picture.width;
+    spec.height = picture.height;
+    spec.clrUsed = static_cast<std::uint32_t>(picture.colours.size());
+    for (const platform::RGBQUAD& c : picture.colours)
+        spec.palette.push_back({c.rgbRed, c.rgbGreen, c.rgbBlue, 0});
+    spec.pixels.assign(picture.indices.begin(), picture.indices.end());
+    EXPECT_EQ(test::ReadFile(dir / "out.bmp"), test::BuildBmp(spec));
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.bmp"});
+}
+
+// Widths of every padding (0 to 3 bytes a row), one colour to 256.
+const Shape kShapes[] = {{1, 1, 1}, {3, 2, 2}, {4, 1, 3}, {5, 3, 16}, {6, 4, 200}, {16, 2, 256}, {17, 5, 256}};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, IndexedBmp, testing::ValuesIn(kShapes));
+
+class IndexedWriters : public testing::TestWithParam<std::tuple<Writer, Shape>> {};
+
+TEST_P(IndexedWriters, LoadBackUnchanged)
+{
+    const auto& [writer, shape] = GetParam();
+    const IndexedPicture picture = MakePicture(shape);
+    test::TempDir dir;
+    ASSERT_EQ(writer.write(picture, (dir / "out").c_str()), 1);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
+    CDibImage image;
+    ASSERT_EQ(image.Load((dir / "out").c_str()), 1);
+    ASSERT_EQ(image.GetBitCount(), 8);
+    ASSERT_EQ(image.GetWidth(), picture.width);
+    ASSERT_EQ(image.GetHeight(), picture.height);
+    ASSERT_EQ(image.ColorCount(), static_cast<int>(picture.colours.size()));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            ASSERT_EQ(image.GetPixelIndex(x, y), picture.indices[static_cast<std::size_t>(y * picture.width + x)])
+                << x << ", " << y;
+    for (int i = 0; i < image.ColorCount(); ++i) {
+        platform::RGBQUAD entry;
+        ASSERT_TRUE(image.GetColorTableEntry(i, entry));
+        const platform::RGBQUAD& c = picture.colours[static_cast<std::size_t>(i)];
+        EXPECT_EQ((Bytes{entry.rgbRed, entry.rgbGreen, entry.rgbBlue, entry.rgbReserved}),
+                  (Bytes{c.rgbRed, c.rgbGreen, c.rgbBlue, 0}))
+            << "entry " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WritersAndShapes, IndexedWriters,
+                         testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(kShapes)));
+
+std::uint32_t Be32(const Bytes& b, std::size_t at)
+{
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
+}
+
+// A palette picture of 8 bits an index whose PLTE holds exactly the colours,
+// all opaque: no tRNS.
+TEST(IndexedPng, IsAPalettePictureOfExactlyItsColours)
+{
+    for (const Shape& shape : kShapes) {
+        const IndexedPicture picture = MakePicture(shape);
+        test::TempDir dir;
+        ASSERT_EQ(WriteIndexedPng(picture, (dir / "out.png").c_str()), 1);
+        const Bytes png = test::ReadFile(dir / "out.png");
+        const std::size_t ihdr = test::PngChunkAt(png, "IHDR");
+        ASSERT_EQ(ihdr, 8u);
+        EXPECT_EQ(Be32(png, ihdr + 8), static_cast<std::uint32_t>(shape.width));
+        EXPECT_EQ(Be32(png, ihdr + 12), static_cast<std::uint32_t>(shape.height));
+        EXPECT_EQ((Bytes{png[ihdr + 16], png[ihdr + 17], png[ihdr + 20]}), (Bytes{8, 3, 0})); // depth, type, interlace
+        const std::size_t plte = test::PngChunkAt(png, "PLTE");
+        ASSERT_NE(plte, 0u);
+        ASSERT_EQ(Be32(png, plte), 3 * picture.colours.size());
+        for (std::size_t i = 0; i < picture.colours.size(); ++i) {
+            const platform::RGBQUAD& c = picture.colours[i];
+            ASSERT_EQ(Bytes(png.begin() + static_cast<std::ptrdiff_t>(plte + 8 + 3 * i),
+                            png.begin() + static_cast<std::ptrdiff_t>(plte + 11 + 3 * i)),
+                      (Bytes{c.rgbRed, c.rgbGreen, c.rgbBlue}))
+                << "entry " << i;
+        }
+        EXPECT_EQ(test::PngChunkAt(png, "tRNS"), 0u);
+    }
+}
+
+struct Broken {
+    const char* name;
+    void (*change)(IndexedPicture&);
+};
+
+void PrintTo(const Broken& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
+class IndexedWritersRefuse : public testing::TestWithParam<std::tuple<Writer, Broken>> {};
+
+TEST_P(IndexedWritersRefuse, WritingNoFile)
+{
+    const auto& [writer, broken] = GetParam();
+    IndexedPicture picture = MakePicture({4, 2, 16});
+    broken.change(picture);
+    test::TempDir dir;
+    EXPECT_EQ(writer.write(picture, (dir / "out").c_str()), 0);
+    EXPECT_TRUE(dir.List().empty());
+}
+
+const Broken kBroken[] = {
+    {"NoColours", [](IndexedPicture& p) { p.colours.clear(); }},
+    {"MoreThan256Colours", [](IndexedPicture& p) { p.colours.resize(257); }},
+    {"AnIndexWithoutAColour", [](IndexedPicture& p) { p.indices[5] = 16; }},
+    {"IndicesShort", [](IndexedPicture& p) { p.indices.pop_back(); }},
+    {"NoWidth", [](IndexedPicture& p) { p.width = 0; }},
+    {"NoHeight", [](IndexedPicture& p) { p.height = 0; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(WritersAndPictures, IndexedWritersRefuse,
+                         testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(kBroken)),
+                         [](const testing::TestParamInfo<std::tuple<Writer, Broken>>& param) {
+                             return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+                         });
+
+class IndexedWriter : public testing::TestWithParam<Writer> {};
+
+TEST_P(IndexedWriter, AMissingFolderGivesZero)
+{
+    test::TempDir dir;
+    EXPECT_EQ(GetParam().write(MakePicture({2, 2, 4}), (dir / "missing/out").c_str()), 0);
+    EXPECT_TRUE(dir.List().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, IndexedWriter, testing::ValuesIn(kWriters),
+                         [](const testing::TestParamInfo<Writer>& param) { return param.param.name; });
+
+} // namespace
+} // namespace korvane
