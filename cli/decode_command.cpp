@@ -15,7 +15,7 @@
 
 namespace korvane::cli {
 
-const char kDecodeUsage[] = "Usage: korvane decode --width W --bmp [--palette PAL] [-o DIR] FILE...\n";
+const char kDecodeUsage[] = "Usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] FILE...\n";
 
 const char kDecodeHelp[] = "\n"
                            "Turns written files back into pictures, with the colours the target machine\n"
@@ -27,9 +27,9 @@ const char kDecodeHelp[] = "\n"
                            "\n"
                            "Options:\n"
                            "  --width W          the pictures' width in pixels (required: the files do not store it)\n"
-                           "  --bmp              write DIR/<FILE's name>.bmp, an 8-bit BMP (required)\n"
                            "  --palette PAL      palette file for .GRP and .TRL files\n"
                            "  -o, --out-dir DIR  output folder (default: the current folder)\n"
+                           "  --bmp              write DIR/<FILE's name>.bmp (8 bits) instead of .png\n"
                            "  -h, --help         show this text\n"
                            "\n"
                            "Exit status:\n"
@@ -140,10 +140,6 @@ DecodeLine ParseDecodeLine(const std::vector<std::string>& args)
         return line;
     if (!haveWidth) {
         line.error = "--width is required: the files do not store their width";
-        return line;
-    }
-    if (!line.bmp) {
-        line.error = "--bmp is required: 8-bit BMP is the only output so far";
         return line;
     }
     if (line.files.empty()) {

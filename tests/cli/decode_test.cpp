@@ -256,9 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage{"WidthTooLarge", {"--width", "99999999999", "pic_256.RL"}, "not '99999999999'"},
                     Usage{"WidthTwice", {"--width", "2", "--width", "2", "pic_256.RL"}, "'--width' given twice"},
                     Usage{"WidthWithoutValue", {"pic_256.RL", "--width"}, "needs a value"},
-                    Usage{"NoBmp", {"--width", "2", "pic_256.RL"}, "--bmp is required"},
-                    Usage{"NoFile", {"--width", "2", "--bmp"}, "no file given"},
-                    Usage{"UnknownKind", {"--bmp", "--width", "2", "pic_256.RL", "pic.bmp"}, "the kind of 'pic.bmp'"},
+                    Usage{"NoFile", {"--width", "2"}, "no file given"},
+                    Usage{
+                        "UnknownKind", {"--width", "2", "pic_256.RL", "pic.bmp"}, "cannot tell the kind of 'pic.bmp'"},
                     Usage{"UnknownOption", {"--width", "2", "--png", "pic_256.RL"}, "unknown option '--png'"}),
     [](const testing::TestParamInfo<Usage>& param) { return param.param.name; });
 
