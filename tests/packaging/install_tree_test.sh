@@ -63,7 +63,7 @@ grep -q "Exit status:" <<< "$korvane_page" || fail "korvane(1) says nothing of t
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
 mkdir "$work/sub"
-touch "$work/a.bmp" "$work/B.BMP" "$work/c.png" "$work/d.txt"
+touch "$work/a.bmp" "$work/B.BMP" "$work/c.png" "$work/d.txt" "$work/e.GRP" "$work/e_16.RL" "$work/e.PAL"
 complete_line() {
   (
     cd "$work"
@@ -87,6 +87,14 @@ done
 [ "$(complete_line korvane -o '' | tr '\n' ' ')" = "sub " ] || fail "completion after -o: $(complete_line korvane -o '')"
 [ "$(complete_line korvane --all '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
   fail "completion of a picture: $(complete_line korvane --all '')"
+[ "$(complete_line korvane de | tr '\n' ' ')" = "decode " ] || fail "completion of de: $(complete_line korvane de)"
+# korvane decode: its own options, the files it reads, palettes after --palette.
+[ "$(complete_line korvane decode --w | tr '\n' ' ')" = "--width " ] ||
+  fail "completion of decode --w: $(complete_line korvane decode --w)"
+[ "$(complete_line korvane decode --width 8 '' | tr '\n' ' ')" = "e.GRP e_16.RL sub " ] ||
+  fail "completion of a written file: $(complete_line korvane decode --width 8 '')"
+[ "$(complete_line korvane decode --palette '' | tr '\n' ' ')" = "e.PAL sub " ] ||
+  fail "completion after --palette: $(complete_line korvane decode --palette '')"
 
 if [ "$gui" = 1 ]; then
   [ "$("$prefix/bin/korvane-gui" --version)" = "korvane-gui $number" ] || fail "korvane-gui --version"
