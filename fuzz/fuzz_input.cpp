@@ -87,8 +87,7 @@ bool IsRealWork(const std::uint8_t* data, std::size_t size, std::uint64_t maxPix
         if (size < 26)
             return false;
         const auto le32 = [data](std::size_t at) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[at]) |
-                                             (std::uint32_t{data[at + 1]} << 8) |
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[at]) | (std::uint32_t{data[at + 1]} << 8) |
                                              (std::uint32_t{data[at + 2]} << 16) | (std::uint32_t{data[at + 3]} << 24));
         };
         const auto magnitude = [](std::int32_t v) { return v < 0 ? -static_cast<std::int64_t>(v) : std::int64_t{v}; };
