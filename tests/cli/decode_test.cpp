@@ -237,7 +237,7 @@ TEST_P(DecodeUsage, ExitsTwoWithTheUsageTextAndWritesNothing)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind("korvane decode: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("\nUsage: korvane decode --width W --bmp [--palette PAL] [-o DIR] FILE...\n"
+    EXPECT_NE(run.err.find("\nUsage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] FILE...\n"
                            "Try 'korvane decode --help' for more information.\n"),
               std::string::npos)
         << run.err;
