@@ -136,9 +136,12 @@ TEST(AnsiPath, CommandLineTakesJapaneseArguments)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        << command;
+    // Once in a CI run under Wine the process was not created; the system's
+    // reason says why, should it happen again.
+    const BOOL created =
+        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    const DWORD error = GetLastError();
+    ASSERT_TRUE(created) << command << " (error " << error << ")";
     WaitForSingleObject(process.hProcess, 60000);
     DWORD status = 99;
     GetExitCodeProcess(process.hProcess, &status);
