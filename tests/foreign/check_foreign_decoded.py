@@ -25,22 +25,15 @@ from PIL import Image
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_foreign_bmps as bmps  # noqa: E402
 import make_foreign_bmps as foreign  # noqa: E402
 
-failures = []
+# The BMP checks' record of failures and their runner (nothing, or Wine).
+check = bmps.check
+RUNNER = bmps.RUNNER
 
 # Each decoded picture is written both ways.
 OUTPUTS = (([], ".png"), (["--bmp"], ".bmp"))
-
-# What runs korvane, before the program itself: nothing, or Wine.
-RUNNER = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-    return condition
 
 
 def shown(c):
@@ -124,8 +117,8 @@ def main():
             os.mkdir(out)
             check_file(exe, f, out)
             print("checked", f["name"])
-    if failures:
-        print(f"{len(failures)} check(s) failed")
+    if bmps.failures:
+        print(f"{len(bmps.failures)} check(s) failed")
         return 1
     print(f"all {len(files)} files passed")
     return 0
