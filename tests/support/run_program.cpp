@@ -79,9 +79,14 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& c
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const BOOL started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                         CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    BOOL started = FALSE;
+    // Under Wine, CreateProcess now and then fails at once in a long test run
+    // and succeeds when asked again; the program has not run, so a second
+    // try changes nothing that a test checks.
+    for (int attempt = 0; attempt < 3 && !started && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
+         ++attempt)
+        started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
     if (out != INVALID_HANDLE_VALUE)
         CloseHandle(out);
     if (err != INVALID_HANDLE_VALUE)

@@ -136,11 +136,16 @@ TEST(AnsiPath, CommandLineTakesJapaneseArguments)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    // Once in a CI run under Wine the process was not created; the system's
-    // reason says why, should it happen again.
-    const BOOL created =
-        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    const DWORD error = GetLastError();
+    // Under Wine, CreateProcess now and then fails at once in a long test run
+    // and succeeds when asked again; the system's reason is kept should every
+    // try fail.
+    BOOL created = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
+        created =
+            CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+        error = GetLastError();
+    }
     ASSERT_TRUE(created) << command << " (error " << error << ")";
     WaitForSingleObject(process.hProcess, 60000);
     DWORD status = 99;
