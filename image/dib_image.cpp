@@ -48,6 +48,8 @@ int CDibImage::Load(const char* path, std::uint64_t maxPixels)
     if (path != nullptr && file.Open(path))
         m_bLoaded = LoadFrom(file, maxPixels);
     m_loadError = m_bLoaded ? FileError{} : file.Error();
+    if (m_bLoaded)
+        m_sourceStamp = file.Stamp();
     return m_bLoaded;
 }
 
@@ -211,6 +213,7 @@ void CDibImage::Release()
     GlobalFree(m_pBits);
     GlobalFree(m_pBitmapInfo);
     m_bLoaded = 0;
+    m_sourceStamp.reset();
 }
 
 int CDibImage::ColorCount() const

@@ -8,6 +8,7 @@
 #include "image/picture_size.hpp"
 #include "platform/dib_format.hpp"
 #include "platform/file_error.hpp"
+#include "platform/file_identity.hpp"
 #include "platform/global_memory.hpp"
 
 #include <cstdint>
@@ -45,6 +46,9 @@ public:
     // Why the last Load could not open or read the file; empty when it
     // succeeded or failed on the file's content.
     const platform::FileError& LoadError() const { return m_loadError; }
+    // The stamp of the file a loaded record was read from, when that was a
+    // regular file: how a holder of the record tells whether it is stale.
+    const std::optional<platform::FileStamp>& SourceStamp() const { return m_sourceStamp; }
     // Empties a loaded record; an empty one is left alone.
     void Release();
 
@@ -100,6 +104,7 @@ private:
     std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
     std::optional<OversizePicture> m_oversize;
     platform::FileError m_loadError;
+    std::optional<platform::FileStamp> m_sourceStamp;
 };
 
 } // namespace korvane

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+struct stat;
+#endif
+
 namespace korvane::platform {
 
 // Device and inode on POSIX; volume serial number and file index on Windows.
@@ -20,6 +24,29 @@ struct FileIdentity {
 // The identity of the file `path` names, links followed; nothing when no
 // file can be found there (a missing file, a dangling link).
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
+
+// What tells whether a regular file's bytes may have changed: its identity,
+// size and times of last change, as the file system keeps them. Two equal
+// stamps a moment apart mean the same bytes, unless the file was rewritten
+// within one tick of the file system's clock at the same size.
+struct FileStamp {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds on POSIX, 100 ns units on Windows
+    std::int64_t changed = 0;  // the inode's change time; 0 on Windows
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of the regular file `path` names, links followed; nothing for a
+// missing file or anything but a regular file.
+std::optional<FileStamp> StampFile(const std::string& path);
+// The same for a file already open: from its handle on Windows, from what
+// fstat gave on POSIX.
+#if defined(_WIN32)
+std::optional<FileStamp> StampOpenFile(void* handle);
+#else
+std::optional<FileStamp> StampOf(const struct ::stat& st);
+#endif
 
 // The files of a run that no output may replace. Paths that name no file
 // add nothing: a missing file cannot be overwritten by mistake.

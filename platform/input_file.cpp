@@ -18,6 +18,7 @@ bool InputFile::Open(const char* path)
     Close();
     path_ = path;
     error_ = {};
+    stamp_.reset();
     HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error_ = LastError(path_);
@@ -25,6 +26,7 @@ bool InputFile::Open(const char* path)
     }
     LARGE_INTEGER size{};
     size_ = GetFileSizeEx(h, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    stamp_ = StampOpenFile(h);
     handle_ = h;
     return true;
 }
@@ -68,7 +70,9 @@ bool InputFile::Open(const char* path)
     Close();
     path_ = path;
     error_ = {};
-    // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared again for reading.
+    stamp_.reset();
+    // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared again for
+    // reading such a file.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error_ = LastError(path_);
@@ -80,8 +84,11 @@ bool InputFile::Open(const char* path)
         ::close(fd);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Only a FIFO or a device reads differently without blocking.
+    if (!S_ISREG(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    stamp_ = StampOf(st);
     fd_ = fd;
     return true;
 }

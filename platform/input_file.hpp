@@ -3,6 +3,7 @@
 // sharing, so a file that another program holds open cannot be read.
 
 #include "platform/file_error.hpp"
+#include "platform/file_identity.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,9 @@ public:
 
     // The file's size in bytes when it was opened.
     std::uint64_t Size() const { return size_; }
+    // The file's stamp when it was opened; nothing for anything but a
+    // regular file.
+    const std::optional<FileStamp>& Stamp() const { return stamp_; }
 
     // Why Open or Read failed last; empty when neither has.
     const FileError& Error() const { return error_; }
@@ -40,6 +44,7 @@ private:
     int fd_ = -1;
 #endif
     std::uint64_t size_ = 0;
+    std::optional<FileStamp> stamp_;
     std::string path_;
     FileError error_;
 };
