@@ -2,6 +2,7 @@
 
 #include "platform/path_text.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -336,9 +337,14 @@ bool OutputFile::OpenUnnamed([[maybe_unused]] const std::string& folder)
     if (fd < 0)
         return false;
     // The name comes through /proc; without it, the file could not get one.
-    if (::access(DescriptorPath(fd).c_str(), F_OK) != 0) {
-        ::close(fd);
-        return false;
+    // Once /proc has answered, it is taken to stay for the rest of the run.
+    static std::atomic<bool> procAnswered{false};
+    if (!procAnswered.load(std::memory_order_relaxed)) {
+        if (::access(DescriptorPath(fd).c_str(), F_OK) != 0) {
+            ::close(fd);
+            return false;
+        }
+        procAnswered.store(true, std::memory_order_relaxed);
     }
     fd_ = fd;
     unnamed_ = true;
