@@ -10,7 +10,7 @@ namespace {
 
 struct Step {
     Kind kind;
-    int (*convert)(const ConversionRequest&, MessageSink&);
+    ConverterFunction convert;
 };
 
 // The order in which the kinds always run, whatever order they were asked in.
@@ -41,15 +41,16 @@ private:
 
 ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& messages)
 {
-    // Each converter loads the source anew and makes buffers of the same
-    // sizes as the one before; their blocks are kept for the next one.
+    // The converters share one reading of the source, and make buffers of
+    // the same sizes as the one before; their blocks are kept for the next.
     const platform::BlockReuse reuse;
+    SharedSource source;
     ConvertOutcome outcome;
     for (const Step& step : kSteps) {
         if (!(request.*KindFlag(step.kind)))
             continue;
         KindSink marked(messages, step.kind);
-        outcome.lastResult = step.convert(request, marked);
+        outcome.lastResult = step.convert(request, marked, &source);
         ++outcome.ran;
         if (outcome.lastResult == 0)
             ++outcome.failed;

@@ -44,17 +44,25 @@ bool WriteGrp(const CDibImage& image, const std::string& path, platform::FileErr
     return true;
 }
 
-int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const FlatKind& kind)
+int ConvertFlat(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const FlatKind& kind)
 {
-    CDibImage image;
-    LoadSource(image, request, messages);
+    CDibImage own;
+    const CDibImage& image = LoadSource(own, request, messages, shared);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if (!SparesInputs(request, {suffix::kGrp, kind.paletteSuffix}, messages))
         return 0;
-    platform::FileError error;
-    if (!WriteGrp(image, OutputPath(request, suffix::kGrp), error))
-        return Failed(messages, messages::kGrpCreateFailed, error);
+    // Both flat kinds write the same ".GRP" bytes from the same picture: the
+    // second of one command leaves the first one's file, when it is still
+    // there unchanged, instead of writing it again.
+    const std::string grpPath = OutputPath(request, suffix::kGrp);
+    if (shared == nullptr || !shared->HoldsWritten(grpPath)) {
+        platform::FileError error;
+        if (!WriteGrp(image, grpPath, error))
+            return Failed(messages, messages::kGrpCreateFailed, error);
+        if (shared != nullptr)
+            shared->NoteWritten(grpPath);
+    }
     platform::OutputFile palette;
     if (!palette.Open(OutputPath(request, kind.paletteSuffix)))
         return Failed(messages, kind.paletteFailed, palette.Error());
@@ -66,14 +74,14 @@ int ConvertFlat(const ConversionRequest& request, MessageSink& messages, const F
 
 } // namespace
 
-int ConvertFlat16(const ConversionRequest& request, MessageSink& messages)
+int ConvertFlat16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertFlat(request, messages, {16, suffix::kPal16, messages::kPal16CreateFailed});
+    return ConvertFlat(request, messages, shared, {16, suffix::kPal16, messages::kPal16CreateFailed});
 }
 
-int ConvertFlat256(const ConversionRequest& request, MessageSink& messages)
+int ConvertFlat256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertFlat(request, messages, {256, suffix::kPal256, messages::kPal256CreateFailed});
+    return ConvertFlat(request, messages, shared, {256, suffix::kPal256, messages::kPal256CreateFailed});
 }
 
 } // namespace korvane

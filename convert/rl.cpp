@@ -43,10 +43,10 @@ std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
     return static_cast<std::size_t>(p - out);
 }
 
-int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlKind& kind)
+int ConvertRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const RlKind& kind)
 {
-    CDibImage image;
-    LoadSource(image, request, messages);
+    CDibImage own;
+    const CDibImage& image = LoadSource(own, request, messages, shared);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if (!SparesInputs(request, {kind.suffix}, messages))
@@ -83,14 +83,14 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, const RlK
 
 } // namespace
 
-int ConvertRl16(const ConversionRequest& request, MessageSink& messages)
+int ConvertRl16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertRl(request, messages, {true, 16, suffix::kRl16, messages::kRl16CreateFailed});
+    return ConvertRl(request, messages, shared, {true, 16, suffix::kRl16, messages::kRl16CreateFailed});
 }
 
-int ConvertRl256(const ConversionRequest& request, MessageSink& messages)
+int ConvertRl256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertRl(request, messages, {false, 256, suffix::kRl256, messages::kRl256CreateFailed});
+    return ConvertRl(request, messages, shared, {false, 256, suffix::kRl256, messages::kRl256CreateFailed});
 }
 
 } // namespace korvane

@@ -6,12 +6,54 @@
 
 namespace korvane {
 
-int LoadSource(CDibImage& image, const ConversionRequest& request, MessageSink& messages)
+namespace {
+
+void LoadInto(CDibImage& image, const ConversionRequest& request, MessageSink& messages)
 {
-    const int loaded = image.Load(request.m_strBmpPath.c_str(), request.maxPixels);
+    image.Load(request.m_strBmpPath.c_str(), request.maxPixels);
     if (image.Oversize())
         messages.ShowOversize(*image.Oversize());
-    return loaded;
+}
+
+} // namespace
+
+const CDibImage& SharedSource::Load(const ConversionRequest& request, MessageSink& messages)
+{
+    // One stat instead of reading the whole file again.
+    const bool fresh = image_.m_bLoaded && image_.SourceStamp() && path_ == request.m_strBmpPath &&
+                       maxPixels_ == request.maxPixels &&
+                       platform::StampFile(request.m_strBmpPath) == image_.SourceStamp();
+    if (!fresh) {
+        written_.clear();
+        path_ = request.m_strBmpPath;
+        maxPixels_ = request.maxPixels;
+        LoadInto(image_, request, messages);
+    }
+    return image_;
+}
+
+void SharedSource::NoteWritten(const std::string& path)
+{
+    if (const std::optional<platform::FileStamp> stamp = platform::StampFile(path))
+        written_.push_back({path, *stamp});
+}
+
+bool SharedSource::HoldsWritten(const std::string& path) const
+{
+    for (const Written& file : written_) {
+        if (file.path == path)
+            return platform::StampFile(path) == file.stamp;
+    }
+    return false;
+}
+
+const CDibImage& LoadSource(CDibImage& own, const ConversionRequest& request, MessageSink& messages,
+                            SharedSource* shared)
+{
+    if (shared != nullptr)
+        return shared->Load(request, messages);
+    LoadInto(own, request, messages);
+    return own;
 }
 
 bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,

@@ -6,16 +6,51 @@
 #include "convert/message_sink.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
+#include "platform/file_identity.hpp"
 
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
-// Loads the request's source into `image`; Load's result. A picture refused
-// for its size is reported to `messages` (ShowOversize) before the caller
-// shows its own message.
-int LoadSource(CDibImage& image, const ConversionRequest& request, MessageSink& messages);
+// The source as the converters of one convert command share it. Each
+// converter still takes the picture that the path names when it starts: the
+// record is read again whenever the file's stamp has changed since it was
+// read, and a load that failed is always tried again, so every converter
+// reports its own failure. Only a regular file is kept; anything else (a
+// FIFO, a device) is read anew each time, as every converter once did.
+class SharedSource {
+public:
+    // The request's source, read now or kept from an earlier call.
+    const CDibImage& Load(const ConversionRequest& request, MessageSink& messages);
+
+    // `path` now holds a file written from the record that Load last gave.
+    void NoteWritten(const std::string& path);
+    // True when `path` still holds the file that NoteWritten named, unchanged,
+    // and the record has not been read again since: writing the same bytes
+    // from the same record again would change nothing.
+    bool HoldsWritten(const std::string& path) const;
+
+private:
+    struct Written {
+        std::string path;
+        platform::FileStamp stamp;
+    };
+    CDibImage image_;
+    std::string path_;
+    std::uint64_t maxPixels_ = 0;
+    std::vector<Written> written_; // files of the record now held
+};
+
+// Loads the request's source: through `shared` when the convert command
+// gives one, otherwise into `own`. A picture refused for its size is
+// reported to `messages` (ShowOversize) before the caller shows its own
+// message. The record returned tells by m_bLoaded whether the load worked.
+const CDibImage& LoadSource(CDibImage& own, const ConversionRequest& request, MessageSink& messages,
+                            SharedSource* shared);
 
 // True when no output path with one of `suffixes` names the source or a file
 // of request.inputs, through any link. Otherwise reports kOutputIsSource with

@@ -57,10 +57,10 @@ bool WriteTextPalette(const CDibImage& image, const std::string& path, platform:
 
 } // namespace
 
-int ConvertTextRl(const ConversionRequest& request, MessageSink& messages)
+int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    CDibImage image;
-    LoadSource(image, request, messages);
+    CDibImage own;
+    const CDibImage& image = LoadSource(own, request, messages, shared);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0)

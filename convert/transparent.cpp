@@ -7,13 +7,14 @@
 
 namespace korvane {
 
-int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages)
+int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    CDibImage image;
+    CDibImage own;
+    const CDibImage& image = LoadSource(own, request, messages, shared);
     // Any readable BMP is converted. One that cannot be read has no message
     // of its own, and the convert command's final message reports it; the
     // report is quiet, for a face that says more than the message boxes.
-    if (!LoadSource(image, request, messages)) {
+    if (!image.m_bLoaded) {
         messages.ReportFailure({.message = messages::kBmpReadFailed, .cause = image.LoadError(), .quiet = true});
         return 0;
     }

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     struct Kind {
         const char* name;
         std::uint8_t code;
-        int (*convert)(const ConversionRequest&, MessageSink&);
+        ConverterFunction convert;
         const char* file;
         const char* palette; // nullptr: the file carries its own
     } const kinds[] = {
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         if (!WriteIndexedBmp(picture, request.m_strBmpPath.c_str()))
             return 1;
         for (const Kind& kind : kinds) {
-            if (!kind.convert(request, sink))
+            if (!kind.convert(request, sink, nullptr))
                 continue; // the text kind takes widths of multiples of 16 only
             const Bytes palette = kind.palette ? Read(OutputPath(request, kind.palette)) : Bytes{};
             const auto w = static_cast<unsigned>(seed.width - 1);

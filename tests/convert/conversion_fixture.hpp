@@ -21,7 +21,7 @@
 namespace korvane::test {
 
 using Bytes = std::vector<std::uint8_t>;
-using Converter = int (*)(const ConversionRequest&, MessageSink&);
+using Converter = ConverterFunction;
 
 // The bytes a run-length stream stands for.
 inline Bytes ExpandRunLength(const std::uint8_t* stream, std::size_t size)
@@ -99,7 +99,7 @@ protected:
     // Points the request at a folder that does not exist.
     void UseMissingFolder() { request_.m_strOutFolder = dir_ / "missing"; }
 
-    int Run(Converter convert) { return convert(request_, sink_); }
+    int Run(Converter convert) { return convert(request_, sink_, nullptr); }
 
     TempDir dir_;
     ConversionRequest request_;

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using Converter = int (*)(const ConversionRequest&, MessageSink&);
+using Converter = ConverterFunction;
 
 // 16 × 2 at 8 bits: every kind converts it.
 Bytes Picture(std::uint32_t shift)
@@ -107,7 +107,7 @@ TEST_P(InputAsTarget, FailsTheKindAndLeavesTheInputAlone)
     const std::vector<std::string> outBefore = test::ListFolder(dir / "out");
 
     test::RecordingSink sink;
-    EXPECT_EQ(file.convert(request, sink), 0);
+    EXPECT_EQ(file.convert(request, sink, nullptr), 0);
     EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(messages::kOutputIsSource)});
     EXPECT_EQ(test::ReadFile(input), bytes);
     EXPECT_EQ(dir.List(), before);

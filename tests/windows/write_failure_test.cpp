@@ -18,7 +18,7 @@
 namespace korvane {
 namespace {
 
-using Converter = int (*)(const ConversionRequest&, MessageSink&);
+using Converter = ConverterFunction;
 
 struct Target {
     const char* name;
@@ -62,7 +62,7 @@ TEST_P(BlockedTarget, FailsWithItsMessageAndKeepsTheTarget)
     request.m_strOutFolder = dir.path();
     request.m_strBaseName = "out";
     test::RecordingSink sink;
-    EXPECT_EQ(target.convert(request, sink), 0);
+    EXPECT_EQ(target.convert(request, sink, nullptr), 0);
     EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(target.message)});
 
     const DWORD attributes = GetFileAttributesA(blocked.c_str());
@@ -119,7 +119,7 @@ TEST_P(MissingFolder, FailsWithTheFirstFilesMessage)
     request.m_strOutFolder = dir.path() + "\\missing";
     request.m_strBaseName = "out";
     test::RecordingSink sink;
-    EXPECT_EQ(GetParam().convert(request, sink), 0);
+    EXPECT_EQ(GetParam().convert(request, sink, nullptr), 0);
     EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(GetParam().message)});
     EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});
 }
