@@ -5,21 +5,31 @@ The pictures are 256 x 256 pieces of the benchmark picture (make_picture.py),
 cut at the points of a 20 x 20 grid over it, so that together they hold its
 four kinds of content: flat areas, sprites, noise and a gradient.
 
-Three commands run in alternation, each into a fresh folder (the previous
+Four commands run in alternation, each into a fresh folder (the previous
 run's folder is removed before, untimed):
 
   korvane --all -j 2 -o OUT IN   the batch on two threads
-  korvane --all -j 1 -o OUT IN   the same on one thread
+  korvane --all -j 1 -o OUT IN   the same on one thread, held to one core,
+                                 the first core in one round and the second
+                                 in the next: the cores of a virtual machine
+                                 need not be equally fast, and left to the
+                                 scheduler one thread lands on either
   cp -r REF OUT                  a copy of a complete output folder: the
                                  floor, writing the same 3600 files' bytes
+  two processes                  korvane --all -j 1 on each half of the
+                                 pictures at once, into folders of their
+                                 own: what two cores give work that shares
+                                 nothing but the machine, the ceiling of
+                                 the speed-up
 
 Before it times anything, the script checks that every picture converted,
 that one thread and two write the same bytes, and that a few pictures
 converted alone (korvane --all -n NAME PICTURE) give the same files as in the
 batch; after the last run it checks the bytes once more. It reports the
-median wall time of each command, the ratio of the batch on two threads to
-the copy (goal: at most 1.5), the speed-up from one thread to two (goal: at
-least 1.6 on two cores), CPU times and the load average. Standard library
+median wall time of each command (of one thread on each core as well), the
+ratio of the batch on two threads to the copy (goal: at most 1.5), the
+speed-up from one thread to two (goal: at least 1.6 on two cores) beside
+that of the two processes, CPU times and the load average. Standard library
 only.
 """
 import argparse
@@ -82,15 +92,28 @@ def run(argv):
     return elapsed
 
 
-def cpu_of(argv):
-    """Wall and CPU time of one run, through wait4."""
+def cpu_of(*commands, core=None):
+    """Wall and CPU time of commands run at once, through wait4; `core`
+    holds them to that one core."""
+    pin = (lambda: os.sched_setaffinity(0, {core})) if core is not None else None
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"bench: {' '.join(argv)} failed")
-    return elapsed, usage.ru_utime + usage.ru_stime
+    procs = [subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=pin)
+             for argv in commands]
+    used = 0.0
+    for proc, argv in zip(procs, commands):
+        _, status, usage = os.wait4(proc.pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit(f"bench: {' '.join(argv)} failed")
+        used += usage.ru_utime + usage.ru_stime
+    return time.perf_counter() - start, used
+
+
+def cores():
+    """The cores this process may run on, in order."""
+    try:
+        return sorted(os.sched_getaffinity(0))
+    except AttributeError:  # not Linux: the scheduler decides
+        return [None]
 
 
 def cpu_pressure():
@@ -124,10 +147,18 @@ def main():
     out1 = os.path.join(work, "j1")
     copy = os.path.join(work, "copy")
     names = write_pictures(pictures)
+    # The two halves, as links to the same pictures.
+    halves = [os.path.join(work, "half_a"), os.path.join(work, "half_b")]
+    for half, part in zip(halves, (names[:len(names) // 2], names[len(names) // 2:])):
+        fresh(half)
+        os.makedirs(half)
+        for name in part:
+            os.link(os.path.join(pictures, name), os.path.join(half, name))
+    halves_out = [os.path.join(work, "half_a_out"), os.path.join(work, "half_b_out")]
 
-    def batch(jobs, out):
+    def batch(jobs, out, source=pictures):
         os.makedirs(out)
-        return [korvane, "--all", "-j", str(jobs), "-o", out, pictures]
+        return [korvane, "--all", "-j", str(jobs), "-o", out, source]
 
     # The reference folder, and the checks before any timing.
     fresh(ref)
@@ -151,20 +182,35 @@ def main():
         fresh(alone)
 
     load_before = os.getloadavg()
-    times = {"j2": [], "j1": [], "copy": []}
-    cpu = {"j2": [], "j1": [], "copy": []}
-    for _ in range(args.runs):
-        for key, out in (("j2", out2), ("copy", copy), ("j1", out1)):
+    usable = cores()[:2]
+    keys = ("j2", "j1", "copy", "two")
+    times = {key: [] for key in keys}
+    cpu = {key: [] for key in keys}
+    on_core = {core: [] for core in usable}
+    for round_ in range(args.runs):
+        core = usable[round_ % len(usable)]
+        for out in (out2, copy, out1, *halves_out):
             fresh(out)
-            argv = ["cp", "-r", ref, copy] if key == "copy" else batch(2 if key == "j2" else 1, out)
-            wall, used = cpu_of(argv)
+        runs = (
+            ("j2", lambda: cpu_of(batch(2, out2))),
+            ("copy", lambda: cpu_of(["cp", "-r", ref, copy])),
+            ("j1", lambda: cpu_of(batch(1, out1), core=core)),
+            ("two", lambda: cpu_of(*(batch(1, o, h) for o, h in zip(halves_out, halves)))),
+        )
+        for key, timed in runs:
+            wall, used = timed()
             times[key].append(wall)
             cpu[key].append(used)
+            if key == "j1":
+                on_core[core].append(wall)
     load_after = os.getloadavg()
 
     for folder in (out2, out1, copy):
         if digests(folder) != want:
             sys.exit(f"bench: {folder} differs from the reference run")
+    halves_written = {**digests(halves_out[0]), **digests(halves_out[1])}
+    if halves_written != want:
+        sys.exit("bench: the two halves differ from the reference run")
 
     total = sum(os.path.getsize(os.path.join(ref, n)) for n in want)
     m = {key: statistics.median(v) for key, v in times.items()}
@@ -174,13 +220,18 @@ def main():
           f"alone write the same bytes")
     print(f"runs         {args.runs} of each, alternating; {os.cpu_count()} cores; load average "
           f"{load_before[0]:.2f} before, {load_after[0]:.2f} after")
-    for key, label in (("j2", "korvane -j 2"), ("j1", "korvane -j 1"), ("copy", "cp -r")):
+    for key, label in (("j2", "korvane -j 2"), ("j1", "korvane -j 1"), ("copy", "cp -r"),
+                       ("two", "two halves")):
         print(f"{label:<13}median {m[key] * 1000:7.1f} ms  (min {min(times[key]) * 1000:.1f}, "
               f"max {max(times[key]) * 1000:.1f}); CPU median {c[key] * 1000:.1f} ms")
+    if len(usable) > 1:
+        print("-j 1 by core " + ", ".join(f"core {core}: {statistics.median(v) * 1000:.1f} ms"
+                                          for core, v in on_core.items()))
     print(f"ratio        -j 2 against the copy: {m['j2'] / m['copy']:.2f}  (goal at most {GOAL_RATIO}); "
           f"CPU time {c['j2'] / c['copy']:.2f}")
     print(f"speed-up     -j 1 to -j 2: {m['j1'] / m['j2']:.2f}  (goal at least {GOAL_SPEEDUP} on two cores); "
           f"CPU time of -j 2 against -j 1 {c['j2'] / c['j1']:.2f}")
+    print(f"ceiling      -j 1 to two processes on the halves: {m['j1'] / m['two']:.2f}")
     print(f"CPU pressure {cpu_pressure()}")
 
 

@@ -28,7 +28,7 @@ NAME = "BENCH"
 MIB = 1024 * 1024
 
 # The goals on the 2-core machine the figures were taken on.
-GOAL_RATIO = 1.5
+GOAL_RATIO = 1.25  # at most this many times the copy
 GOAL_BYTES_PER_PIXEL = 5
 GOAL_EXTRA_BYTES = 32 * MIB
 
