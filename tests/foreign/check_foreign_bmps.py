@@ -95,15 +95,32 @@ def header_is_as_meant(f):
     return ok
 
 
-def check_indexed(exe, f, out):
+def read_palette_picture(f):
+    """Pillow's reading of an indexed file: width, height, indices and the
+    palette as (r, g, b) tuples; None, after a failed check, when Pillow
+    does not read it as a palette picture."""
     source = Image.open(f["path"])
     source.load()
     if not check(source.mode == "P", f"{f['name']}: Pillow reads mode {source.mode}, not P"):
-        return
-    width, height = source.size
-    indices = list(source.getdata())
+        return None
     rgb = source.getpalette()
-    palette = [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
+    return (*source.size, list(source.getdata()), [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)])
+
+
+def outcome(count):
+    """A check script's last line and exit status."""
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print(f"all {count} files passed")
+    return 0
+
+
+def check_indexed(exe, f, out):
+    picture = read_palette_picture(f)
+    if picture is None:
+        return
+    width, height, indices, palette = picture
     check(0 in indices and any(indices), f"{f['name']}: needs pixels of index 0 and of others")
 
     result = run_korvane(exe, ["--all"], f["path"], out)
@@ -168,11 +185,7 @@ def main():
                 continue
             (check_indexed if f["kind"] == "indexed" else check_colour)(exe, f, out)
             print("checked", f["name"])
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    print(f"all {len(files)} files passed")
-    return 0
+    return outcome(len(files))
 
 
 if __name__ == "__main__":

@@ -71,14 +71,10 @@ def read_magick_rgb(path, width, height):
 
 
 def check_file(exe, f, out):
-    source = Image.open(f["path"])
-    source.load()
-    if not check(source.mode == "P", f"{f['name']}: Pillow reads mode {source.mode}, not P"):
+    picture = bmps.read_palette_picture(f)
+    if picture is None:
         return
-    width, height = source.size
-    indices = list(source.getdata())
-    rgb = source.getpalette()
-    palette = [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
+    width, height, indices, palette = picture
     run_korvane(exe, ["--all", "-o", ".", "-n", "PIC", os.path.relpath(f["path"], out)], out)
 
     kinds = [(".GRP", 256, indices), ("_16.RL", 16, stored_nibbles(indices, width)), ("_256.RL", 256, indices)]
@@ -117,11 +113,7 @@ def main():
             os.mkdir(out)
             check_file(exe, f, out)
             print("checked", f["name"])
-    if bmps.failures:
-        print(f"{len(bmps.failures)} check(s) failed")
-        return 1
-    print(f"all {len(files)} files passed")
-    return 0
+    return bmps.outcome(len(files))
 
 
 if __name__ == "__main__":

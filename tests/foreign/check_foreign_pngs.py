@@ -108,11 +108,7 @@ def main():
             os.mkdir(out)
             (bmps.check_indexed if f["kind"] == "palette" else check_colour)(exe, f, out)
             print("checked", f["name"])
-    if bmps.failures:
-        print(f"{len(bmps.failures)} check(s) failed")
-        return 1
-    print(f"all {len(files)} files passed")
-    return 0
+    return bmps.outcome(len(files))
 
 
 if __name__ == "__main__":
