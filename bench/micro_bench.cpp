@@ -8,9 +8,9 @@
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
+#include "image/dib_format.hpp"
 #include "image/dib_image.hpp"
 #include "platform/block_memory.hpp"
-#include "platform/dib_format.hpp"
 #include "platform/output_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -226,12 +226,12 @@ public:
         const std::uint32_t offset = 14 + 40 + 1024;
         std::uint8_t file[14] = {};
         std::uint8_t info[40] = {};
-        platform::BITMAPFILEHEADER fh;
-        fh.bfType = platform::kBmpSignature;
+        bmp::BITMAPFILEHEADER fh;
+        fh.bfType = bmp::kBmpSignature;
         fh.bfSize = offset + static_cast<std::uint32_t>(pixels.size());
         fh.bfOffBits = offset;
         fh.Encode(file);
-        platform::BITMAPINFOHEADER ih;
+        bmp::BITMAPINFOHEADER ih;
         ih.biSize = 40;
         ih.biWidth = kSide;
         ih.biHeight = kSide;

@@ -115,7 +115,7 @@ PixelLayout MeasurePixels(PictureKind kind, const std::uint8_t* file, std::size_
         layout.error = DecodeError::kBrokenPair;
     else if (layout.dataBytes % layout.rowBytes != 0)
         layout.error = DecodeError::kPartialRow;
-    else if (layout.dataBytes / layout.rowBytes > kMaxPixelBlockBytes / platform::RowStride(width, 8))
+    else if (layout.dataBytes / layout.rowBytes > kMaxPixelBlockBytes / bmp::RowStride(width, 8))
         layout.error = DecodeError::kTooLarge; // its BMP would not load again
     else
         layout.height = static_cast<int>(layout.dataBytes / layout.rowBytes);
@@ -199,9 +199,9 @@ DecodeError ParsePaletteFile(const std::uint8_t* file, std::size_t size, std::ve
     return DecodeError::kNone;
 }
 
-platform::RGBQUAD PaletteColour(std::uint16_t word)
+bmp::RGBQUAD PaletteColour(std::uint16_t word)
 {
-    platform::RGBQUAD colour;
+    bmp::RGBQUAD colour;
     colour.rgbGreen = Level8((word >> 11) & 0x1F);
     colour.rgbRed = Level8((word >> 6) & 0x1F);
     colour.rgbBlue = Level8((word >> 1) & 0x1F);
@@ -210,7 +210,7 @@ platform::RGBQUAD PaletteColour(std::uint16_t word)
 
 void MakeColours(DecodedPicture& decoded)
 {
-    std::vector<platform::RGBQUAD>& colours = decoded.picture.colours;
+    std::vector<bmp::RGBQUAD>& colours = decoded.picture.colours;
     colours.clear();
     for (std::uint16_t word : decoded.paletteWords)
         colours.push_back(PaletteColour(word));

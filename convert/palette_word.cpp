@@ -6,7 +6,7 @@ namespace korvane {
 
 std::uint16_t PaletteWordOf(const CDibImage& image, int entry)
 {
-    platform::RGBQUAD quad;
+    bmp::RGBQUAD quad;
     if (!image.GetColorTableEntry(entry, quad))
         return 0;
     return MakePaletteWord(quad.rgbBlue, quad.rgbGreen, quad.rgbRed);

@@ -34,7 +34,7 @@ void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeS
 int TextPaletteEntries(const CDibImage& image)
 {
     int highest = 1;
-    platform::RGBQUAD entry;
+    bmp::RGBQUAD entry;
     for (int i = 1; i < 256; ++i) {
         if (image.GetColorTableEntry(i, entry) && (entry.rgbBlue | entry.rgbGreen | entry.rgbRed) != 0)
             highest = i;

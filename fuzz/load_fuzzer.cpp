@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(image.RowStride() * static_cast<std::uint64_t>(height) <= image.m_pBits.size());
     Check(image.ColorCount() <= 256);
 
-    platform::RGBQUAD entry;
+    bmp::RGBQUAD entry;
     for (int i = -1; i <= image.ColorCount(); ++i)
         Check(image.GetColorTableEntry(i, entry) == (i >= 0 && i < image.ColorCount()));
 
@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // this size, plain or bit-field rows that fill the block, and a table
     // that lies inside the block handed over.
     const std::uint8_t* info = image.m_pBitmapInfo.get();
-    Check(image.m_pBitmapInfo.size() >= platform::kInfoHeaderSize);
-    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(info);
-    Check(handed.biSize == platform::kInfoHeaderSize && handed.biWidth == width && handed.biHeight == height);
+    Check(image.m_pBitmapInfo.size() >= bmp::kInfoHeaderSize);
+    const bmp::BITMAPINFOHEADER handed = bmp::BITMAPINFOHEADER::Decode(info);
+    Check(handed.biSize == bmp::kInfoHeaderSize && handed.biWidth == width && handed.biHeight == height);
     Check(handed.biBitCount == image.GetBitCount());
-    Check(handed.biCompression == platform::kBiRgb || handed.biCompression == platform::kBiBitfields);
+    Check(handed.biCompression == bmp::kBiRgb || handed.biCompression == bmp::kBiBitfields);
     Check(handed.biSizeImage == image.RowStride() * static_cast<std::uint64_t>(height));
-    const std::uint64_t masks = handed.biCompression == platform::kBiBitfields ? 12 : 0;
-    Check(platform::kInfoHeaderSize + masks + platform::kRgbQuadSize * std::uint64_t(image.ColorCount()) <=
+    const std::uint64_t masks = handed.biCompression == bmp::kBiBitfields ? 12 : 0;
+    Check(bmp::kInfoHeaderSize + masks + bmp::kRgbQuadSize * std::uint64_t(image.ColorCount()) <=
           image.m_pBitmapInfo.size());
     image.Release();
     Check(!image.m_bLoaded);

@@ -84,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // What a face draws from describes exactly the rows and table held.
     Check(image.m_pBitmapInfo.size() >=
-          platform::kInfoHeaderSize + platform::kRgbQuadSize * static_cast<std::uint64_t>(image.ColorCount()));
-    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
-    Check(handed.biSize == platform::kInfoHeaderSize && handed.biWidth == width && handed.biHeight == height);
-    Check(handed.biBitCount == image.GetBitCount() && handed.biCompression == platform::kBiRgb);
+          bmp::kInfoHeaderSize + bmp::kRgbQuadSize * static_cast<std::uint64_t>(image.ColorCount()));
+    const bmp::BITMAPINFOHEADER handed = bmp::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
+    Check(handed.biSize == bmp::kInfoHeaderSize && handed.biWidth == width && handed.biHeight == height);
+    Check(handed.biBitCount == image.GetBitCount() && handed.biCompression == bmp::kBiRgb);
     Check(handed.biSizeImage == image.RowStride() * static_cast<std::uint64_t>(height));
 
     // Every pixel of a small picture, and the row padding, which stays zero.

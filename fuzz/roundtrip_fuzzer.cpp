@@ -28,9 +28,9 @@ void Check(bool condition)
 
 // 256 colours that differ in every component and in their low bits, which
 // the palette words drop.
-std::vector<platform::RGBQUAD> Colours(std::uint8_t pick)
+std::vector<bmp::RGBQUAD> Colours(std::uint8_t pick)
 {
-    std::vector<platform::RGBQUAD> colours(256);
+    std::vector<bmp::RGBQUAD> colours(256);
     for (unsigned i = 0; i < 256; ++i) {
         colours[i].rgbRed = static_cast<std::uint8_t>(i * 37u + pick);
         colours[i].rgbGreen = static_cast<std::uint8_t>(i ^ pick);
@@ -56,7 +56,7 @@ void Compare(const ConversionRequest& request, std::string_view suffix, const In
                                           static_cast<std::size_t>(x)] == kept(row, x));
     }
     for (std::size_t i = 0; i < decoded.paletteWords.size(); ++i) {
-        const platform::RGBQUAD& c = source.colours[i];
+        const bmp::RGBQUAD& c = source.colours[i];
         Check(decoded.paletteWords[i] == MakePaletteWord(c.rgbBlue, c.rgbGreen, c.rgbRed));
     }
 }

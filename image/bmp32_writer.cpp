@@ -13,6 +13,7 @@
 namespace korvane {
 
 using namespace platform;
+using namespace bmp;
 
 namespace {
 

@@ -11,6 +11,7 @@
 namespace korvane {
 
 using namespace platform;
+using namespace bmp;
 
 namespace {
 

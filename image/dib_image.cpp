@@ -11,6 +11,7 @@
 namespace korvane {
 
 using namespace platform;
+using namespace bmp;
 
 namespace {
 
@@ -31,7 +32,7 @@ std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, un
     // Both sides are below 2^32, so neither product can overflow.
     if (width * height > kMaxPixelCount)
         return 0;
-    const std::uint64_t blockSize = platform::RowStride(static_cast<std::int64_t>(width), bits) * height;
+    const std::uint64_t blockSize = bmp::RowStride(static_cast<std::int64_t>(width), bits) * height;
     return blockSize <= kMaxPixelBlockBytes ? blockSize : 0;
 }
 
@@ -107,7 +108,7 @@ int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
         CappedPixelBlockSize(static_cast<std::uint64_t>(h.biWidth), static_cast<std::uint64_t>(height), bits);
     if (blockSize == 0)
         return 0;
-    const std::uint64_t stride = platform::RowStride(h.biWidth, bits);
+    const std::uint64_t stride = bmp::RowStride(h.biWidth, bits);
 
     std::uint32_t colours = 0;
     if (bits < 24) {

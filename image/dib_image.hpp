@@ -5,8 +5,8 @@
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
 // toolkit. A PNG file fills the same record as the BMP of the same picture.
 
+#include "image/dib_format.hpp"
 #include "image/picture_size.hpp"
-#include "platform/dib_format.hpp"
 #include "platform/file_error.hpp"
 #include "platform/file_identity.hpp"
 #include "platform/global_memory.hpp"
@@ -68,13 +68,13 @@ public:
     // is 0); 0 without a table.
     int ColorCount() const;
     // Entry `i` of the colour table; false when the table does not hold it.
-    bool GetColorTableEntry(int i, platform::RGBQUAD& entry) const;
+    bool GetColorTableEntry(int i, bmp::RGBQUAD& entry) const;
     // The stored row of picture row y (from the top): RowStride() bytes.
     const std::uint8_t* GetRow(int y) const
     {
         return m_pBits.get() + static_cast<std::uint64_t>(m_infoHeader.biHeight - 1 - y) * RowStride();
     }
-    std::uint64_t RowStride() const { return platform::RowStride(m_infoHeader.biWidth, m_infoHeader.biBitCount); }
+    std::uint64_t RowStride() const { return bmp::RowStride(m_infoHeader.biWidth, m_infoHeader.biBitCount); }
 
     // Write the picture as a 32-bit BMP with alpha (index 0 transparent) or as
     // its black-and-white mask. Return 1 when the whole file was written, 0
@@ -88,8 +88,8 @@ public:
     // them and the converters read the headers and the colour table.
     int m_bLoaded = 0;
     int m_bNoColorTable = 0;
-    platform::BITMAPFILEHEADER m_fileHeader;
-    platform::BITMAPINFOHEADER m_infoHeader;
+    bmp::BITMAPFILEHEADER m_fileHeader;
+    bmp::BITMAPINFOHEADER m_infoHeader;
     // A BITMAPINFO as drawing functions take it (StretchDIBits): a 40-byte
     // header describing the rows held (plain, bottom row first), the masks of
     // bit-field rows, the colour table.
@@ -99,9 +99,9 @@ public:
 private:
     int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
     // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
-    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[platform::kFileHeaderSize],
+    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[bmp::kFileHeaderSize],
                 std::uint64_t maxPixels);
-    std::uint32_t m_nColorTableOffset = platform::kInfoHeaderSize; // masks come first with bit fields
+    std::uint32_t m_nColorTableOffset = bmp::kInfoHeaderSize; // masks come first with bit fields
     std::optional<OversizePicture> m_oversize;
     platform::FileError m_loadError;
     std::optional<platform::FileStamp> m_sourceStamp;

@@ -2,7 +2,7 @@
 // A picture of palette indices with its colours, as decoding a written file
 // gives it back, and the 8-bit BMP writer for it.
 
-#include "platform/dib_format.hpp"
+#include "image/dib_format.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +13,8 @@ namespace korvane {
 struct IndexedPicture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> indices;      // width × height, top row first
-    std::vector<platform::RGBQUAD> colours; // 1 to 256 entries; every index used has one
+    std::vector<std::uint8_t> indices; // width × height, top row first
+    std::vector<bmp::RGBQUAD> colours; // 1 to 256 entries; every index used has one
 };
 
 // Whether `picture` keeps the contract above: a size, an index for each

@@ -12,6 +12,7 @@
 namespace korvane {
 
 using namespace platform;
+using namespace bmp;
 
 namespace {
 
@@ -51,7 +52,7 @@ int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHea
     const std::uint64_t blockSize = CappedPixelBlockSize(png.width, png.height, bits);
     if (blockSize == 0)
         return 0;
-    const std::uint64_t stride = platform::RowStride(png.width, bits);
+    const std::uint64_t stride = bmp::RowStride(png.width, bits);
 
     // Zero-filled: the row padding stays zero, and an interlaced picture's
     // passes fill packed rows a few bits at a time.

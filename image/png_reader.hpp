@@ -5,7 +5,7 @@
 // checks the picture's size against its caps, and only then lets the codec
 // decode, row by row, into the record's own block.
 
-#include "platform/dib_format.hpp"
+#include "image/dib_format.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,7 +89,7 @@ using PngRowTarget = std::function<std::uint8_t*(std::uint32_t y)>;
 // each, its alpha and any transparent colour left out. Returns false when
 // the file is damaged (a wrong CRC in any chunk, cut short before IEND,
 // corrupt image data) or the codec refuses it; rows may then be partly written.
-bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<platform::RGBQUAD>& palette,
+bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
                const PngRowTarget& row);
 
 } // namespace korvane

@@ -44,7 +44,7 @@ int ReadFromFile(spng_ctx*, void* user, void* dest, std::size_t length)
 
 } // namespace
 
-bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<platform::RGBQUAD>& palette,
+bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
                const PngRowTarget& row)
 {
     Source source{file};

@@ -176,7 +176,7 @@ const GUID* IndexedFormat(unsigned bitDepth)
 
 } // namespace
 
-bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<platform::RGBQUAD>& palette,
+bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
                const PngRowTarget& row)
 {
     if (!ChunksAreWhole(file) || !file.Seek(0))

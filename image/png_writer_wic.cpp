@@ -38,7 +38,7 @@ bool StreamBytes(IStream* stream, std::vector<std::uint8_t>& bytes)
 bool EncodeIndexedPng(const IndexedPicture& picture, std::vector<std::uint8_t>& png)
 {
     std::vector<WICColor> colours; // 0xAARRGGBB, all opaque, so no tRNS chunk
-    for (const platform::RGBQUAD& c : picture.colours)
+    for (const bmp::RGBQUAD& c : picture.colours)
         colours.push_back(0xFF000000u | (UINT{c.rgbRed} << 16) | (UINT{c.rgbGreen} << 8) | c.rgbBlue);
     const auto width = static_cast<UINT>(picture.width);
     const auto height = static_cast<UINT>(picture.height);

@@ -36,7 +36,7 @@ TEST(PictureKindOf, TheEndOfTheNameInAnyCase)
         EXPECT_EQ(PictureKindOf(name), kind) << name;
 }
 
-std::vector<int> Components(const platform::RGBQUAD& c)
+std::vector<int> Components(const bmp::RGBQUAD& c)
 {
     return {c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved};
 }
@@ -57,7 +57,7 @@ TEST(PaletteColour, LevelsAreWidenedToEightBits)
 TEST(PaletteColour, EveryWordsColourGivesTheWordBack)
 {
     for (unsigned word = 0; word <= 0xFFFF; ++word) {
-        const platform::RGBQUAD c = PaletteColour(static_cast<std::uint16_t>(word));
+        const bmp::RGBQUAD c = PaletteColour(static_cast<std::uint16_t>(word));
         ASSERT_EQ(MakePaletteWord(c.rgbBlue, c.rgbGreen, c.rgbRed), word & 0xFFFE) << std::hex << word;
     }
 }
@@ -186,7 +186,7 @@ TEST_P(RoundTrip, TheSampleDecodesToItsSource)
         for (int x = 0; x < width; ++x)
             pixels.push_back(static_cast<std::uint32_t>(image.GetPixelIndex(x, y)));
     std::vector<Rgb> palette;
-    platform::RGBQUAD entry;
+    bmp::RGBQUAD entry;
     for (int i = 0; image.GetColorTableEntry(i, entry); ++i)
         palette.push_back({entry.rgbRed, entry.rgbGreen, entry.rgbBlue, entry.rgbReserved});
     ConvertAndCompare(width, height, pixels, palette);

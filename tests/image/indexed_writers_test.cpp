@@ -55,7 +55,7 @@ IndexedPicture MakePicture(const Shape& s)
     for (int i = 0; i < s.width * s.height; ++i)
         p.indices.push_back(static_cast<std::uint8_t>((i * 7 + i / s.width) % s.colours));
     for (int i = 0; i < s.colours; ++i) {
-        platform::RGBQUAD c;
+        bmp::RGBQUAD c;
         c.rgbRed = static_cast<std::uint8_t>(i);
         c.rgbGreen = static_cast<std::uint8_t>(255 - i);
         c.rgbBlue = static_cast<std::uint8_t>(i * 3);
@@ -76,7 +76,7 @@ TEST_P(IndexedBmp, SameBytesAsTheBuilder)
     spec.width = picture.width;
     spec.height = picture.height;
     spec.clrUsed = static_cast<std::uint32_t>(picture.colours.size());
-    for (const platform::RGBQUAD& c : picture.colours)
+    for (const bmp::RGBQUAD& c : picture.colours)
         spec.palette.push_back({c.rgbRed, c.rgbGreen, c.rgbBlue, 0});
     spec.pixels.assign(picture.indices.begin(), picture.indices.end());
     EXPECT_EQ(test::ReadFile(dir / "out.bmp"), test::BuildBmp(spec));
@@ -108,9 +108,9 @@ TEST_P(IndexedWriters, LoadBackUnchanged)
             ASSERT_EQ(image.GetPixelIndex(x, y), picture.indices[static_cast<std::size_t>(y * picture.width + x)])
                 << x << ", " << y;
     for (int i = 0; i < image.ColorCount(); ++i) {
-        platform::RGBQUAD entry;
+        bmp::RGBQUAD entry;
         ASSERT_TRUE(image.GetColorTableEntry(i, entry));
-        const platform::RGBQUAD& c = picture.colours[static_cast<std::size_t>(i)];
+        const bmp::RGBQUAD& c = picture.colours[static_cast<std::size_t>(i)];
         EXPECT_EQ((Bytes{entry.rgbRed, entry.rgbGreen, entry.rgbBlue, entry.rgbReserved}),
                   (Bytes{c.rgbRed, c.rgbGreen, c.rgbBlue, 0}))
             << "entry " << i;
@@ -144,7 +144,7 @@ TEST(IndexedPng, IsAPalettePictureOfExactlyItsColours)
         ASSERT_NE(plte, 0u);
         ASSERT_EQ(Be32(png, plte), 3 * picture.colours.size());
         for (std::size_t i = 0; i < picture.colours.size(); ++i) {
-            const platform::RGBQUAD& c = picture.colours[i];
+            const bmp::RGBQUAD& c = picture.colours[i];
             ASSERT_EQ(Bytes(png.begin() + static_cast<std::ptrdiff_t>(plte + 8 + 3 * i),
                             png.begin() + static_cast<std::ptrdiff_t>(plte + 11 + 3 * i)),
                       (Bytes{c.rgbRed, c.rgbGreen, c.rgbBlue}))

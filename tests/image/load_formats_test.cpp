@@ -79,7 +79,7 @@ TEST_P(InfoHeaderSize, ExtraBytesAreSkippedAndTheTableFollows)
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(spec)), 1);
     ExpectIndices(image, spec);
-    platform::RGBQUAD entry;
+    bmp::RGBQUAD entry;
     ASSERT_TRUE(image.GetColorTableEntry(1, entry));
     EXPECT_EQ(entry.rgbRed, spec.palette[1].red);
     EXPECT_EQ(entry.rgbGreen, spec.palette[1].green);
@@ -88,7 +88,7 @@ TEST_P(InfoHeaderSize, ExtraBytesAreSkippedAndTheTableFollows)
     // 40 bytes only, the table right behind them.
     EXPECT_EQ(image.m_infoHeader.biSize, GetParam());
     ASSERT_EQ(image.m_pBitmapInfo.size(), 40u + 1024u);
-    EXPECT_EQ(platform::ReadLe32(image.m_pBitmapInfo.get()), 40u);
+    EXPECT_EQ(bmp::ReadLe32(image.m_pBitmapInfo.get()), 40u);
     EXPECT_EQ(image.m_pBitmapInfo.get()[40 + 4 + 2], spec.palette[1].red);
 }
 
@@ -249,7 +249,7 @@ TEST_P(RunLength, DecodesIntoPlainRows)
                 << "pixel " << x << "," << y;
     // The record holds plain rows from now on, and says so to the faces.
     EXPECT_EQ(image.m_infoHeader.biCompression, 0u);
-    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
+    const bmp::BITMAPINFOHEADER handed = bmp::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
     EXPECT_EQ(handed.biCompression, 0u);
     EXPECT_EQ(handed.biSizeImage, image.RowStride() * static_cast<std::uint64_t>(c.height));
 }
@@ -363,7 +363,7 @@ TEST_P(Fields, MasksAndTableAreKeptToDrawWith)
     const std::size_t table = c.bitCount == 32 && c.compression == 0 ? 4 : 4 * std::size_t{c.clrUsed};
     ASSERT_EQ(image.m_pBitmapInfo.size(), 40 + masks + table);
     for (std::size_t i = 0; i < masks / 4; ++i)
-        EXPECT_EQ(platform::ReadLe32(image.m_pBitmapInfo.get() + 40 + 4 * i), c.masks[i]) << "mask " << i;
+        EXPECT_EQ(bmp::ReadLe32(image.m_pBitmapInfo.get() + 40 + 4 * i), c.masks[i]) << "mask " << i;
     if (c.clrUsed > 0) {
         const std::size_t last = c.clrUsed - 1;
         EXPECT_EQ(image.m_pBitmapInfo.get()[40 + masks + 4 * last + 1], spec.palette[last].green);

@@ -298,7 +298,7 @@ TEST(Load, HoldsABitmapInfoAndRowsToDrawFrom)
     spec.pixels = {1, 2, 3, 4};
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(spec)), 1);
-    const platform::BITMAPINFOHEADER handed = platform::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
+    const bmp::BITMAPINFOHEADER handed = bmp::BITMAPINFOHEADER::Decode(image.m_pBitmapInfo.get());
     EXPECT_EQ(handed.biSize, 40u);
     EXPECT_EQ(handed.biWidth, 2);
     EXPECT_EQ(handed.biHeight, 2);

@@ -53,8 +53,8 @@ void ExpectSameRecord(const Bytes& png, const Bytes& bmp)
     EXPECT_EQ(fromPng.m_bNoColorTable, fromBmp.m_bNoColorTable);
     ASSERT_EQ(fromPng.ColorCount(), fromBmp.ColorCount());
     for (int i = 0; i < fromBmp.ColorCount(); ++i) {
-        platform::RGBQUAD a;
-        platform::RGBQUAD b;
+        bmp::RGBQUAD a;
+        bmp::RGBQUAD b;
         ASSERT_TRUE(fromPng.GetColorTableEntry(i, a));
         ASSERT_TRUE(fromBmp.GetColorTableEntry(i, b));
         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "colour " << i;
@@ -487,7 +487,7 @@ TEST(PngLoad, ABmpLoadedBeforeOrAfterLeavesNothingBehind)
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(fields)), 1);
     ASSERT_EQ(LoadBytes(image, test::BuildPng(s)), 1);
     EXPECT_EQ(image.m_fileHeader.bfType, 0); // no BMP file header was read
-    platform::RGBQUAD entry;
+    bmp::RGBQUAD entry;
     ASSERT_TRUE(image.GetColorTableEntry(2, entry));
     EXPECT_EQ(entry.rgbRed, Colours(3)[2].red);
     const Rgb two = Colours(3)[2];

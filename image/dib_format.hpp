@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace korvane::platform {
+namespace korvane::bmp {
 
 inline constexpr std::uint16_t kBmpSignature = 0x4D42; // "BM"
 inline constexpr std::size_t kFileHeaderSize = 14;
@@ -136,4 +136,4 @@ inline void BITMAPINFOHEADER::Encode(std::uint8_t* b) const
     WriteLe32(b + 36, biClrImportant);
 }
 
-} // namespace korvane::platform
+} // namespace korvane::bmp
