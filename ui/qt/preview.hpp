@@ -8,11 +8,11 @@ namespace korvane {
 class CDibImage;
 }
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 // The loaded image's colours at `size`, each pixel taken from the nearest
 // source pixel. Reads only the pixels it shows, so a very tall picture costs
 // no more than the box. A null image when `image` is not loaded.
 QImage ScalePreview(const CDibImage& image, QSize size);
 
-} // namespace korvane::ui
+} // namespace korvane::qt

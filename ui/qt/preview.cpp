@@ -1,10 +1,10 @@
-#include "ui/preview.hpp"
+#include "ui/qt/preview.hpp"
 
 #include "image/dib_image.hpp"
 
 #include <cstdint>
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 QImage ScalePreview(const CDibImage& image, QSize size)
 {
@@ -24,4 +24,4 @@ QImage ScalePreview(const CDibImage& image, QSize size)
     return out;
 }
 
-} // namespace korvane::ui
+} // namespace korvane::qt

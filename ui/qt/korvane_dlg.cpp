@@ -1,10 +1,10 @@
-#include "ui/korvane_dlg.hpp"
+#include "ui/qt/korvane_dlg.hpp"
 
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
-#include "ui/about_dlg.hpp"
-#include "ui/preview.hpp"
-#include "ui/qt_text.hpp"
+#include "ui/qt/about_dlg.hpp"
+#include "ui/qt/preview.hpp"
+#include "ui/qt/qt_text.hpp"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace korvane {
+namespace korvane::qt {
 
 namespace {
 
@@ -37,9 +37,9 @@ QString DroppedFile(const QMimeData* data)
 CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services, QWidget* parent)
     : QDialog(parent), m_hIcon(QStringLiteral(":/korvane/korvane.png")), logic_(*this, services)
 {
-    const QFont font = ui::DialogFont();
-    units_ = ui::FitPreviewInFrame(ui::BaseUnitsOf(font), ui::FrameOf(res::kMainDialog), ui::kPreviewBox);
-    controls_ = ui::BuildFromTemplate(*this, res::kMainDialog, font, units_, m_hIcon);
+    const QFont font = DialogFont();
+    units_ = ui::FitPreviewInFrame(BaseUnitsOf(font), ui::FrameOf(res::kMainDialog), ui::kPreviewBox);
+    controls_ = BuildFromTemplate(*this, res::kMainDialog, font, units_, m_hIcon);
     OnInitDialog();
 
     connect(qobject_cast<QAbstractButton*>(Control(res::kIdBrowseFolder)), &QAbstractButton::clicked, this,
@@ -57,7 +57,7 @@ QWidget* CKorvaneDlg::Control(int id) const
 {
     if (id == res::kIdStatic)
         return nullptr;
-    for (const ui::TemplateControl& control : controls_) {
+    for (const TemplateControl& control : controls_) {
         if (control.source->id == id)
             return control.widget;
     }
@@ -103,12 +103,12 @@ void CKorvaneDlg::OnAbout()
 
 std::string CKorvaneDlg::GetItemText(int id) const
 {
-    return ui::ToLocal8Bit(qobject_cast<QLineEdit*>(Control(id))->text());
+    return ToLocal8Bit(qobject_cast<QLineEdit*>(Control(id))->text());
 }
 
 void CKorvaneDlg::SetItemText(int id, const std::string& text)
 {
-    qobject_cast<QLineEdit*>(Control(id))->setText(ui::FromLocal8Bit(text));
+    qobject_cast<QLineEdit*>(Control(id))->setText(FromLocal8Bit(text));
 }
 
 bool CKorvaneDlg::IsItemChecked(int id) const
@@ -128,7 +128,7 @@ void* CKorvaneDlg::OwnerWindow() const
 
 void CKorvaneDlg::RedrawPreview()
 {
-    update(ui::ToQRect(ui::kPreviewBox));
+    update(ToQRect(ui::kPreviewBox));
 }
 
 void CKorvaneDlg::paintEvent(QPaintEvent* event)
@@ -140,7 +140,7 @@ void CKorvaneDlg::paintEvent(QPaintEvent* event)
     // The image's own width × height into the scaled size, which stays inside
     // the 512 × 512 box.
     QPainter painter(this);
-    painter.drawImage(QPoint(area->x, area->y), ui::ScalePreview(Image(), QSize(area->width, area->height)));
+    painter.drawImage(QPoint(area->x, area->y), ScalePreview(Image(), QSize(area->width, area->height)));
 }
 
 void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
@@ -168,7 +168,7 @@ void CKorvaneDlg::dropEvent(QDropEvent* event)
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    logic_.DropBmp(ui::ToLocal8Bit(path));
+    logic_.DropBmp(ToLocal8Bit(path));
 }
 
-} // namespace korvane
+} // namespace korvane::qt
