@@ -9,6 +9,7 @@
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "ui/layout.hpp"
+#include "ui/preview.hpp"
 
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ public:
     // Where the held image is drawn, in pixels at 96 an inch; nothing when no
     // image is held.
     std::optional<Rect> PreviewArea() const;
+    // What the preview shows when drawn `width` × `height` pixels (the face's
+    // pixels: PreviewArea's size, scaled for the screen where the face does
+    // that); empty when no image is held.
+    PreviewPixels Preview(int width, int height) const;
 
     const ConversionRequest& Request() const { return m_request; }
     const CDibImage& Image() const { return m_image; }

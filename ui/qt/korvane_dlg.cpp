@@ -3,7 +3,6 @@
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
 #include "ui/qt/about_dlg.hpp"
-#include "ui/qt/preview.hpp"
 #include "ui/qt/qt_text.hpp"
 
 #include <QAbstractButton>
@@ -12,6 +11,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -137,10 +137,16 @@ void CKorvaneDlg::paintEvent(QPaintEvent* event)
     const std::optional<ui::Rect> area = logic_.PreviewArea();
     if (!area)
         return;
-    // The image's own width × height into the scaled size, which stays inside
-    // the 512 × 512 box.
+    // The logic's rows at the scaled size, which stays inside the 512 × 512
+    // box, drawn one to one; the QImage only looks at them.
+    const ui::PreviewPixels preview = logic_.Preview(area->width, area->height);
+    if (preview.IsEmpty())
+        return;
+    const QImage rows(reinterpret_cast<const uchar*>(preview.pixels.data()), preview.width, preview.height,
+                      static_cast<qsizetype>(preview.width) * static_cast<qsizetype>(sizeof(ui::Rgba)),
+                      QImage::Format_RGBA8888);
     QPainter painter(this);
-    painter.drawImage(QPoint(area->x, area->y), ScalePreview(Image(), QSize(area->width, area->height)));
+    painter.drawImage(QPoint(area->x, area->y), rows);
 }
 
 void CKorvaneDlg::keyPressEvent(QKeyEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 // CKorvaneDlg: the main dialog in Qt, built on template 102. It maps the
 // dialog logic onto Qt: the template's widgets, the pickers and message boxes
-// of its services, the About item, a dropped file, and the preview painted
-// with QPainter.
+// of its services, the About item, a dropped file, and the logic's preview
+// rows painted with QPainter.
 
 #include "ui/main_dialog_logic.hpp"
 #include "ui/qt/dialog_template.hpp"
