@@ -2,9 +2,9 @@
 // What the main dialog decides, whatever draws it: which controls hold which
 // part of the conversion request, where the pickers start and what they offer,
 // which picked BMP is kept and what is said of the others, the messages of the
-// convert button and their order, and where the preview goes. The Qt face and
-// the Win32 face map their controls, pickers, message boxes and painting onto
-// it and decide nothing themselves.
+// convert button and their order, and where the preview goes and what it
+// shows. The Qt face and the Win32 face map their controls, pickers, message
+// boxes and painting onto it and decide nothing themselves.
 
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
