@@ -1,10 +1,9 @@
-#include "ui/korvane_dlg.hpp"
+#include "ui/qt/korvane_dlg.hpp"
 
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
-#include "ui/about_dlg.hpp"
-#include "ui/preview.hpp"
-#include "ui/qt_text.hpp"
+#include "ui/qt/about_dlg.hpp"
+#include "ui/qt/qt_text.hpp"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,6 +11,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace korvane {
+namespace korvane::qt {
 
 namespace {
 
@@ -37,9 +37,9 @@ QString DroppedFile(const QMimeData* data)
 CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services, QWidget* parent)
     : QDialog(parent), m_hIcon(QStringLiteral(":/korvane/korvane.png")), logic_(*this, services)
 {
-    const QFont font = ui::DialogFont();
-    units_ = ui::FitPreviewInFrame(ui::BaseUnitsOf(font), ui::FrameOf(res::kMainDialog), ui::kPreviewBox);
-    controls_ = ui::BuildFromTemplate(*this, res::kMainDialog, font, units_, m_hIcon);
+    const QFont font = DialogFont();
+    units_ = ui::FitPreviewInFrame(BaseUnitsOf(font), ui::FrameOf(res::kMainDialog), ui::kPreviewBox);
+    controls_ = BuildFromTemplate(*this, res::kMainDialog, font, units_, m_hIcon);
     OnInitDialog();
 
     connect(qobject_cast<QAbstractButton*>(Control(res::kIdBrowseFolder)), &QAbstractButton::clicked, this,
@@ -57,7 +57,7 @@ QWidget* CKorvaneDlg::Control(int id) const
 {
     if (id == res::kIdStatic)
         return nullptr;
-    for (const ui::TemplateControl& control : controls_) {
+    for (const TemplateControl& control : controls_) {
         if (control.source->id == id)
             return control.widget;
     }
@@ -103,12 +103,12 @@ void CKorvaneDlg::OnAbout()
 
 std::string CKorvaneDlg::GetItemText(int id) const
 {
-    return ui::ToLocal8Bit(qobject_cast<QLineEdit*>(Control(id))->text());
+    return ToLocal8Bit(qobject_cast<QLineEdit*>(Control(id))->text());
 }
 
 void CKorvaneDlg::SetItemText(int id, const std::string& text)
 {
-    qobject_cast<QLineEdit*>(Control(id))->setText(ui::FromLocal8Bit(text));
+    qobject_cast<QLineEdit*>(Control(id))->setText(FromLocal8Bit(text));
 }
 
 bool CKorvaneDlg::IsItemChecked(int id) const
@@ -128,7 +128,7 @@ void* CKorvaneDlg::OwnerWindow() const
 
 void CKorvaneDlg::RedrawPreview()
 {
-    update(ui::ToQRect(ui::kPreviewBox));
+    update(ToQRect(ui::kPreviewBox));
 }
 
 void CKorvaneDlg::paintEvent(QPaintEvent* event)
@@ -137,10 +137,16 @@ void CKorvaneDlg::paintEvent(QPaintEvent* event)
     const std::optional<ui::Rect> area = logic_.PreviewArea();
     if (!area)
         return;
-    // The image's own width × height into the scaled size, which stays inside
-    // the 512 × 512 box.
+    // The logic's rows at the scaled size, which stays inside the 512 × 512
+    // box, drawn one to one; the QImage only looks at them.
+    const ui::PreviewPixels preview = logic_.Preview(area->width, area->height);
+    if (preview.IsEmpty())
+        return;
+    const QImage rows(reinterpret_cast<const uchar*>(preview.pixels.data()), preview.width, preview.height,
+                      static_cast<qsizetype>(preview.width) * static_cast<qsizetype>(sizeof(ui::Rgba)),
+                      QImage::Format_RGBA8888);
     QPainter painter(this);
-    painter.drawImage(QPoint(area->x, area->y), ui::ScalePreview(Image(), QSize(area->width, area->height)));
+    painter.drawImage(QPoint(area->x, area->y), rows);
 }
 
 void CKorvaneDlg::keyPressEvent(QKeyEvent* event)
@@ -168,7 +174,7 @@ void CKorvaneDlg::dropEvent(QDropEvent* event)
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    logic_.DropBmp(ui::ToLocal8Bit(path));
+    logic_.DropBmp(ToLocal8Bit(path));
 }
 
-} // namespace korvane
+} // namespace korvane::qt

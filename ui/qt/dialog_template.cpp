@@ -1,4 +1,4 @@
-#include "ui/dialog_template.hpp"
+#include "ui/qt/dialog_template.hpp"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -10,7 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int kIconPixels = 32; // icons are drawn at the platform's large size
 void CondenseToFit(QLabel& label)
 {
     QFont font = label.font();
-    const int stretch = StretchToFit(label.contentsRect().width(), [&](int trial) {
+    const int stretch = ui::StretchToFit(label.contentsRect().width(), [&](int trial) {
         font.setStretch(trial);
         return QFontMetrics(font).horizontalAdvance(label.text());
     });
@@ -74,21 +74,21 @@ QWidget* CreateControl(QDialog& dialog, const res::ControlTemplate& control, con
 } // namespace
 
 std::vector<TemplateControl> BuildFromTemplate(QDialog& dialog, const res::DialogTemplate& dialogTemplate,
-                                               const QFont& font, BaseUnits units, const QIcon& icon)
+                                               const QFont& font, ui::BaseUnits units, const QIcon& icon)
 {
     dialog.setFont(font);
     dialog.setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
     // A caption with a close box and nothing else: no resizing, no maximising.
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
-    dialog.setFixedSize(ToQRect(MapDialogRect(Rect{0, 0, dialogTemplate.cx, dialogTemplate.cy}, units)).size());
+    dialog.setFixedSize(ToQRect(ui::MapDialogRect(ui::Rect{0, 0, dialogTemplate.cx, dialogTemplate.cy}, units)).size());
 
     std::vector<TemplateControl> controls;
     controls.reserve(dialogTemplate.controls.size());
     QWidget* previousStop = nullptr;
     for (const res::ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(dialog, control, icon);
-        widget->setGeometry(ToQRect(MapDialogRect(Rect{control.x, control.y, control.cx, control.cy}, units)));
+        widget->setGeometry(ToQRect(ui::MapDialogRect(ui::Rect{control.x, control.y, control.cx, control.cy}, units)));
         if (control.kind == res::ControlKind::Static)
             CondenseToFit(*static_cast<QLabel*>(widget));
         // The template's order is the tab order, whatever the style's defaults.
@@ -102,4 +102,4 @@ std::vector<TemplateControl> BuildFromTemplate(QDialog& dialog, const res::Dialo
     return controls;
 }
 
-} // namespace korvane::ui
+} // namespace korvane::qt

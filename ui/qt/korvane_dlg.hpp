@@ -1,12 +1,12 @@
 #pragma once
 // CKorvaneDlg: the main dialog in Qt, built on template 102. It maps the
 // dialog logic onto Qt: the template's widgets, the pickers and message boxes
-// of its services, the About item, a dropped file, and the preview painted
-// with QPainter.
+// of its services, the About item, a dropped file, and the logic's preview
+// rows painted with QPainter.
 
-#include "ui/dialog_template.hpp"
-#include "ui/dialog_units.hpp"
 #include "ui/main_dialog_logic.hpp"
+#include "ui/qt/dialog_template.hpp"
+#include "ui/qt/dialog_units.hpp"
 
 #include <QDialog>
 #include <QIcon>
@@ -19,11 +19,7 @@ class QDropEvent;
 class QKeyEvent;
 class QPaintEvent;
 
-namespace korvane {
-
-namespace ui {
-class DialogServices;
-}
+namespace korvane::qt {
 
 class CKorvaneDlg : public QDialog, private ui::DialogFace {
     Q_OBJECT
@@ -36,7 +32,7 @@ public:
 
     // The control with template id `id`, or nullptr.
     QWidget* Control(int id) const;
-    const std::vector<ui::TemplateControl>& Controls() const { return controls_; }
+    const std::vector<TemplateControl>& Controls() const { return controls_; }
     ui::BaseUnits Units() const { return units_; }
     const ConversionRequest& Request() const { return logic_.Request(); }
     const CDibImage& Image() const { return logic_.Image(); }
@@ -67,8 +63,8 @@ private:
     QIcon m_hIcon;
     ui::MainDialogLogic logic_;
     ui::BaseUnits units_;
-    std::vector<ui::TemplateControl> controls_;
+    std::vector<TemplateControl> controls_;
     QAction* aboutAction_ = nullptr;
 };
 
-} // namespace korvane
+} // namespace korvane::qt

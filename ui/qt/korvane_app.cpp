@@ -1,10 +1,10 @@
-#include "ui/korvane_app.hpp"
+#include "ui/qt/korvane_app.hpp"
 
 #include "res/texts.hpp"
-#include "ui/korvane_dlg.hpp"
-#include "ui/qt_dialog_services.hpp"
+#include "ui/qt/korvane_dlg.hpp"
+#include "ui/qt/qt_dialog_services.hpp"
 
-namespace korvane {
+namespace korvane::qt {
 
 CKorvaneApp::CKorvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -13,10 +13,10 @@ CKorvaneApp::CKorvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 
 bool CKorvaneApp::InitInstance()
 {
-    ui::QtDialogServices services;
+    QtDialogServices services;
     CKorvaneDlg dialog(services);
     dialog.exec(); // OK, Cancel, Escape and the close box all end the program alike
     return false;
 }
 
-} // namespace korvane
+} // namespace korvane::qt

@@ -2,8 +2,8 @@
 // CAboutDlg: the About box, built on template 100: the icon, the version and
 // one line about the program, and OK.
 
-#include "ui/dialog_template.hpp"
-#include "ui/dialog_units.hpp"
+#include "ui/qt/dialog_template.hpp"
+#include "ui/qt/dialog_units.hpp"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@
 
 class QIcon;
 
-namespace korvane {
+namespace korvane::qt {
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
@@ -19,12 +19,12 @@ class CAboutDlg : public QDialog {
 public:
     CAboutDlg(const QIcon& icon, QWidget* parent = nullptr);
 
-    const std::vector<ui::TemplateControl>& Controls() const { return controls_; }
+    const std::vector<TemplateControl>& Controls() const { return controls_; }
     ui::BaseUnits Units() const { return units_; }
 
 private:
     ui::BaseUnits units_;
-    std::vector<ui::TemplateControl> controls_;
+    std::vector<TemplateControl> controls_;
 };
 
-} // namespace korvane
+} // namespace korvane::qt

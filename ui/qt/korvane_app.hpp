@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace korvane {
+namespace korvane::qt {
 
 class CKorvaneApp : public QApplication {
 public:
@@ -16,4 +16,4 @@ public:
     bool InitInstance();
 };
 
-} // namespace korvane
+} // namespace korvane::qt

@@ -1,7 +1,7 @@
 // korvane-gui: the dialog face of the converters.
 
 #include "res/version.hpp"
-#include "ui/korvane_app.hpp"
+#include "ui/qt/korvane_app.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         }
     }
 
-    korvane::CKorvaneApp app(argc, argv);
+    korvane::qt::CKorvaneApp app(argc, argv);
     app.InitInstance();
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "ui/dialog_units.hpp"
+#include "ui/qt/dialog_units.hpp"
 
 #include "res/dialog_templates.hpp"
 
@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 namespace {
 
@@ -36,16 +36,16 @@ QFont DialogFont()
                 break;
         }
     }
-    font.setPixelSize(MulDiv(res::kDialogFont.points, kPixelsPerInch, kPointsPerInch));
+    font.setPixelSize(ui::MulDiv(res::kDialogFont.points, kPixelsPerInch, kPointsPerInch));
     return font;
 }
 
-BaseUnits BaseUnitsOf(const QFont& font)
+ui::BaseUnits BaseUnitsOf(const QFont& font)
 {
     const QFontMetrics metrics(font);
     const int extent =
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return BaseUnits{(extent / 26 + 1) / 2, metrics.height()};
+    return ui::BaseUnits{(extent / 26 + 1) / 2, metrics.height()};
 }
 
-} // namespace korvane::ui
+} // namespace korvane::qt

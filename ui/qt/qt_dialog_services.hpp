@@ -3,15 +3,15 @@
 
 #include "ui/dialog_services.hpp"
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 // `owner` is the dialog's QWidget*.
-class QtDialogServices final : public DialogServices {
+class QtDialogServices final : public ui::DialogServices {
 public:
     std::optional<std::string> GetOpenFileName(void* owner, const std::string& folder,
-                                               std::span<const FileFilter> filters) override;
+                                               std::span<const ui::FileFilter> filters) override;
     std::optional<std::string> GetFolder(void* owner, const std::string& folder) override;
     void ShowMessage(void* owner, std::string_view text) override;
 };
 
-} // namespace korvane::ui
+} // namespace korvane::qt

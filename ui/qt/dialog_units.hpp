@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 // The templates' Japanese Gothic face, or a stand-in, at their 9 points, that
 // is 12 device-independent pixels, so the dialog scales with the screen like
@@ -15,11 +15,11 @@ QFont DialogFont();
 
 // The width of the 52 Latin letters divided by 52 and rounded, and the
 // height of a line.
-BaseUnits BaseUnitsOf(const QFont& font);
+ui::BaseUnits BaseUnitsOf(const QFont& font);
 
-inline QRect ToQRect(const Rect& rect)
+inline QRect ToQRect(const ui::Rect& rect)
 {
     return QRect(rect.x, rect.y, rect.width, rect.height);
 }
 
-} // namespace korvane::ui
+} // namespace korvane::qt

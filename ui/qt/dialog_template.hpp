@@ -3,7 +3,7 @@
 // every control at its place, created in tab order.
 
 #include "res/dialog_templates.hpp"
-#include "ui/dialog_units.hpp"
+#include "ui/qt/dialog_units.hpp"
 
 #include <vector>
 
@@ -12,7 +12,7 @@ class QFont;
 class QIcon;
 class QWidget;
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 struct TemplateControl {
     const res::ControlTemplate* source;
@@ -23,6 +23,6 @@ struct TemplateControl {
 // positioned by `units`. Buttons 1 and 2 end the dialog, as OK and Cancel.
 // Returns the controls in template order.
 std::vector<TemplateControl> BuildFromTemplate(QDialog& dialog, const res::DialogTemplate& dialogTemplate,
-                                               const QFont& font, BaseUnits units, const QIcon& icon);
+                                               const QFont& font, ui::BaseUnits units, const QIcon& icon);
 
-} // namespace korvane::ui
+} // namespace korvane::qt

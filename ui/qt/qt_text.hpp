@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 inline std::string ToLocal8Bit(const QString& text)
 {
@@ -25,4 +25,4 @@ inline QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace korvane::ui
+} // namespace korvane::qt

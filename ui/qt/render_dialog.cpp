@@ -5,9 +5,9 @@
 //   korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]
 
 #include "res/resource_ids.hpp"
-#include "ui/korvane_app.hpp"
-#include "ui/korvane_dlg.hpp"
-#include "ui/qt_text.hpp"
+#include "ui/qt/korvane_app.hpp"
+#include "ui/qt/korvane_dlg.hpp"
+#include "ui/qt/qt_text.hpp"
 #include "ui/shot_services.hpp"
 
 #include <QAbstractButton>
@@ -20,14 +20,14 @@
 
 int main(int argc, char** argv)
 {
-    korvane::CKorvaneApp app(argc, argv);
+    korvane::qt::CKorvaneApp app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3 && args.size() != 5) {
         std::fputs("usage: korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]\n", stderr);
         return 2;
     }
-    korvane::ui::ShotServices services(korvane::ui::ToLocal8Bit(args.at(2)));
-    korvane::CKorvaneDlg dialog(services);
+    korvane::ui::ShotServices services(korvane::qt::ToLocal8Bit(args.at(2)));
+    korvane::qt::CKorvaneDlg dialog(services);
     if (args.size() == 5) {
         qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdOutFolder))->setText(args.at(3));
         qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdBaseName))->setText(args.at(4));

@@ -1,14 +1,14 @@
-#include "ui/qt_dialog_services.hpp"
+#include "ui/qt/qt_dialog_services.hpp"
 
 #include "res/texts.hpp"
-#include "ui/qt_text.hpp"
+#include "ui/qt/qt_text.hpp"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 
-namespace korvane::ui {
+namespace korvane::qt {
 
 namespace {
 
@@ -23,11 +23,11 @@ std::optional<std::string> Chosen(const QString& path)
 } // namespace
 
 std::optional<std::string> QtDialogServices::GetOpenFileName(void* owner, const std::string& folder,
-                                                             std::span<const FileFilter> filters)
+                                                             std::span<const ui::FileFilter> filters)
 {
     // Qt reads each filter's patterns from the parentheses of its label.
     QStringList labels;
-    for (const FileFilter& filter : filters)
+    for (const ui::FileFilter& filter : filters)
         labels.push_back(QString::fromUtf8(filter.label));
     return Chosen(QFileDialog::getOpenFileName(static_cast<QWidget*>(owner), QString(), FromLocal8Bit(folder),
                                                labels.join(QStringLiteral(";;"))));
@@ -45,4 +45,4 @@ void QtDialogServices::ShowMessage(void* owner, std::string_view text)
     box.exec();
 }
 
-} // namespace korvane::ui
+} // namespace korvane::qt
