@@ -1,12 +1,12 @@
 // korvane: the command-line face of the converters.
 
 #include "cli/batch.hpp"
-#include "cli/console_text.hpp"
 #include "cli/decode_command.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "convert/messages.hpp"
+#include "platform/console_text.hpp"
 #include "res/version.hpp"
 
 #include <cstdio>
@@ -23,8 +23,8 @@ constexpr int kExitUsage = 2;
 
 int UsageError(const std::string& error)
 {
-    korvane::cli::WriteText(stderr, "korvane: " + error + "\n" + korvane::cli::kUsage +
-                                        "Try 'korvane --help' for more information.\n");
+    korvane::platform::WriteText(stderr, "korvane: " + error + "\n" + korvane::cli::kUsage +
+                                             "Try 'korvane --help' for more information.\n");
     return kExitUsage;
 }
 
@@ -36,8 +36,8 @@ int Convert(const std::vector<std::string>& args)
     if (!line.error.empty())
         return UsageError(line.error);
     if (line.help) {
-        cli::WriteText(stdout, cli::kUsage);
-        cli::WriteText(stdout, cli::kHelp);
+        platform::WriteText(stdout, cli::kUsage);
+        platform::WriteText(stdout, cli::kHelp);
         return kExitSuccess;
     }
     if (line.version) {
@@ -60,7 +60,7 @@ int Convert(const std::vector<std::string>& args)
     if (!clash.empty())
         return UsageError(clash);
 
-    cli::RunReport report({pictures.size(), line.quiet, cli::IsTerminal(stderr)});
+    cli::RunReport report({pictures.size(), line.quiet, platform::IsTerminal(stderr)});
     for (const std::string& note : inputs.notes)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
@@ -73,9 +73,9 @@ int Convert(const std::vector<std::string>& args)
         // succeeded, so a script cannot miss an early failure hidden behind a
         // later success.
         if (failed) {
-            cli::WriteText(stderr, std::string(messages::kConvertFailed) + "\n");
+            platform::WriteText(stderr, std::string(messages::kConvertFailed) + "\n");
         } else if (!line.quiet) {
-            cli::WriteText(stdout, std::string(messages::kConvertDone) + "\n");
+            platform::WriteText(stdout, std::string(messages::kConvertDone) + "\n");
         }
     } else {
         report.Summarise();

@@ -1,7 +1,7 @@
 #include "cli/report.hpp"
 
-#include "cli/console_text.hpp"
 #include "cli/options.hpp"
+#include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
 
 #include <cstdio>
@@ -92,17 +92,17 @@ void RunReport::PrintLine(const std::string& line)
 {
     if (progressWidth_ > 0) {
         // Blank the progress line; Finished draws it again below the new lines.
-        WriteText(stderr, "\r" + std::string(progressWidth_, ' ') + "\r");
+        platform::WriteText(stderr, "\r" + std::string(progressWidth_, ' ') + "\r");
         progressWidth_ = 0;
     }
-    WriteText(stderr, line + "\n");
+    platform::WriteText(stderr, line + "\n");
 }
 
 void RunReport::DrawProgress()
 {
     const std::string text =
         "korvane: " + std::to_string(finished_) + " of " + std::to_string(settings_.pictures) + " pictures done";
-    WriteText(stderr, "\r" + text);
+    platform::WriteText(stderr, "\r" + text);
     progressWidth_ = text.size();
     std::fflush(stderr);
 }
