@@ -1,8 +1,8 @@
 #include "cli/report.hpp"
 
+#include "cli/command.hpp"
 #include "cli/options.hpp"
 #include "platform/console_text.hpp"
-#include "platform/path_text.hpp"
 
 #include <cstdio>
 
@@ -21,13 +21,8 @@ void PictureSink::ShowOversize(const OversizePicture& picture)
 
 std::string FailureLine(const std::string& source, const PictureSink::Entry& entry)
 {
-    std::string line = "korvane: " + platform::PathToUtf8(source) + ": ";
-    if (entry.kind)
-        line += std::string(KindOption(*entry.kind)) + ": ";
-    line += entry.message;
-    if (entry.cause)
-        line += " (" + platform::DescribeFileError(entry.cause) + ")";
-    return line;
+    return cli::FailureLine(kConvertCommand, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
+                            entry.message, entry.cause);
 }
 
 RunReport::RunReport(const Settings& settings)
