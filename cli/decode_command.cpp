@@ -145,17 +145,19 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
     if (result.error != DecodeError::kNone) {
         const std::string palette =
             result.paletteAtFault ? "palette " + platform::PathToUtf8(result.palettePath) : std::string();
-        platform::WriteText(stderr,
-                            FailureLine(kDecodeCommand, path, palette, Describe(result, kind, line.width), {}) + "\n");
+        platform::WriteText(
+            stderr,
+            FailureLine(kDecodeCommand, path, palette, Describe(result, kind, line.width), result.cause) + "\n");
         return false;
     }
 
     const std::string out =
         line.outFolder.File(path.substr(platform::FolderPartLength(path)) + (line.bmp ? ".bmp" : ".png"));
-    const int written =
-        line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str()) : WriteIndexedPng(decoded.picture, out.c_str());
+    platform::FileError why;
+    const int written = line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str(), &why)
+                                 : WriteIndexedPng(decoded.picture, out.c_str(), &why);
     if (!written) {
-        platform::WriteText(stderr, FailureLine(kDecodeCommand, out, {}, "cannot be written", {}) + "\n");
+        platform::WriteText(stderr, FailureLine(kDecodeCommand, path, {}, "cannot be written", why) + "\n");
         return false;
     }
     platform::WriteText(stdout, platform::PathToUtf8(out) + ": " + std::to_string(decoded.picture.width) + " x " +
