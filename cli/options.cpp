@@ -95,8 +95,12 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
                            return std::string();
                        }});
     options.push_back(
-        {{"-j", "--jobs", "N", kOthersHeading,
-          "convert N pictures at a time (default: one per core); the\nfiles are the same for every N", true},
+        {{.shortName = "-j",
+          .longName = "--jobs",
+          .valueName = "N",
+          .heading = kOthersHeading,
+          .help = "convert N pictures at a time (default: one per core); the\nfiles are the same for every N",
+          .attachedValue = true},
          [](CommandLine& line, const std::string& value) {
              line.jobs = ParseJobs(value);
              if (line.jobs == 0)
