@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string folder = fuzz::FreshOutputFolder();
     for (const auto write : {WriteIndexedBmp, WriteIndexedPng}) {
         const std::string path = folder + "/decoded";
-        Check(write(picture, path.c_str()) == 1);
+        Check(write(picture, path.c_str(), nullptr) == 1);
         CDibImage image;
         Check(image.Load(path.c_str()) == 1);
         Check(image.GetBitCount() == 8 && image.GetWidth() == width && image.GetHeight() == picture.height &&

@@ -25,7 +25,7 @@ constexpr std::int32_t kPixelsPerMetreAt72Dpi = 2835;
 //              size of the rows, 2835, 2835, colours, 0
 //   offset 54  the colours: blue, green, red, 0 each
 //   then       the rows, bottom row first, each padded with zeros to 4 bytes
-int WriteIndexedBmp(const IndexedPicture& picture, const char* path)
+int WriteIndexedBmp(const IndexedPicture& picture, const char* path, FileError* error)
 {
     if (!IsWritable(picture) || path == nullptr)
         return 0;
@@ -53,8 +53,11 @@ int WriteIndexedBmp(const IndexedPicture& picture, const char* path)
     info.biClrUsed = colours;
 
     OutputFile out;
-    if (!out.Open(path))
+    if (!out.Open(path)) {
+        if (error != nullptr)
+            *error = out.Error();
         return 0;
+    }
     std::uint8_t fileBytes[kFileHeaderSize];
     file.Encode(fileBytes);
     out.Write(fileBytes, sizeof fileBytes);
@@ -74,7 +77,11 @@ int WriteIndexedBmp(const IndexedPicture& picture, const char* path)
         std::copy(src, src + width, row.begin());
         out.Write(row.data(), row.size());
     }
-    return out.Commit() ? 1 : 0;
+    if (out.Commit())
+        return 1;
+    if (error != nullptr)
+        *error = out.Error();
+    return 0;
 }
 
 } // namespace korvane

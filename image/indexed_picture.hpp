@@ -3,6 +3,7 @@
 // gives it back, and the 8-bit BMP writer for it.
 
 #include "image/dib_format.hpp"
+#include "platform/file_error.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,7 +35,8 @@ inline bool IsWritable(const IndexedPicture& picture)
 // table of exactly its colours (biClrUsed), rows bottom row first, each padded
 // to 4 bytes. Returns 1 when the whole file was written; 0 when the picture
 // is not IsWritable, the file would pass the format's 32-bit size
-// field, or it could not be written (the target then keeps what it held).
-int WriteIndexedBmp(const IndexedPicture& picture, const char* path);
+// field, or it could not be written (the target then keeps what it held);
+// then `error`, when given, receives why the system refused the file.
+int WriteIndexedBmp(const IndexedPicture& picture, const char* path, platform::FileError* error = nullptr);
 
 } // namespace korvane

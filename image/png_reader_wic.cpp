@@ -2,9 +2,9 @@
 // Windows). The decoder reads the already open source file through a small
 // stream, so the file stays opened once, without sharing.
 
-#include "image/com_scope.hpp"
 #include "image/png_crc.hpp"
 #include "image/png_reader.hpp"
+#include "platform/com_scope.hpp"
 #include "platform/input_file.hpp"
 
 #include <windows.h>
@@ -182,7 +182,7 @@ bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<b
     if (!ChunksAreWhole(file) || !file.Seek(0))
         return false;
 
-    const ComScope com;
+    const platform::ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;

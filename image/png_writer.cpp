@@ -6,16 +6,20 @@
 
 namespace korvane {
 
-int WriteIndexedPng(const IndexedPicture& picture, const char* path)
+int WriteIndexedPng(const IndexedPicture& picture, const char* path, platform::FileError* error)
 {
     std::vector<std::uint8_t> png;
     if (!IsWritable(picture) || path == nullptr || !EncodeIndexedPng(picture, png))
         return 0;
     platform::OutputFile out;
-    if (!out.Open(path))
-        return 0;
-    out.Write(png.data(), png.size());
-    return out.Commit() ? 1 : 0;
+    if (out.Open(path)) {
+        out.Write(png.data(), png.size());
+        if (out.Commit())
+            return 1;
+    }
+    if (error != nullptr)
+        *error = out.Error();
+    return 0;
 }
 
 } // namespace korvane

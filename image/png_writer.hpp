@@ -14,8 +14,9 @@ namespace korvane {
 // whose PLTE holds exactly its colours. The file is made in memory and then
 // written through OutputFile. Returns 1 when the whole file was written; 0
 // when the picture breaks the contract of IndexedPicture, the codec refuses
-// it, or the file could not be written (the target then keeps what it held).
-int WriteIndexedPng(const IndexedPicture& picture, const char* path);
+// it, or the file could not be written (the target then keeps what it held);
+// then `error`, when given, receives why the system refused the file.
+int WriteIndexedPng(const IndexedPicture& picture, const char* path, platform::FileError* error = nullptr);
 
 // The codec's part: the whole PNG file of a picture that keeps the contract.
 // False when the codec fails.

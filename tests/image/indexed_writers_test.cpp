@@ -24,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Writer {
     const char* name;
-    int (*write)(const IndexedPicture&, const char*);
+    int (*write)(const IndexedPicture&, const char*, platform::FileError*);
 };
 
 const Writer kWriters[] = {{"Bmp", WriteIndexedBmp}, {"Png", WriteIndexedPng}};
@@ -95,7 +95,7 @@ TEST_P(IndexedWriters, LoadBackUnchanged)
     const auto& [writer, shape] = GetParam();
     const IndexedPicture picture = MakePicture(shape);
     test::TempDir dir;
-    ASSERT_EQ(writer.write(picture, (dir / "out").c_str()), 1);
+    ASSERT_EQ(writer.write(picture, (dir / "out").c_str(), nullptr), 1);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
     CDibImage image;
     ASSERT_EQ(image.Load((dir / "out").c_str()), 1);
@@ -172,7 +172,7 @@ TEST_P(IndexedWritersRefuse, WritingNoFile)
     IndexedPicture picture = MakePicture({4, 2, 16});
     broken.change(picture);
     test::TempDir dir;
-    EXPECT_EQ(writer.write(picture, (dir / "out").c_str()), 0);
+    EXPECT_EQ(writer.write(picture, (dir / "out").c_str(), nullptr), 0);
     EXPECT_TRUE(dir.List().empty());
 }
 
@@ -193,11 +193,15 @@ INSTANTIATE_TEST_SUITE_P(WritersAndPictures, IndexedWritersRefuse,
 
 class IndexedWriter : public testing::TestWithParam<Writer> {};
 
-TEST_P(IndexedWriter, AMissingFolderGivesZero)
+TEST_P(IndexedWriter, AMissingFolderGivesZeroAndTheSystemsReason)
 {
     test::TempDir dir;
-    EXPECT_EQ(GetParam().write(MakePicture({2, 2, 4}), (dir / "missing/out").c_str()), 0);
+    const std::string target = dir / "missing/out";
+    platform::FileError why;
+    EXPECT_EQ(GetParam().write(MakePicture({2, 2, 4}), target.c_str(), &why), 0);
     EXPECT_TRUE(dir.List().empty());
+    EXPECT_EQ(why.path, target);
+    EXPECT_NE(why.code, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, IndexedWriter, testing::ValuesIn(kWriters),

@@ -6,7 +6,7 @@
 
 #include <objbase.h>
 
-namespace korvane {
+namespace korvane::platform {
 
 // COM in the multithreaded apartment: it needs no window (a single-threaded
 // one makes a hidden window, for which Wine starts a desktop process, seconds
@@ -27,4 +27,4 @@ private:
     bool initialised_;
 };
 
-} // namespace korvane
+} // namespace korvane::platform

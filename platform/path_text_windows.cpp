@@ -1,14 +1,13 @@
+// Path texts on Windows: the ANSI code page, which may be double-byte, and
+// file names that ignore case.
+
 #include "platform/path_text.hpp"
 
-#if defined(_WIN32)
 #include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace korvane::platform {
 
-#if defined(_WIN32)
+const char kPathSeparator = '\\';
 
 std::size_t FolderPartLength(std::string_view path)
 {
@@ -69,31 +68,5 @@ bool IsFolder(const char* path)
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-#else
-
-std::size_t FolderPartLength(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-std::string PathToUtf8(std::string_view path)
-{
-    return std::string(path);
-}
-
-std::string FileNameKey(std::string_view name)
-{
-    return std::string(name);
-}
-
-bool IsFolder(const char* path)
-{
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-#endif
 
 } // namespace korvane::platform

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace korvane::cli {
+namespace korvane::platform {
 
 // Writes `utf8` to `stream`, which is stdout or stderr.
 void WriteText(std::FILE* stream, std::string_view utf8);
@@ -15,4 +15,4 @@ void WriteText(std::FILE* stream, std::string_view utf8);
 // Windows), where a line may be rewritten in place.
 bool IsTerminal(std::FILE* stream);
 
-} // namespace korvane::cli
+} // namespace korvane::platform
