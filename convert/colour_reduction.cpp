@@ -158,8 +158,8 @@ public:
         return best;
     }
 
-    // Half the distance to its nearest neighbour, averaged over the entries:
-    // how far apart the palette's colours lie.
+    // The distance from each entry to its nearest neighbour, averaged: how
+    // far apart the palette's colours lie.
     double MeanSpacing() const
     {
         if (usable_.size() < 2)
@@ -578,9 +578,11 @@ void MapPlain(const RgbaPicture& picture, const std::optional<Rgb>& key, PixelMa
 void MapOrdered(const RgbaPicture& picture, const std::optional<Rgb>& key, PixelMapper& mapper,
                 std::vector<std::uint8_t>& indices)
 {
-    // The threshold moves each component by up to half the palette's typical
-    // spacing either way, so a colour between two entries shows as a mix of both.
-    const double spread = mapper.Nearest().MeanSpacing() * 2 / std::sqrt(3.0);
+    // The threshold moves all three components by up to half the palette's
+    // typical spacing (along the grey diagonal) either way, so a colour
+    // between two entries shows as a mix of both in proportion: with black
+    // and white alone, 25 % grey gets a quarter of white pixels.
+    const double spread = mapper.Nearest().MeanSpacing() / std::sqrt(3.0);
     const std::uint8_t* px = picture.pixels.data();
     std::size_t i = 0;
     for (int y = 0; y < picture.height; ++y)
