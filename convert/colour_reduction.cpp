@@ -105,24 +105,30 @@ Point PointOf(const bmp::RGBQUAD& quad)
     return {static_cast<double>(quad.rgbRed), static_cast<double>(quad.rgbGreen), static_cast<double>(quad.rgbBlue)};
 }
 
-// The nearest of a set of entries to any point, found from a guess: the
-// entries are visited in order of their distance from the guess, and the
-// search stops where the triangle inequality rules out every entry further
-// on. Exact, and fast when the guess is near (a pixel's cell, the previous
-// pass of k-means).
+// The nearest of a set of entries to any point; of equally near ones, the
+// lowest entry. For many searches the entries are indexed: each one's
+// neighbours in order of distance, so that a search from a guess visits the
+// guess's neighbours nearest first and stops where the triangle inequality
+// rules out every entry further on. Exact, and fast when the guess is near (a
+// pixel's cell, the previous pass of k-means). For few searches (a small
+// picture) building that index would cost more than it saves, and each
+// search looks at every entry.
 class NearestEntry {
 public:
-    // `usable` lists the entries pixels may take, in ascending order.
-    NearestEntry(const std::vector<Point>& entries, std::vector<int> usable)
-        : entries_(entries), usable_(std::move(usable)), neighbours_(entries.size())
+    // `usable` lists the entries pixels may take, in ascending order;
+    // `searches` is about how many Find calls will follow.
+    NearestEntry(const std::vector<Point>& entries, std::vector<int> usable, std::size_t searches)
+        : entries_(entries), usable_(std::move(usable))
     {
+        if (searches <= kSearchesPerEntryToIndex * usable_.size())
+            return;
+        neighbours_.resize(entries_.size());
         for (const int i : usable_) {
             std::vector<Neighbour>& list = neighbours_[static_cast<std::size_t>(i)];
             for (const int j : usable_) {
                 if (j == i)
                     continue;
-                const double d =
-                    Distance2(entries_[static_cast<std::size_t>(i)], entries_[static_cast<std::size_t>(j)]);
+                const double d = Distance2(At(i), At(j));
                 list.push_back({d, std::sqrt(d), j});
             }
             std::sort(list.begin(), list.end(), [](const Neighbour& a, const Neighbour& b) {
@@ -131,26 +137,35 @@ public:
         }
     }
 
-    bool Empty() const { return usable_.empty(); }
-    const std::vector<int>& Usable() const { return usable_; }
+    bool Indexed() const { return !neighbours_.empty(); }
 
-    // The entry nearest `p` (of equally near ones, the first met); `guess`
-    // must be a usable entry, or −1.
+    // The entry nearest `p`; `guess` is a usable entry near it, or −1.
     int Find(const Point& p, int guess) const
     {
-        if (guess < 0)
-            guess = usable_.front();
-        const double guessD = Distance2(p, entries_[static_cast<std::size_t>(guess)]);
+        if (neighbours_.empty() || guess < 0) {
+            int best = usable_.front();
+            double bestD = Distance2(p, At(best));
+            for (const int e : usable_) {
+                const double d = Distance2(p, At(e));
+                if (d < bestD) {
+                    best = e;
+                    bestD = d;
+                }
+            }
+            return best;
+        }
+        const double guessD = Distance2(p, At(guess));
         const double guessRoot = std::sqrt(guessD);
         int best = guess;
         double bestD = guessD;
         for (const Neighbour& n : neighbours_[static_cast<std::size_t>(guess)]) {
             // |p − n| ≥ |guess − n| − |p − guess|: past this point no entry
-            // can come nearer than the best.
-            if (n.distance >= guessRoot + std::sqrt(bestD))
+            // can come as near as the best (the margin keeps ties, whatever
+            // the square roots round to).
+            if (n.distance > guessRoot + std::sqrt(bestD) + kRootMargin)
                 break;
-            const double d = Distance2(p, entries_[static_cast<std::size_t>(n.entry)]);
-            if (d < bestD) {
+            const double d = Distance2(p, At(n.entry));
+            if (d < bestD || (d == bestD && n.entry < best)) {
                 best = n.entry;
                 bestD = d;
             }
@@ -165,20 +180,33 @@ public:
         if (usable_.size() < 2)
             return 0;
         double sum = 0;
-        for (const int i : usable_)
-            sum += neighbours_[static_cast<std::size_t>(i)].front().distance;
+        for (const int i : usable_) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const int j : usable_)
+                if (j != i)
+                    nearest = std::min(nearest, Distance2(At(i), At(j)));
+            sum += std::sqrt(nearest);
+        }
         return sum / static_cast<double>(usable_.size());
     }
 
 private:
+    // Building the index costs about a full search per entry and sorting;
+    // it pays back over many searches.
+    static constexpr std::size_t kSearchesPerEntryToIndex = 16;
+    static constexpr double kRootMargin = 1e-6;
+
     struct Neighbour {
         double distance2;
         double distance;
         int entry;
     };
+
+    const Point& At(int entry) const { return entries_[static_cast<std::size_t>(entry)]; }
+
     std::vector<Point> entries_;
     std::vector<int> usable_;
-    std::vector<std::vector<Neighbour>> neighbours_;
+    std::vector<std::vector<Neighbour>> neighbours_; // empty when not indexed
 };
 
 // Wu's colour quantiser over the histogram's grid: cumulative moments, so
@@ -393,7 +421,7 @@ std::vector<Levels> Refine(const std::vector<Sample>& samples, std::vector<Level
         std::vector<Point> points;
         for (const Levels& e : entries)
             points.push_back(PointOf(e));
-        const NearestEntry nearest(points, AllOf(points.size()));
+        const NearestEntry nearest(points, AllOf(points.size()), samples.size());
         double error = 0;
         std::vector<double> cost(samples.size());
         for (std::size_t s = 0; s < samples.size(); ++s) {
@@ -524,16 +552,21 @@ bool HasTransparentPixel(const RgbaPicture& picture, const std::optional<Rgb>& k
 }
 
 // Maps pixels to the usable entries, remembering for each cell of the grid
-// the entry nearest its shown colour as the next search's starting guess.
+// the entry nearest its shown colour as the next search's starting guess
+// (when there are pixels enough to index the entries).
 class PixelMapper {
 public:
-    PixelMapper(const std::vector<Point>& entries, std::vector<int> usable)
-        : nearest_(entries, std::move(usable)), guesses_(kCells, -1)
+    PixelMapper(const std::vector<Point>& entries, std::vector<int> usable, std::size_t pixels)
+        : nearest_(entries, std::move(usable), pixels)
     {
+        if (nearest_.Indexed())
+            guesses_.assign(kCells, -1);
     }
 
     int Find(const Point& p)
     {
+        if (!nearest_.Indexed())
+            return nearest_.Find(p, -1);
         const int cell = CellOf(Component(p.red), Component(p.green), Component(p.blue));
         int& guess = guesses_[static_cast<std::size_t>(cell)];
         if (guess < 0)
@@ -757,7 +790,7 @@ ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, 
     if (usable.empty())
         return ReductionError::kNone; // every pixel is transparent
 
-    PixelMapper mapper(shown, std::move(usable));
+    PixelMapper mapper(shown, std::move(usable), pixelCount);
     switch (options.dither) {
     case Dither::kNone:
         MapPlain(picture, options.keyColour, mapper, out.picture.indices);

@@ -2,9 +2,10 @@
 // The result always has at most N entries, every one a colour the target
 // shows, every index below the entry count, and index 0 exactly on the
 // transparent pixels; without dithering each opaque pixel has a nearest
-// entry. Run twice, it gives the same bytes. A shared palette built from the
-// picture's two halves, merged either way round, is one palette, and both
-// halves map to it with its table unchanged.
+// entry (the first of equally near ones). Run twice, it gives the same
+// bytes. A shared palette built from the picture's two halves, merged either
+// way round, is one palette, and both halves map to it with its table
+// unchanged.
 //
 // One input:  byte 0       N − 2 (N from 2 to 256)
 //             byte 1       bits 0-1 the dither (3 is none), bit 2 a key colour
@@ -78,9 +79,10 @@ void CheckMapped(const RgbaPicture& picture, const ReducedPicture& out, const Re
             Check((index == 0) == transparent);
         if (transparent || options.dither != Dither::kNone)
             continue;
+        // A nearest entry, and of equally near ones the first.
         const int got = Distance2(px, colours[index]);
         for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
-            Check(got <= Distance2(px, colours[e]));
+            Check(e < index ? got < Distance2(px, colours[e]) : got <= Distance2(px, colours[e]));
     }
     Check(!anyTransparent || out.zeroReserved);
 }

@@ -126,8 +126,12 @@ TEST_P(Reduction, KeepsTheContract)
         }
         if (transparent || options.dither != Dither::kNone)
             continue;
+        // A nearest entry, and of equally near ones the first.
         for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
-            ASSERT_LE(Distance2(px, colours[index]), Distance2(px, colours[e])) << "pixel " << i;
+            if (e < index)
+                ASSERT_LT(Distance2(px, colours[index]), Distance2(px, colours[e])) << "pixel " << i;
+            else
+                ASSERT_LE(Distance2(px, colours[index]), Distance2(px, colours[e])) << "pixel " << i;
     }
     EXPECT_EQ(out.zeroReserved, anyTransparent);
     if (anyTransparent) {
@@ -335,35 +339,43 @@ TEST(ReductionDither, MixesAFlatColourBetweenTwoEntries)
     }
 }
 
-// Dithering brings a smooth gradient's mean colour nearer than nearest
-// colour does, over a few colours.
+// Dithering brings a smooth gradient's local mean nearer than nearest colour
+// does, with three colours.
 TEST(ReductionDither, KeepsTheMeanOfAGradient)
 {
+    constexpr int kRows = 32;
     std::vector<Pixel> pixels;
-    for (int y = 0; y < 8; ++y)
+    for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < 64; ++x)
             pixels.push_back(
                 {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(x * 4)});
-    const RgbaPicture picture = Picture(64, 8, pixels);
+    const RgbaPicture picture = Picture(64, kRows, pixels);
     const auto columnError = [&](Dither dither) {
         ReductionOptions options;
         options.colours = 3;
         options.dither = dither;
         ReducedPicture out;
         EXPECT_EQ(ReduceColours(picture, options, out), ReductionError::kNone);
-        // Summed over columns: how far each column's mean lies from the source.
+        // Summed over the columns a mix of entries can show (between the
+        // darkest and the lightest): how far each column's mean lies from
+        // the source.
+        int darkest = 255, lightest = 0;
+        for (const bmp::RGBQUAD& c : out.picture.colours) {
+            darkest = std::min<int>(darkest, c.rgbRed);
+            lightest = std::max<int>(lightest, c.rgbRed);
+        }
         double error = 0;
-        for (int x = 0; x < 64; ++x) {
+        for (int x = darkest / 4 + 1; x * 4 < lightest; ++x) {
             double sum = 0;
-            for (int y = 0; y < 8; ++y)
+            for (int y = 0; y < kRows; ++y)
                 sum += out.picture.colours[out.picture.indices[static_cast<std::size_t>(y * 64 + x)]].rgbRed;
-            error += std::abs(sum / 8 - x * 4);
+            error += std::abs(sum / kRows - x * 4);
         }
         return error;
     };
     const double plain = columnError(Dither::kNone);
-    EXPECT_LT(columnError(Dither::kOrdered), plain * 0.7);
-    EXPECT_LT(columnError(Dither::kDiffusion), plain * 0.5);
+    EXPECT_LT(columnError(Dither::kOrdered), plain * 0.6);
+    EXPECT_LT(columnError(Dither::kDiffusion), plain * 0.3);
 }
 
 // A given palette is matched by what the target shows: (7, 7, 7) shows as
@@ -379,6 +391,33 @@ TEST(GivenPalette, NearestByShownColour)
     EXPECT_EQ(Colour(out.picture.colours[0]), std::tuple(0, 0, 0));
     EXPECT_EQ(Colour(out.picture.colours[3]), std::tuple(206, 0, 0)); // {blue, green, red}: red 200, level 25
     EXPECT_FALSE(out.zeroReserved);
+}
+
+// A large picture searches the palette from each cell's guess; a one-pixel
+// picture looks at every entry. Both find the nearest entry, the first of
+// equally near ones (the palette holds each colour twice).
+TEST(GivenPalette, IndexedSearchAgreesWithFullSearch)
+{
+    std::mt19937 random(11);
+    Palette palette;
+    for (int i = 0; i < 128; ++i) {
+        const bmp::RGBQUAD c{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                             static_cast<std::uint8_t>(random()), 0};
+        palette.colours.push_back(c);
+    }
+    palette.colours.insert(palette.colours.end(), palette.colours.begin(), palette.colours.end());
+    std::vector<Pixel> pixels;
+    for (int i = 0; i < 96 * 64; ++i)
+        pixels.push_back({static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                          static_cast<std::uint8_t>(random())});
+    ReducedPicture whole;
+    ASSERT_EQ(MapToPalette(Picture(96, 64, pixels), palette, {}, whole), ReductionError::kNone);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        ReducedPicture one;
+        ASSERT_EQ(MapToPalette(Picture(1, 1, {pixels[i]}), palette, {}, one), ReductionError::kNone);
+        ASSERT_EQ(whole.picture.indices[i], one.picture.indices[0]) << "pixel " << i;
+        ASSERT_LT(one.picture.indices[0], 128);
+    }
 }
 
 // With transparent pixels index 0 is theirs, and entry 0 stays the palette's
