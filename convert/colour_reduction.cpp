@@ -15,6 +15,10 @@ constexpr int kCells = kLevels * kLevels * kLevels;
 // k-means passes after Wu's split. Each pass costs a search per occupied cell;
 // on photographs the error stops improving after about this many.
 constexpr int kKMeansPasses = 10;
+// A pass that lowers the error by less than this share ends them: the
+// palette has settled, and further passes would move entries by a level now
+// and then.
+constexpr double kSettled = 1e-3;
 
 // The level whose shown value lies nearest each 8-bit value; ties go to the
 // lower level.
@@ -429,13 +433,12 @@ std::vector<Levels> Refine(const std::vector<Sample>& samples, std::vector<Level
             cost[s] = samples[s].count * Distance2(samples[s].mean, points[static_cast<std::size_t>(assigned[s])]);
             error += cost[s];
         }
-        if (error < bestError) {
-            bestError = error;
-            best = entries;
-        } else {
+        if (error >= bestError)
             break;
-        }
-        if (pass + 1 == kKMeansPasses)
+        const bool settled = error > bestError * (1 - kSettled);
+        bestError = error;
+        best = entries;
+        if (settled || pass + 1 == kKMeansPasses)
             break;
 
         std::vector<Point> sums(entries.size());

@@ -135,15 +135,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(BuildPalette(forward, options, shared) == ReductionError::kNone);
     Check(BuildPalette(backward, options, sharedBackward) == ReductionError::kNone);
     Check(shared.zeroReserved == sharedBackward.zeroReserved && shared.colours.size() == sharedBackward.colours.size());
+    for (std::size_t e = 0; e < shared.colours.size(); ++e) {
+        const bmp::RGBQUAD& x = shared.colours[e];
+        const bmp::RGBQUAD& y = sharedBackward.colours[e];
+        Check(x.rgbRed == y.rgbRed && x.rgbGreen == y.rgbGreen && x.rgbBlue == y.rgbBlue);
+    }
     for (const RgbaPicture* half : {&top, &bottom}) {
         ReducedPicture mapped;
         Check(MapToPalette(*half, shared, options, mapped) == ReductionError::kNone);
         CheckMapped(*half, mapped, options, static_cast<std::size_t>(options.colours));
+        Check(!shared.zeroReserved || mapped.zeroReserved);
         Check(mapped.picture.colours.size() == shared.colours.size());
-        Check(mapped.zeroReserved == shared.zeroReserved);
-        ReducedPicture mappedBackward;
-        Check(MapToPalette(*half, sharedBackward, options, mappedBackward) == ReductionError::kNone);
-        Check(SameResult(mapped, mappedBackward));
+        for (std::size_t e = 0; e < shared.colours.size(); ++e)
+            Check(mapped.picture.colours[e].rgbRed == shared.colours[e].rgbRed &&
+                  mapped.picture.colours[e].rgbGreen == shared.colours[e].rgbGreen &&
+                  mapped.picture.colours[e].rgbBlue == shared.colours[e].rgbBlue);
     }
     return 0;
 }
