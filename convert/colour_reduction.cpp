@@ -546,7 +546,7 @@ constexpr std::array<std::array<std::uint8_t, 8>, 8> kBayer = {{
     {63, 31, 55, 23, 61, 29, 53, 21},
 }};
 
-bool HasTransparentPixel(const RgbaPicture& picture, const std::optional<Rgb>& key)
+bool HasTransparentPixel(const RgbaPicture& picture, const std::optional<RgbColour>& key)
 {
     for (std::size_t i = 0; i < picture.pixels.size(); i += 4)
         if (IsTransparent(picture.pixels.data() + i, key))
@@ -586,7 +586,7 @@ private:
     std::vector<int> guesses_;
 };
 
-void MapPlain(const RgbaPicture& picture, const std::optional<Rgb>& key, PixelMapper& mapper,
+void MapPlain(const RgbaPicture& picture, const std::optional<RgbColour>& key, PixelMapper& mapper,
               std::vector<std::uint8_t>& indices)
 {
     const std::uint8_t* px = picture.pixels.data();
@@ -611,7 +611,7 @@ void MapPlain(const RgbaPicture& picture, const std::optional<Rgb>& key, PixelMa
     }
 }
 
-void MapOrdered(const RgbaPicture& picture, const std::optional<Rgb>& key, PixelMapper& mapper,
+void MapOrdered(const RgbaPicture& picture, const std::optional<RgbColour>& key, PixelMapper& mapper,
                 std::vector<std::uint8_t>& indices)
 {
     // The threshold moves all three components by up to half the palette's
@@ -636,7 +636,7 @@ void MapOrdered(const RgbaPicture& picture, const std::optional<Rgb>& key, Pixel
         }
 }
 
-void MapDiffused(const RgbaPicture& picture, const std::optional<Rgb>& key, const std::vector<Point>& shown,
+void MapDiffused(const RgbaPicture& picture, const std::optional<RgbColour>& key, const std::vector<Point>& shown,
                  PixelMapper& mapper, std::vector<std::uint8_t>& indices)
 {
     const auto width = static_cast<std::size_t>(picture.width);
@@ -701,7 +701,7 @@ bmp::RGBQUAD ShownColour(const bmp::RGBQUAD& colour)
 
 ColourHistogram::ColourHistogram() : cells_(kCells) {}
 
-void ColourHistogram::Add(const RgbaPicture& picture, const std::optional<Rgb>& key)
+void ColourHistogram::Add(const RgbaPicture& picture, const std::optional<RgbColour>& key)
 {
     const std::uint8_t* px = picture.pixels.data();
     const std::uint8_t* end = px + picture.pixels.size();

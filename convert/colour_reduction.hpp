@@ -36,12 +36,12 @@ struct ReductionOptions {
     Dither dither = Dither::kNone;
     // With a key colour, opaque pixels of exactly this colour are
     // transparent too, and entry 0 holds it (black without one).
-    std::optional<Rgb> keyColour;
+    std::optional<RgbColour> keyColour;
 };
 
 // A pixel is transparent when its alpha is below 128, or when its colour is
 // exactly the key colour.
-inline bool IsTransparent(const std::uint8_t* rgba, const std::optional<Rgb>& key)
+inline bool IsTransparent(const std::uint8_t* rgba, const std::optional<RgbColour>& key)
 {
     return rgba[3] < 128 || (key && rgba[0] == key->red && rgba[1] == key->green && rgba[2] == key->blue);
 }
@@ -94,7 +94,7 @@ public:
 
     // Counts the opaque pixels of `picture` by colour and its transparent
     // pixels apart.
-    void Add(const RgbaPicture& picture, const std::optional<Rgb>& key);
+    void Add(const RgbaPicture& picture, const std::optional<RgbColour>& key);
     void Merge(const ColourHistogram& other);
 
     std::uint64_t OpaquePixels() const { return opaque_; }

@@ -25,12 +25,12 @@ inline bool IsWellFormed(const RgbaPicture& picture)
 }
 
 // One colour of 8-bit components, as --key-colour RRGGBB names it.
-struct Rgb {
+struct RgbColour {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 
-    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend bool operator==(const RgbColour&, const RgbColour&) = default;
 };
 
 } // namespace korvane

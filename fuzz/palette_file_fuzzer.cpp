@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     ReductionOptions options;
-    options.keyColour = Rgb{1, 2, 3};
+    options.keyColour = RgbColour{1, 2, 3};
     const Palette palette{result.colours, false};
     ReducedPicture reduced;
     const RgbaPicture picture = SmallPicture();

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.colours = 2 + data[0] % 255;
     options.dither = (data[1] & 3) == 1 ? Dither::kOrdered : (data[1] & 3) == 2 ? Dither::kDiffusion : Dither::kNone;
     if (data[1] & 4)
-        options.keyColour = Rgb{data[2], data[3], data[4]};
+        options.keyColour = RgbColour{data[2], data[3], data[4]};
     RgbaPicture picture;
     picture.width = 1 + data[5];
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(picture.width);

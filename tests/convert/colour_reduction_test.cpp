@@ -91,7 +91,7 @@ protected:
         options.colours = std::get<1>(GetParam());
         options.dither = std::get<2>(GetParam());
         if (std::get<0>(GetParam()) == Scene::kKeyed)
-            options.keyColour = Rgb{255, 0, 255};
+            options.keyColour = RgbColour{255, 0, 255};
         return options;
     }
 };
@@ -265,7 +265,7 @@ TEST(ReductionTransparency, ZeroIsExactlyTheTransparentPixels)
         EXPECT_NE(p[i], 0) << "pixel " << i;
     EXPECT_EQ(Colour(plain.picture.colours[p[4]]), std::tuple(0, 0, 0));
 
-    options.keyColour = Rgb{255, 0, 255};
+    options.keyColour = RgbColour{255, 0, 255};
     ReducedPicture keyed;
     ASSERT_EQ(ReduceColours(picture, options, keyed), ReductionError::kNone);
     EXPECT_EQ(Colour(keyed.picture.colours[0]), std::tuple(255, 0, 255));
@@ -279,7 +279,7 @@ TEST(ReductionTransparency, KeyColourAsTheTargetShowsIt)
 {
     ReductionOptions options;
     options.colours = 2;
-    options.keyColour = Rgb{0x12, 0x34, 0x56};
+    options.keyColour = RgbColour{0x12, 0x34, 0x56};
     ReducedPicture out;
     ASSERT_EQ(ReduceColours(Picture(2, 1, {{0x12, 0x34, 0x56}, {200, 100, 50}}), options, out), ReductionError::kNone);
     ASSERT_EQ(out.picture.colours.size(), 2u);
