@@ -1,15 +1,15 @@
 #pragma once
 // CDibImage: the in-memory record of one BMP file — its headers as read, and
-// its colour table and pixel rows in zero-filled blocks. m_bLoaded alone tells
+// its colour table and pixel rows in blocks it owns. m_bLoaded alone tells
 // whether the rest is valid. The record makes no drawing objects: a face that
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
 // toolkit. A PNG file fills the same record as the BMP of the same picture.
 
 #include "image/dib_format.hpp"
+#include "image/memory_block.hpp"
 #include "image/picture_size.hpp"
 #include "platform/file_error.hpp"
 #include "platform/file_identity.hpp"
-#include "platform/global_memory.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -92,11 +92,14 @@ public:
     bmp::BITMAPINFOHEADER m_infoHeader;
     // A BITMAPINFO as drawing functions take it (StretchDIBits): a 40-byte
     // header describing the rows held (plain, bottom row first), the masks of
-    // bit-field rows, the colour table.
-    platform::GlobalBlock m_pBitmapInfo;
-    platform::GlobalBlock m_pBits; // pixel rows, bottom row first
+    // bit-field rows, the colour table. Both blocks are the record's alone:
+    // a load that fails takes none, and Release gives them back.
+    MemoryBlock m_pBitmapInfo;
+    MemoryBlock m_pBits; // pixel rows, bottom row first
 
 private:
+    // Empties the record and forgets what the last Load said.
+    void Reset();
     int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
     // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
     int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[bmp::kFileHeaderSize],
