@@ -1,5 +1,6 @@
 #include "image/dib_image.hpp"
 
+#include "image/byte_source.hpp"
 #include "image/png_reader.hpp"
 #include "image/rle_decode.hpp"
 #include "platform/input_file.hpp"
@@ -52,7 +53,8 @@ int CDibImage::Load(const char* path, std::uint64_t maxPixels)
     Reset();
     InputFile file;
     if (path != nullptr && file.Open(path)) {
-        m_bLoaded = LoadFrom(file, maxPixels);
+        FileSource source(file);
+        m_bLoaded = LoadFrom(source, maxPixels);
     }
     if (m_bLoaded)
         m_sourceStamp = file.Stamp();
@@ -61,7 +63,15 @@ int CDibImage::Load(const char* path, std::uint64_t maxPixels)
     return m_bLoaded;
 }
 
-int CDibImage::LoadFrom(InputFile& source, std::uint64_t maxPixels)
+int CDibImage::Load(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+{
+    Reset();
+    MemorySource source(bytes);
+    m_bLoaded = LoadFrom(source, maxPixels);
+    return m_bLoaded;
+}
+
+int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
 {
     std::uint8_t fileHeader[kFileHeaderSize] = {};
     const std::int64_t headerBytes = source.Read(fileHeader, sizeof fileHeader);

@@ -3,7 +3,8 @@
 // its colour table and pixel rows in blocks it owns. m_bLoaded alone tells
 // whether the rest is valid. The record makes no drawing objects: a face that
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
-// toolkit. A PNG file fills the same record as the BMP of the same picture.
+// toolkit. A PNG file fills the same record as the BMP of the same picture,
+// and bytes in memory the same record as the file that holds them.
 
 #include "image/dib_format.hpp"
 #include "image/memory_block.hpp"
@@ -13,12 +14,11 @@
 
 #include <cstdint>
 #include <optional>
-
-namespace korvane::platform {
-class InputFile;
-}
+#include <span>
 
 namespace korvane {
+
+class ByteSource;
 
 // The pixel block of a picture of width × height pixels at `bits` bits a
 // pixel (rows padded to 4 bytes), or 0 when the picture passes the caps of
@@ -41,6 +41,9 @@ public:
     // limit. A palette PNG loads as an 8-bit picture whose colour count is
     // its PLTE's entry count; any other PNG as a 24-bit one.
     int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
+    // The same for the bytes of a BMP or PNG file held in memory, under every
+    // rule, cap and limit of a file; LoadError() and SourceStamp() stay empty.
+    int Load(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels = kDefaultMaxPixels);
     // Set when the last Load refused the picture for its pixel count alone.
     const std::optional<OversizePicture>& Oversize() const { return m_oversize; }
     // Why the last Load could not open or read the file; empty when it
@@ -100,10 +103,9 @@ public:
 private:
     // Empties the record and forgets what the last Load said.
     void Reset();
-    int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
+    int LoadFrom(ByteSource& source, std::uint64_t maxPixels);
     // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
-    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[bmp::kFileHeaderSize],
-                std::uint64_t maxPixels);
+    int LoadPng(ByteSource& source, const std::uint8_t (&fileStart)[bmp::kFileHeaderSize], std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = bmp::kInfoHeaderSize; // masks come first with bit fields
     std::optional<OversizePicture> m_oversize;
     platform::FileError m_loadError;

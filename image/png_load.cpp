@@ -3,9 +3,9 @@
 // indices one a byte and their PLTE as the colour table; all others 24-bit
 // pictures of their colours.
 
+#include "image/byte_source.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_reader.hpp"
-#include "platform/input_file.hpp"
 
 #include <cstring>
 
@@ -30,8 +30,7 @@ void WidenIndices(std::uint8_t* row, std::uint32_t width, unsigned depth)
 
 } // namespace
 
-int CDibImage::LoadPng(platform::InputFile& source, const std::uint8_t (&fileStart)[kFileHeaderSize],
-                       std::uint64_t maxPixels)
+int CDibImage::LoadPng(ByteSource& source, const std::uint8_t (&fileStart)[kFileHeaderSize], std::uint64_t maxPixels)
 {
     // The header is read here, before the codec sees the file, so that the
     // limit and the caps hold before anything large is taken: some codecs (Wine's) decode
