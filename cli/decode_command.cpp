@@ -2,6 +2,7 @@
 
 #include "convert/decode.hpp"
 #include "convert/request.hpp"
+#include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/indexed_picture.hpp"
 #include "image/png_writer.hpp"

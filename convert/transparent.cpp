@@ -3,6 +3,7 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/source.hpp"
+#include "image/bmp32_writer.hpp"
 #include "image/dib_image.hpp"
 
 namespace korvane {
@@ -23,9 +24,9 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
     // The mask is attempted even when the colour file failed; the first
     // failure's reason is the one reported.
     platform::FileError error;
-    const int colour = image.WriteColorAlphaBmp(OutputPath(request, suffix::kTransColour).c_str(), &error);
+    const int colour = WriteColorAlphaBmp(image, OutputPath(request, suffix::kTransColour).c_str(), &error);
     platform::FileError maskError;
-    const int mask = image.WriteMaskBmp(OutputPath(request, suffix::kTransMask).c_str(), &maskError);
+    const int mask = WriteMaskBmp(image, OutputPath(request, suffix::kTransMask).c_str(), &maskError);
     if (!colour || !mask)
         return Failed(messages, messages::kTransBmpCreateFailed, colour ? maskError : error);
     return 1;

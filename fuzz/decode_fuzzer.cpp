@@ -13,6 +13,7 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_writer.hpp"
 
@@ -130,9 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture.indices.size() > kMaxBmpPixels)
         return 0;
     const std::string folder = fuzz::FreshOutputFolder();
-    for (const auto write : {WriteIndexedBmp, WriteIndexedPng}) {
+    using Writer = int (*)(const IndexedPicture&, const char*, platform::FileError*);
+    for (const Writer write : {Writer{WriteIndexedBmp}, Writer{WriteIndexedPng}}) {
         const std::string path = folder + "/decoded";
-        Check(write(picture, path.c_str()) == 1);
+        Check(write(picture, path.c_str(), nullptr) == 1);
         CDibImage image;
         Check(image.Load(path.c_str()) == 1);
         Check(image.GetBitCount() == 8 && image.GetWidth() == width && image.GetHeight() == picture.height &&

@@ -4,6 +4,7 @@
 // FOLDER/roundtrip/ the pictures in the roundtrip target's layout.
 
 #include "convert/converters.hpp"
+#include "image/bmp8_writer.hpp"
 #include "image/indexed_picture.hpp"
 
 #include <cstdio>

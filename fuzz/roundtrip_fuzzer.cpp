@@ -12,6 +12,7 @@
 #include "convert/decode.hpp"
 #include "convert/palette_word.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "image/bmp8_writer.hpp"
 
 #include <cstdlib>
 #include <functional>

@@ -4,7 +4,8 @@
 // whether the rest is valid. The record makes no drawing objects: a face that
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
 // toolkit. A PNG file fills the same record as the BMP of the same picture,
-// and bytes in memory the same record as the file that holds them.
+// and bytes in memory the same record as the file that holds them. Writing
+// the record out is the writers' job (bmp32_writer.hpp), not the record's.
 
 #include "image/dib_format.hpp"
 #include "image/memory_block.hpp"
@@ -78,14 +79,6 @@ public:
         return m_pBits.get() + static_cast<std::uint64_t>(m_infoHeader.biHeight - 1 - y) * RowStride();
     }
     std::uint64_t RowStride() const { return bmp::RowStride(m_infoHeader.biWidth, m_infoHeader.biBitCount); }
-
-    // Write the picture as a 32-bit BMP with alpha (index 0 transparent) or as
-    // its black-and-white mask. Return 1 when the whole file was written, 0
-    // when the record is not loaded or the file could not be written; a
-    // target that could not be written keeps what it held, and `error`, when
-    // given, learns why the system refused it.
-    int WriteColorAlphaBmp(const char* path, platform::FileError* error = nullptr) const;
-    int WriteMaskBmp(const char* path, platform::FileError* error = nullptr) const;
 
     // The record's fields, in the order the design gives them; Load fills
     // them and the converters read the headers and the colour table.
