@@ -47,18 +47,23 @@ std::uint8_t Level8(unsigned level5)
 }
 
 // Reads the whole file, refusing one larger than `maxBytes` before reading it.
+// `cause` says why a file is kUnreadable.
 DecodeError ReadWhole(const std::string& path, std::uint64_t maxBytes, DecodeError tooLarge,
-                      std::vector<std::uint8_t>& bytes)
+                      std::vector<std::uint8_t>& bytes, platform::FileError& cause)
 {
     platform::InputFile file;
-    if (!file.Open(path.c_str()))
+    if (!file.Open(path.c_str())) {
+        cause = file.Error();
         return DecodeError::kUnreadable;
+    }
     if (file.Size() > maxBytes)
         return tooLarge;
     bytes.resize(static_cast<std::size_t>(file.Size()));
     const std::int64_t read = file.Read(bytes.data(), bytes.size());
-    if (read < 0 || static_cast<std::uint64_t>(read) != bytes.size())
+    if (read < 0 || static_cast<std::uint64_t>(read) != bytes.size()) {
+        cause = read < 0 ? file.Error() : platform::FileError{path, 0, "ended before its size"};
         return DecodeError::kUnreadable;
+    }
     return DecodeError::kNone;
 }
 
@@ -260,7 +265,7 @@ DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, co
 {
     DecodeResult result;
     std::vector<std::uint8_t> bytes;
-    result.error = ReadWhole(path, kMaxPictureFileBytes, DecodeError::kTooLarge, bytes);
+    result.error = ReadWhole(path, kMaxPictureFileBytes, DecodeError::kTooLarge, bytes, result.cause);
     if (result.error != DecodeError::kNone)
         return result;
     if (PaletteHeadWords(kind) != 0)
@@ -287,7 +292,8 @@ DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, co
         }
     }
     std::vector<std::uint8_t> palette;
-    result.error = ReadWhole(result.palettePath, kWordBytes * kMaxPaletteWords, DecodeError::kPaletteTooLong, palette);
+    result.error = ReadWhole(result.palettePath, kWordBytes * kMaxPaletteWords, DecodeError::kPaletteTooLong, palette,
+                             result.cause);
     if (result.error != DecodeError::kNone) {
         result.paletteAtFault = true;
         return result;

@@ -6,6 +6,7 @@
 // colour the target machine shows for it.
 
 #include "image/indexed_picture.hpp"
+#include "platform/file_error.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +97,7 @@ struct DecodeResult {
     std::string palettePath;                // the palette file read (or at fault); empty for RL kinds and bytes
     std::vector<std::string> palettesTried; // with kNoPalette: the names looked for
     PixelLayout layout;                     // the picture's measure, also with kPartialRow
+    platform::FileError cause;              // with kUnreadable: the file the system refused, and why
 };
 
 // A picture file's bytes decoded with `width`, as DecodeFile decodes the

@@ -4,9 +4,9 @@
 // same way.
 
 #include "image/byte_source.hpp"
-#include "image/com_scope.hpp"
 #include "image/png_crc.hpp"
 #include "image/png_reader.hpp"
+#include "platform/com_scope.hpp"
 
 #include <windows.h>
 
@@ -182,7 +182,7 @@ bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGB
     if (!ChunksAreWhole(source) || !source.Seek(0))
         return false;
 
-    const ComScope com;
+    const platform::ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;

@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release -G Ninja > /dev/null
 cmake --build --preset release --target korvane-dialog-shot
-QT_QPA_PLATFORM=offscreen ./build/release/ui/korvane-dialog-shot docs/dialog.png samples/sample.bmp out/sample SAMPLE
+QT_QPA_PLATFORM=offscreen ./build/release/ui/qt/korvane-dialog-shot docs/dialog.png samples/sample.bmp out/sample SAMPLE
 echo "wrote docs/dialog.png"

@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release -G Ninja > /dev/null
 cmake --build --preset release --target korvane-gui
-exec ./build/release/ui/korvane-gui
+exec ./build/release/ui/qt/korvane-gui

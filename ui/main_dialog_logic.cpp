@@ -145,6 +145,13 @@ std::optional<Rect> MainDialogLogic::PreviewArea() const
     return PreviewRect(m_image.GetWidth(), m_image.GetHeight());
 }
 
+PreviewPixels MainDialogLogic::Preview(int width, int height) const
+{
+    if (!m_image.m_bLoaded)
+        return PreviewPixels{};
+    return SamplePreview(DibPreviewSource(m_image), width, height);
+}
+
 void MainDialogLogic::ShowMessage(std::string_view text)
 {
     services_.ShowMessage(face_.OwnerWindow(), text);

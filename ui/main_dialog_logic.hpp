@@ -2,13 +2,14 @@
 // What the main dialog decides, whatever draws it: which controls hold which
 // part of the conversion request, where the pickers start and what they offer,
 // which picked BMP is kept and what is said of the others, the messages of the
-// convert button and their order, and where the preview goes. The Qt face and
-// the Win32 face map their controls, pickers, message boxes and painting onto
-// it and decide nothing themselves.
+// convert button and their order, and where the preview goes and what it
+// shows. The Qt face and the Win32 face map their controls, pickers, message
+// boxes and painting onto it and decide nothing themselves.
 
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "ui/layout.hpp"
+#include "ui/preview.hpp"
 
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ public:
     // Where the held image is drawn, in pixels at 96 an inch; nothing when no
     // image is held.
     std::optional<Rect> PreviewArea() const;
+    // What the preview shows when drawn `width` × `height` pixels (the face's
+    // pixels: PreviewArea's size, scaled for the screen where the face does
+    // that); empty when no image is held.
+    PreviewPixels Preview(int width, int height) const;
 
     const ConversionRequest& Request() const { return m_request; }
     const CDibImage& Image() const { return m_image; }

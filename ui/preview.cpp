@@ -2,26 +2,49 @@
 
 #include "image/dib_image.hpp"
 
-#include <cstdint>
-
 namespace korvane::ui {
 
-QImage ScalePreview(const CDibImage& image, QSize size)
+int DibPreviewSource::Width() const
 {
-    if (!image.m_bLoaded || size.isEmpty())
-        return QImage();
-    const std::int64_t width = image.GetWidth();
-    const std::int64_t height = image.GetHeight();
-    QImage out(size, QImage::Format_RGB32);
-    for (int dy = 0; dy < size.height(); ++dy) {
-        const int sy = static_cast<int>(dy * height / size.height());
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(dy));
-        for (int dx = 0; dx < size.width(); ++dx) {
-            const int sx = static_cast<int>(dx * width / size.width());
-            line[dx] = 0xFF000000u | (image.GetPixelColor(sx, sy) & 0x00FFFFFFu); // drop the reserved byte
-        }
+    return image_.GetWidth();
+}
+
+int DibPreviewSource::Height() const
+{
+    return image_.GetHeight();
+}
+
+Rgba DibPreviewSource::ColourAt(int x, int y) const
+{
+    const std::uint32_t colour = image_.GetPixelColor(x, y); // 0x??RRGGBB
+    return Rgba{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                static_cast<std::uint8_t>(colour), 0xFF};
+}
+
+int SourcePixelOf(int d, int sourceSize, int previewSize)
+{
+    // In 64 bits: d × sourceSize passes 2^31 for a tall picture.
+    return static_cast<int>(static_cast<std::int64_t>(d) * sourceSize / previewSize);
+}
+
+PreviewPixels SamplePreview(const PreviewSource& source, int width, int height)
+{
+    const int sourceWidth = source.Width();
+    const int sourceHeight = source.Height();
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+        return PreviewPixels{};
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int dx = 0; dx < width; ++dx)
+        columns[static_cast<std::size_t>(dx)] = SourcePixelOf(dx, sourceWidth, width);
+
+    PreviewPixels preview{width, height, {}};
+    preview.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int dy = 0; dy < height; ++dy) {
+        const int sy = SourcePixelOf(dy, sourceHeight, height);
+        for (const int sx : columns)
+            preview.pixels.push_back(source.ColourAt(sx, sy));
     }
-    return out;
+    return preview;
 }
 
 } // namespace korvane::ui

@@ -138,7 +138,7 @@ TEST_P(IndexedWriter, TheFileHoldsTheSinksBytes)
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
 }
 
-TEST_P(IndexedWriter, AMissingFolderGivesZeroAndSaysWhy)
+TEST_P(IndexedWriter, AMissingFolderGivesZeroAndTheSystemsReason)
 {
     test::TempDir dir;
     platform::FileError error;

@@ -2,8 +2,8 @@
 // item, and the keys and buttons that close the program.
 
 #include "res/texts.hpp"
-#include "ui/about_dlg.hpp"
-#include "ui/dialog_units.hpp"
+#include "ui/qt/about_dlg.hpp"
+#include "ui/qt/dialog_units.hpp"
 #include "ui_fixture.hpp"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ namespace {
 
 // Every control lies inside the client area, no two overlap, and every label
 // shows its whole text.
-void ExpectTidyLayout(const QDialog& dialog, const std::vector<ui::TemplateControl>& controls,
+void ExpectTidyLayout(const QDialog& dialog, const std::vector<qt::TemplateControl>& controls,
                       const res::DialogTemplate& dialogTemplate)
 {
     EXPECT_EQ(controls.size(), dialogTemplate.controls.size());
@@ -54,7 +54,7 @@ TEST_F(MainDialog, LayoutIsTidyWithThePreviewInsideTheFrame)
                                     [](const auto& c) { return c.source->kind == res::ControlKind::BlackFrame; });
     ASSERT_NE(frame, dialog->Controls().end());
     const QRect inside = frame->widget->geometry().adjusted(1, 1, -1, -1); // within the frame's line
-    EXPECT_TRUE(inside.contains(ui::ToQRect(ui::kPreviewBox)))
+    EXPECT_TRUE(inside.contains(qt::ToQRect(ui::kPreviewBox)))
         << "frame inside " << inside.left() << "," << inside.top() << " " << inside.width() << "x" << inside.height();
     EXPECT_EQ(dialog->windowTitle(), FromUtf8("256色BMPを変換"));
 }
@@ -75,7 +75,7 @@ TEST_F(MainDialog, TabOrderFollowsTheTemplate)
     QWidget* w = first;
     do {
         if (w->focusPolicy() & Qt::TabFocus) {
-            for (const ui::TemplateControl& c : dialog->Controls()) {
+            for (const qt::TemplateControl& c : dialog->Controls()) {
                 if (c.widget == w)
                     order.push_back(c.source->id);
             }
@@ -117,9 +117,9 @@ struct SeenAbout {
 template <typename Open> SeenAbout WatchAbout(Open open)
 {
     SeenAbout seen;
-    seen.opened = WhileModal<CAboutDlg>(open, [&](CAboutDlg* about) {
+    seen.opened = WhileModal<qt::CAboutDlg>(open, [&](qt::CAboutDlg* about) {
         seen.caption = about->windowTitle();
-        for (const ui::TemplateControl& c : about->Controls()) {
+        for (const qt::TemplateControl& c : about->Controls()) {
             if (auto* label = qobject_cast<QLabel*>(c.widget)) {
                 if (!label->text().isEmpty())
                     seen.texts.push_back(label->text());

@@ -1,7 +1,7 @@
 // The preview: a grabbed image of the dialog shows the accepted picture where
 // the dialog logic puts it, and nowhere else.
 
-#include "ui/dialog_units.hpp"
+#include "ui/qt/dialog_units.hpp"
 #include "ui_fixture.hpp"
 
 #include <QImage>

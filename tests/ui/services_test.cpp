@@ -2,7 +2,7 @@
 // start, what they offer, and what a cancel gives back.
 
 #include "res/texts.hpp"
-#include "ui/qt_dialog_services.hpp"
+#include "ui/qt/qt_dialog_services.hpp"
 #include "ui_fixture.hpp"
 
 #include <QDir>
@@ -15,7 +15,7 @@ namespace {
 
 TEST(QtServices, MessageBoxHasTheApplicationsTitleAndOneOkButton)
 {
-    ui::QtDialogServices services;
+    qt::QtDialogServices services;
     QWidget owner;
     QString title;
     QString text;
@@ -42,7 +42,7 @@ TEST(QtServices, FilePickerStartsInTheFolderOffersTheFiltersAndGivesThePath)
     WriteFile(dir / "a.bmp", {'B', 'M'});
     const QString folder = QString::fromStdString(dir.path());
     const ui::FileFilter filters[] = {{"BMP (*.bmp)", "*.bmp"}, {"All (*)", "*"}};
-    ui::QtDialogServices services;
+    qt::QtDialogServices services;
 
     std::optional<std::string> chosen;
     QString startedIn;
@@ -70,7 +70,7 @@ TEST(QtServices, FolderPickerStartsInTheFolderAndGivesTheChosenOne)
     TempDir dir;
     const QString folder = QString::fromStdString(dir.path());
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("out")));
-    ui::QtDialogServices services;
+    qt::QtDialogServices services;
 
     std::optional<std::string> chosen;
     QString startedIn;

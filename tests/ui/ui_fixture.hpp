@@ -6,7 +6,7 @@
 #include "support/bmp_builder.hpp"
 #include "support/dialog_checks.hpp"
 #include "support/scripted_services.hpp"
-#include "ui/korvane_dlg.hpp"
+#include "ui/qt/korvane_dlg.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,7 +26,7 @@ namespace korvane::test {
 
 class DialogTest : public ::testing::Test {
 public: // the shared checks of support/dialog_checks.hpp use them
-    DialogTest() : dialog(std::make_unique<CKorvaneDlg>(services)) {}
+    DialogTest() : dialog(std::make_unique<qt::CKorvaneDlg>(services)) {}
 
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(dialog->Control(id)); }
     QCheckBox* Check(int id) const { return qobject_cast<QCheckBox*>(dialog->Control(id)); }
@@ -46,7 +46,7 @@ public: // the shared checks of support/dialog_checks.hpp use them
     void BrowseBmp(const std::string& path);
 
     ScriptedServices services;
-    std::unique_ptr<CKorvaneDlg> dialog;
+    std::unique_ptr<qt::CKorvaneDlg> dialog;
     TempDir dir;
 };
 

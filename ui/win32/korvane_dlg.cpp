@@ -195,14 +195,27 @@ void CKorvaneDlg::DrawPreview(HDC dc) const
     const std::optional<ui::Rect> area = PreviewClientRect();
     if (!area)
         return;
-    // Straight from the record's rows and colour table, the whole picture
-    // into the scaled size; each pixel shown is one of the picture's, as the
-    // Qt face shows it.
-    const CDibImage& image = logic_.Image();
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, area->x, area->y, area->width, area->height, 0, 0, image.GetWidth(), image.GetHeight(),
-                  image.m_pBits.get(), reinterpret_cast<const BITMAPINFO*>(image.m_pBitmapInfo.get()), DIB_RGB_COLORS,
-                  SRCCOPY);
+    // The logic's rows at the size scaled for the screen, painted one to one
+    // as a top-down 32-bit DIB whose masks read each pixel as red, green,
+    // blue and alpha bytes, so GDI scales nothing.
+    const ui::PreviewPixels preview = logic_.Preview(area->width, area->height);
+    if (preview.IsEmpty())
+        return;
+    struct {
+        BITMAPINFOHEADER header;
+        DWORD masks[3]; // red, green, blue
+    } info{};
+    info.header.biSize = sizeof(info.header);
+    info.header.biWidth = preview.width;
+    info.header.biHeight = -preview.height; // top row first
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 32;
+    info.header.biCompression = BI_BITFIELDS;
+    info.masks[0] = 0x000000FF;
+    info.masks[1] = 0x0000FF00;
+    info.masks[2] = 0x00FF0000;
+    StretchDIBits(dc, area->x, area->y, preview.width, preview.height, 0, 0, preview.width, preview.height,
+                  preview.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
 }
 
 std::optional<ui::Rect> CKorvaneDlg::PreviewClientRect() const

@@ -1,0 +1,86 @@
+// The dialog logic through a fake face, no toolkit: the checks every face
+// passes, and when the logic asks the face to repaint the preview.
+
+#include "logic_fixture.hpp"
+#include "support/dialog_cases.hpp"
+
+namespace korvane::test {
+namespace {
+
+class BrowseOutcome : public LogicTest, public ::testing::WithParamInterface<BrowseCase> {};
+using Browse = LogicTest;
+
+TEST_P(BrowseOutcome, KeepsOnlyEightBitBmpsFiveHundredTwelveOrTenTwentyFourWide)
+{
+    ExpectBrowseOutcome(*this, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BrowseOutcome, ::testing::ValuesIn(kBrowseCases), CaseName<BrowseCase>);
+
+TEST_F(Browse, RefusalDropsThePreviouslyAcceptedImage)
+{
+    ExpectRefusalDropsTheHeldImage(*this);
+}
+
+TEST_F(Browse, CancellingChangesNothingButTakesTheTypedTexts)
+{
+    ExpectCancellingChangesNothingButTakesTheTexts(*this);
+}
+
+TEST_F(Browse, FilePickerStartsInTheFolderOfThePathTextAndOffersBmpsAndAllFiles)
+{
+    ExpectFilePickerStartFoldersAndFilters(*this);
+}
+
+TEST_F(Browse, FolderPickerStartsAtTheFolderTextAndFillsIt)
+{
+    ExpectFolderPickerStartsAtTheTextAndFillsIt(*this);
+}
+
+TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
+{
+    ExpectDroppedFileIsPickedLikeAChoice(*this, [&](const std::string& path) { logic.DropBmp(path); });
+}
+
+// Every pick repaints the preview once, with the image already replaced or
+// emptied and before its message, so nothing behind a message box shows a
+// refused picture or the one it replaced. Cancelling, the folder picker and
+// converting leave the preview alone.
+TEST_F(Browse, EachPickRepaintsThePreviewBeforeItsMessage)
+{
+    const std::string good = WriteBmp("good.bmp", PlainBmp(512, 8, 8));
+    const std::string wide = WriteBmp("wide.bmp", PlainBmp(640, 8, 8));
+    BrowseBmp(good);
+    EXPECT_EQ(redraws, (std::vector<Redraw>{{true, 0}}));
+
+    BrowseBmp(wide);
+    EXPECT_EQ(redraws, (std::vector<Redraw>{{true, 0}, {false, 0}}));
+    EXPECT_EQ(services.messages.size(), 1u);
+
+    logic.DropBmp(good);
+    ASSERT_EQ(redraws.size(), 3u);
+    EXPECT_EQ(redraws.back(), (Redraw{true, 1}));
+
+    services.fileAnswer.reset();
+    Click(res::kIdBrowseBmp);
+    services.folderAnswer = dir.path();
+    Click(res::kIdBrowseFolder);
+    SetItemText(res::kIdBmpPath, good);
+    SetItemText(res::kIdBaseName, "OUT");
+    Tick(res::kIdFlat16, true);
+    Click(res::kIdConvert);
+    EXPECT_EQ(redraws.size(), 3u);
+    EXPECT_EQ(Image().m_bLoaded, 1);
+}
+
+class ConvertMessages : public LogicTest, public ::testing::WithParamInterface<FinalCase> {};
+
+TEST_P(ConvertMessages, ShowsEachFailureThenTheLastConvertersResult)
+{
+    ExpectConvertMessages(*this, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConvertMessages, ::testing::ValuesIn(kFinalCases), CaseName<FinalCase>);
+
+} // namespace
+} // namespace korvane::test

@@ -1,0 +1,30 @@
+#pragma once
+// CAboutDlg: the About box, built on template 100: the icon, the version and
+// one line about the program, and OK.
+
+#include "ui/qt/dialog_template.hpp"
+#include "ui/qt/dialog_units.hpp"
+
+#include <QDialog>
+
+#include <vector>
+
+class QIcon;
+
+namespace korvane::qt {
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    CAboutDlg(const QIcon& icon, QWidget* parent = nullptr);
+
+    const std::vector<TemplateControl>& Controls() const { return controls_; }
+    ui::BaseUnits Units() const { return units_; }
+
+private:
+    ui::BaseUnits units_;
+    std::vector<TemplateControl> controls_;
+};
+
+} // namespace korvane::qt

@@ -1,0 +1,48 @@
+// korvane-gui: the dialog face of the converters.
+
+#include "res/version.hpp"
+#include "ui/qt/korvane_app.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Laid out for help2man, which makes the korvane-gui(1) manual page from it.
+constexpr const char kHelp[] = "Usage: korvane-gui [options]\n"
+                               "\n"
+                               "Opens the Korvane dialog, which converts one 256-colour (8 bits per pixel) BMP,\n"
+                               "or a palette PNG, into the headerless picture and palette files that programs\n"
+                               "for older computers load. Pick the picture with the first browse button (it\n"
+                               "accepts pictures 512 or 1024 pixels wide and shows them in the preview), pick or\n"
+                               "type the output folder, type the main file name, tick the kinds and press\n"
+                               "the convert button. The dialog is in Japanese; every message appears in a\n"
+                               "message box. The kinds and the files they write are those of korvane(1),\n"
+                               "the command line, which runs the same conversions.\n"
+                               "\n"
+                               "Options:\n"
+                               "  -h, --help  show this text\n"
+                               "  --version   show the version\n"
+                               "\n"
+                               "Qt's own options, such as -platform NAME, are accepted too.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Answered before Qt starts, so they need no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("korvane-gui %s\n", korvane::res::kVersion);
+            return 0;
+        }
+    }
+
+    korvane::qt::CKorvaneApp app(argc, argv);
+    app.InitInstance();
+    return 0;
+}

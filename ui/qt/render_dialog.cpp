@@ -1,0 +1,45 @@
+// korvane-dialog-shot: renders the main dialog, with a BMP picked through its
+// browse button, to a PNG file, for the README. Needs no screen: run it with
+// QT_QPA_PLATFORM=offscreen.
+//
+//   korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]
+
+#include "res/resource_ids.hpp"
+#include "ui/qt/korvane_app.hpp"
+#include "ui/qt/korvane_dlg.hpp"
+#include "ui/qt/qt_text.hpp"
+#include "ui/shot_services.hpp"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    korvane::qt::CKorvaneApp app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3 && args.size() != 5) {
+        std::fputs("usage: korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]\n", stderr);
+        return 2;
+    }
+    korvane::ui::ShotServices services(korvane::qt::ToLocal8Bit(args.at(2)));
+    korvane::qt::CKorvaneDlg dialog(services);
+    if (args.size() == 5) {
+        qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdOutFolder))->setText(args.at(3));
+        qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdBaseName))->setText(args.at(4));
+    }
+    for (int id = korvane::res::kIdFlat16; id <= korvane::res::kIdTransBmp; ++id)
+        qobject_cast<QCheckBox*>(dialog.Control(id))->setChecked(true);
+    qobject_cast<QAbstractButton*>(dialog.Control(korvane::res::kIdBrowseBmp))->click();
+    if (services.messages != 0)
+        return 1;
+    if (!dialog.grab().toImage().save(args.at(1), "PNG")) {
+        std::fprintf(stderr, "korvane-dialog-shot: cannot write %s\n", args.at(1).toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
