@@ -3,6 +3,7 @@
 #include "cli/command.hpp"
 #include "convert/decode.hpp"
 #include "convert/request.hpp"
+#include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/indexed_picture.hpp"
 #include "image/png_writer.hpp"

@@ -237,6 +237,29 @@ std::vector<std::string> PalettePathsBeside(PictureKind kind, const std::string&
     return {stem + std::string(suffix::kTextPal)};
 }
 
+DecodeResult DecodeBytes(PictureKind kind, std::span<const std::uint8_t> file, int width,
+                         std::optional<std::span<const std::uint8_t>> palette, DecodedPicture& out)
+{
+    DecodeResult result;
+    result.layout = MeasurePixels(kind, file.data(), file.size(), width);
+    result.error = DecodePixels(kind, file.data(), file.size(), width, out);
+    if (result.error != DecodeError::kNone)
+        return result;
+    if (PaletteHeadWords(kind) == 0) {
+        if (!palette) {
+            result.error = DecodeError::kNoPalette;
+            return result;
+        }
+        result.error = ParsePaletteFile(palette->data(), palette->size(), out.paletteWords);
+        if (result.error != DecodeError::kNone) {
+            result.paletteAtFault = true;
+            return result;
+        }
+    }
+    MakeColours(out);
+    return result;
+}
+
 DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
                         DecodedPicture& out)
 {
@@ -245,37 +268,39 @@ DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, co
     result.error = ReadWhole(path, kMaxPictureFileBytes, DecodeError::kTooLarge, bytes, result.cause);
     if (result.error != DecodeError::kNone)
         return result;
+    if (PaletteHeadWords(kind) != 0)
+        return DecodeBytes(kind, bytes, width, std::nullopt, out);
+
+    // The picture's own faults come before any palette file is looked for.
     result.layout = MeasurePixels(kind, bytes.data(), bytes.size(), width);
-    result.error = DecodePixels(kind, bytes.data(), bytes.size(), width, out);
+    result.error = result.layout.error;
     if (result.error != DecodeError::kNone)
         return result;
-
-    if (PaletteHeadWords(kind) == 0) {
-        if (!palettePath.empty()) {
-            result.palettePath = palettePath;
-        } else {
-            result.palettesTried = PalettePathsBeside(kind, path);
-            for (const std::string& candidate : result.palettesTried) {
-                if (platform::InputFile file; file.Open(candidate.c_str())) {
-                    result.palettePath = candidate;
-                    break;
-                }
-            }
-            if (result.palettePath.empty()) {
-                result.error = DecodeError::kNoPalette;
-                return result;
+    if (!palettePath.empty()) {
+        result.palettePath = palettePath;
+    } else {
+        result.palettesTried = PalettePathsBeside(kind, path);
+        for (const std::string& candidate : result.palettesTried) {
+            if (platform::InputFile file; file.Open(candidate.c_str())) {
+                result.palettePath = candidate;
+                break;
             }
         }
-        result.error = ReadWhole(result.palettePath, kWordBytes * kMaxPaletteWords, DecodeError::kPaletteTooLong, bytes,
-                                 result.cause);
-        if (result.error == DecodeError::kNone)
-            result.error = ParsePaletteFile(bytes.data(), bytes.size(), out.paletteWords);
-        if (result.error != DecodeError::kNone) {
-            result.paletteAtFault = true;
+        if (result.palettePath.empty()) {
+            result.error = DecodeError::kNoPalette;
             return result;
         }
     }
-    MakeColours(out);
+    std::vector<std::uint8_t> palette;
+    result.error = ReadWhole(result.palettePath, kWordBytes * kMaxPaletteWords, DecodeError::kPaletteTooLong, palette,
+                             result.cause);
+    if (result.error != DecodeError::kNone) {
+        result.paletteAtFault = true;
+        return result;
+    }
+    const DecodeResult decoded = DecodeBytes(kind, bytes, width, palette, out);
+    result.error = decoded.error;
+    result.paletteAtFault = decoded.paletteAtFault;
     return result;
 }
 
