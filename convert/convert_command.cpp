@@ -31,6 +31,7 @@ public:
         outer_.ReportFailure(marked);
     }
     void ShowOversize(const OversizePicture& picture) override { outer_.ShowOversize(picture); }
+    bool ReportWarnings(std::span<const Warning> warnings) override { return outer_.ReportWarnings(warnings); }
 
 private:
     MessageSink& outer_;

@@ -5,6 +5,7 @@
 // the file's own head or from a palette file, and each palette word as the
 // colour the target machine shows for it.
 
+#include "convert/rgba_picture.hpp"
 #include "image/indexed_picture.hpp"
 #include "platform/file_error.hpp"
 
@@ -112,5 +113,11 @@ DecodeResult DecodeBytes(PictureKind kind, std::span<const std::uint8_t> file, i
 // is not empty, else the first file of PalettePathsBeside that opens.
 DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
                         DecodedPicture& out);
+
+// The pixels of an "_F.bmp" as the transparent kind writes it (a 14-byte file
+// header, a 108-byte V4 header declaring 32 bits in red, green, blue, alpha
+// byte order, then the rows bottom first): straight RGBA, top row first.
+// False, leaving `out` alone, for bytes of any other layout or too few.
+bool DecodeColourAlphaBmp(std::span<const std::uint8_t> file, RgbaPicture& out);
 
 } // namespace korvane
