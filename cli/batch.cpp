@@ -15,7 +15,34 @@ int DefaultJobs()
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, RunReport& report)
+void ForEachPicture(std::size_t count, int jobs, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next{0};
+    const auto worker = [&] {
+        // Pictures of one size, as a folder of sprites mostly is, reuse the
+        // blocks of the picture before them on the same thread.
+        const platform::BlockReuse reuse;
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+
+    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), count);
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        // A system that gives no more threads gets the work done by fewer.
+        try {
+            helpers.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, bool strict,
+                     RunReport& report)
 {
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
@@ -28,34 +55,14 @@ void ConvertPictures(const std::vector<Picture>& pictures, const ConversionReque
         sources.push_back(picture.path);
     base.inputs = platform::FileSet(sources);
 
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        // Pictures of one size, as a folder of sprites mostly is, reuse the
-        // blocks of the picture before them on the same thread.
-        const platform::BlockReuse reuse;
-        for (std::size_t i = next++; i < pictures.size(); i = next++) {
-            ConversionRequest request = base;
-            request.m_strBmpPath = pictures[i].path;
-            request.m_strBaseName = pictures[i].baseName;
-            PictureSink sink;
-            const ConvertOutcome outcome = RunConverters(request, sink);
-            report.Finished(i, pictures[i].path, sink.Take(), !outcome.AllSucceeded());
-        }
-    };
-
-    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), pictures.size());
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        // A system that gives no more threads gets the work done by fewer.
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    ForEachPicture(pictures.size(), jobs, [&](std::size_t i) {
+        ConversionRequest request = base;
+        request.m_strBmpPath = pictures[i].path;
+        request.m_strBaseName = pictures[i].baseName;
+        PictureSink sink(strict);
+        const ConvertOutcome outcome = RunConverters(request, sink);
+        report.Finished(i, pictures[i].path, sink.Take(), !outcome.AllSucceeded());
+    });
 }
 
 } // namespace korvane::cli

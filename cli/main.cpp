@@ -1,6 +1,7 @@
 // korvane: the command-line face of the converters.
 
 #include "cli/batch.hpp"
+#include "cli/check_command.hpp"
 #include "cli/command.hpp"
 #include "cli/decode_command.hpp"
 #include "cli/inputs.hpp"
@@ -21,6 +22,7 @@ using namespace korvane;
 // arguments when the first is none of these words.
 constexpr cli::Subcommand kSubcommands[] = {
     {"decode", cli::RunDecode},
+    {"check", cli::RunCheck},
 };
 
 // `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`
@@ -52,7 +54,7 @@ int Convert(const std::vector<std::string>& args)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
-    cli::ConvertPictures(pictures, line.request, line.jobs > 0 ? line.jobs : cli::DefaultJobs(), report);
+    cli::ConvertPictures(pictures, line.request, line.jobs > 0 ? line.jobs : cli::DefaultJobs(), line.strict, report);
 
     const bool failed = report.AnyFailure();
     if (pictures.size() == 1) {

@@ -37,15 +37,6 @@ constexpr KindOptionName kKindOptions[] = {
 // More threads than this only take memory: the conversions wait for the disk.
 constexpr int kMaxJobs = 256;
 
-bool AnyKind(const ConversionRequest& r)
-{
-    for (const Kind kind : kKindsInOrder) {
-        if (r.*KindFlag(kind))
-            return true;
-    }
-    return false;
-}
-
 // A whole decimal number from 1 to kMaxJobs; 0 otherwise.
 int ParseJobs(std::string_view text)
 {
@@ -75,18 +66,7 @@ bool ParseMaxPixels(const std::string& text, std::uint64_t& count)
 std::vector<OptionOf<CommandLine>> MakeConvertOptions()
 {
     std::vector<OptionOf<CommandLine>> options;
-    for (const KindOptionName& k : kKindOptions) {
-        options.push_back(
-            {{"", k.option, "", kKindsHeading, k.help}, [kind = k.kind](CommandLine& line, const std::string&) {
-                 line.request.*KindFlag(kind) = true;
-                 return std::string();
-             }});
-    }
-    options.push_back({{"", "--all", "", kKindsHeading, "all six kinds"}, [](CommandLine& line, const std::string&) {
-                           for (const Kind kind : kKindsInOrder)
-                               line.request.*KindFlag(kind) = true;
-                           return std::string();
-                       }});
+    AddKindOptions(options, kKindsHeading);
     options.push_back(
         OutDirOption<CommandLine>(kOthersHeading, "output folder of every picture (default: the current\nfolder)"));
     options.push_back({{"-n", "--name", "NAME", kOthersHeading, "main file name, with exactly one picture"},
@@ -108,19 +88,14 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
                         "'";
              return std::string();
          }});
-    options.push_back(
-        {{"-q", "--quiet", "", kOthersHeading, "report failures only"}, [](CommandLine& line, const std::string&) {
-             line.quiet = true;
-             return std::string();
-         }});
-    options.push_back({{"", "--max-pixels", "N", kOthersHeading,
-                        "refuse pictures of more than N pixels (default: 67108864,\nthat is 8192 x 8192; at most "
-                        "2147483647)"},
-                       [](CommandLine& line, const std::string& value) {
-                           // Read once the options are: --help and --version go first.
-                           line.maxPixels = value;
+    options.push_back(QuietOption(kOthersHeading, "report failures and warnings only"));
+    options.push_back({{"", "--strict", "", kOthersHeading,
+                        "a kind that would warn fails instead: it writes nothing and\nleaves its files as they were"},
+                       [](CommandLine& line, const std::string&) {
+                           line.strict = true;
                            return std::string();
                        }});
+    options.push_back(MaxPixelsOption(kOthersHeading));
     options.push_back(HelpOption<CommandLine>(kOthersHeading));
     options.push_back(VersionOption<CommandLine>(kOthersHeading));
     options.push_back(
@@ -129,6 +104,56 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
 }
 
 } // namespace
+
+bool AnyKind(const ConversionRequest& request)
+{
+    for (const Kind kind : kKindsInOrder) {
+        if (request.*KindFlag(kind))
+            return true;
+    }
+    return false;
+}
+
+void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_view heading)
+{
+    for (const KindOptionName& k : kKindOptions) {
+        options.push_back({{"", k.option, "", heading, k.help}, [kind = k.kind](CommandLine& line, const std::string&) {
+                               line.request.*KindFlag(kind) = true;
+                               return std::string();
+                           }});
+    }
+    options.push_back({{"", "--all", "", heading, "all six kinds"}, [](CommandLine& line, const std::string&) {
+                           for (const Kind kind : kKindsInOrder)
+                               line.request.*KindFlag(kind) = true;
+                           return std::string();
+                       }});
+}
+
+OptionOf<CommandLine> QuietOption(std::string_view heading, std::string_view help)
+{
+    return {{"-q", "--quiet", "", heading, help}, [](CommandLine& line, const std::string&) {
+                line.quiet = true;
+                return std::string();
+            }};
+}
+
+OptionOf<CommandLine> MaxPixelsOption(std::string_view heading)
+{
+    return {{"", "--max-pixels", "N", heading,
+             "refuse pictures of more than N pixels (default: 67108864,\nthat is 8192 x 8192; at most 2147483647)"},
+            [](CommandLine& line, const std::string& value) {
+                // Read once the options are: --help and --version go first.
+                line.maxPixels = value;
+                return std::string();
+            }};
+}
+
+std::string ReadMaxPixels(CommandLine& line)
+{
+    if (line.maxPixels && !ParseMaxPixels(*line.maxPixels, line.request.maxPixels))
+        return "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
+    return {};
+}
 
 // Laid out for help2man, which makes the korvane(1) manual page from it:
 // "Name:" lines head sections, options are indented two spaces with their
@@ -167,14 +192,27 @@ const CommandText kConvertCommand = {
     "system's reason. One picture ends with its final word; several end with a\n"
     "summary line on stderr, and on a terminal a progress line counts them.\n"
     "\n"
+    "Each kind also says what its files will not show as the picture does, one\n"
+    "warning a line on stderr (kept by -q), such as indices of 16 or more in a\n"
+    "16-colour kind, or palette entries of different colours that give one colour\n"
+    "word:\n"
+    "  korvane: SOURCE: --KIND: warning: TEXT\n"
+    "A warning changes no byte and not the exit status; with --strict the kind\n"
+    "fails instead, writes nothing, and the run exits 1.\n"
+    "\n"
+    "Checking pictures without writing:\n"
+    "  korvane check [KINDS] [-q] INPUT...\n"
+    "  prints every kind's warnings and failures (all six kinds when none is\n"
+    "  given) and exits 1 when there is any; 'korvane check --help' tells more.\n"
+    "\n"
     "Looking inside written files:\n"
     "  korvane decode --width W [options] FILE...\n"
     "  turns .GRP, _16.RL, _256.RL and .TRL files back into pictures with the\n"
     "  colours the target machine shows; 'korvane decode --help' tells more.\n"
     "\n"
     "Exit status:\n"
-    "  0  every requested kind of every picture succeeded\n"
-    "  1  one or more kinds failed\n"
+    "  0  every requested kind of every picture succeeded (warnings or not)\n"
+    "  1  one or more kinds failed (with --strict: or warned)\n"
     "  2  usage error; nothing was written\n"
     "\n"
     "Examples:\n"
@@ -198,8 +236,8 @@ std::span<const OptionOf<CommandLine>> ConvertOptions()
 
 std::string CheckCommandLine(CommandLine& line)
 {
-    if (line.maxPixels && !ParseMaxPixels(*line.maxPixels, line.request.maxPixels))
-        return "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
+    if (std::string error = ReadMaxPixels(line); !error.empty())
+        return error;
     if (line.operands.empty())
         return "no picture file or folder given";
     if (!AnyKind(line.request))

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane::cli {
 
@@ -17,7 +18,8 @@ struct CommandLine : CommonLine {
     ConversionRequest request;            // the kinds, the output folder and the pixel limit; no source or main name
     std::optional<std::string> name;      // -n: the main name of the only picture
     int jobs = 0;                         // -j: worker threads; 0 for one a core
-    bool quiet = false;                   // -q: failures only
+    bool quiet = false;                   // -q: failures and warnings only
+    bool strict = false;                  // --strict: a kind that would warn fails
     std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
 };
 
@@ -29,6 +31,18 @@ std::span<const OptionOf<CommandLine>> ConvertOptions();
 // The usage errors of a line whose options were all read: the pixel limit,
 // no INPUT, no kind. Fills the request's output folder. Empty when none.
 std::string CheckCommandLine(CommandLine& line);
+
+// Whether the request asks for any kind.
+bool AnyKind(const ConversionRequest& request);
+
+// The options shared by the commands that take kinds: each kind's and --all
+// under `heading`; -q with a command's own description; --max-pixels.
+void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_view heading);
+OptionOf<CommandLine> QuietOption(std::string_view heading, std::string_view help);
+OptionOf<CommandLine> MaxPixelsOption(std::string_view heading);
+// Reads --max-pixels, as given, into the request's pixel limit: a usage
+// error, or an empty text.
+std::string ReadMaxPixels(CommandLine& line);
 
 // The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".
 std::string DefaultBaseName(const std::string& bmpPath);

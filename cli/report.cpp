@@ -2,6 +2,7 @@
 
 #include "cli/command.hpp"
 #include "cli/options.hpp"
+#include "cli/warning_text.hpp"
 #include "platform/console_text.hpp"
 
 #include <cstdio>
@@ -19,10 +20,21 @@ void PictureSink::ShowOversize(const OversizePicture& picture)
                         {}});
 }
 
+bool PictureSink::ReportWarnings(std::span<const Warning> warnings)
+{
+    for (const Warning& warning : warnings) {
+        if (strict_)
+            entries_.push_back({WarningText(warning) + " (--strict)", warning.kind, {}});
+        else
+            entries_.push_back({WarningText(warning), warning.kind, {}, true});
+    }
+    return !strict_ || warnings.empty();
+}
+
 std::string FailureLine(const std::string& source, const PictureSink::Entry& entry)
 {
     return cli::FailureLine(kConvertCommand, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
-                            entry.message, entry.cause);
+                            entry.warning ? "warning: " + entry.message : entry.message, entry.cause);
 }
 
 RunReport::RunReport(const Settings& settings)
@@ -72,7 +84,8 @@ void RunReport::Summarise()
     if (settings_.quiet)
         return;
     PrintLine("korvane: " + std::to_string(finished_ - failedPictures_) + " of " + std::to_string(settings_.pictures) +
-              " pictures converted, " + std::to_string(failedPictures_) + " with a failed kind");
+              " pictures " + std::string(settings_.done) + ", " + std::to_string(failedPictures_) + " " +
+              std::string(settings_.flagged));
     settings_.progress = false;
     progressWidth_ = 0;
 }

@@ -12,18 +12,24 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvane::cli {
 
-// Collects the failures of one picture while it is converted, on one thread.
+// Collects the failures and warnings of one picture while it is converted,
+// on one thread.
 class PictureSink final : public MessageSink {
 public:
     struct Entry {
         std::string message;
         std::optional<Kind> kind;
         platform::FileError cause;
+        bool warning = false; // a warning's line, not a failure's
     };
+
+    // `strict`: a kind's warnings are failures (--strict), and the kind fails.
+    explicit PictureSink(bool strict = false) : strict_(strict) {}
 
     void ShowMessage(std::string_view text) override { ReportFailure({.message = text}); }
     void ReportFailure(const Failure& failure) override
@@ -33,14 +39,17 @@ public:
     // Every kind refuses the same picture: one line, before the kinds' own,
     // says why and how to allow it.
     void ShowOversize(const OversizePicture& picture) override;
+    bool ReportWarnings(std::span<const Warning> warnings) override;
     std::vector<Entry> Take() { return std::move(entries_); }
 
 private:
     std::vector<Entry> entries_;
+    bool strict_;
     bool oversizeShown_ = false;
 };
 
-// "korvane: SOURCE: --kind: message (path: reason)", UTF-8.
+// "korvane: SOURCE: --kind: message (path: reason)", or for a warning
+// "korvane: SOURCE: --kind: warning: text", UTF-8.
 std::string FailureLine(const std::string& source, const PictureSink::Entry& entry);
 
 class RunReport {
@@ -49,6 +58,9 @@ public:
         std::size_t pictures = 0;
         bool quiet = false;    // failures only: no notes, progress or summary
         bool progress = false; // stderr is a terminal: show a progress line
+        // The summary's words: "N of M pictures DONE, K FLAGGED".
+        std::string_view done = "converted";
+        std::string_view flagged = "with a failed kind";
     };
     explicit RunReport(const Settings& settings);
 
@@ -58,7 +70,7 @@ public:
     void InputFailed(const std::string& text);
 
     // Picture `index` (of source `source`) is done; `failed` when a kind of it
-    // failed. Its lines come out once every picture before it has come out.
+    // failed (or, for korvane check, warned). Its lines come out once every picture before it has come out.
     // Safe to call from several threads at once.
     void Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries, bool failed);
 
