@@ -19,6 +19,8 @@ enum class ControlKind {
     BlackFrame,    // a one-pixel black rectangle
     AutoCheckBox,  // ticks and unticks itself when clicked
     Icon,          // the application icon
+    DropDownList,  // a closed list to choose one item from; cy is its closed height
+    ReadOnlyText,  // bordered text of several lines, wrapped, scrolled up and down
 };
 
 struct ControlTemplate {
@@ -51,8 +53,8 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::Edit, kIdOutFolder, "", 53, 25, 205, 14},
     {ControlKind::PushButton, kIdBrowseFolder, "参照", 268, 25, 50, 14},
     {ControlKind::Edit, kIdBaseName, "", 53, 43, 205, 14},
-    {ControlKind::PushButton, kIdConvert, "変換実行", 211, 445, 50, 14},
-    {ControlKind::PushButton, kIdCancel, "キャンセル", 268, 445, 50, 14},
+    {ControlKind::PushButton, kIdConvert, "変換実行", 211, 496, 50, 14},
+    {ControlKind::PushButton, kIdCancel, "キャンセル", 268, 496, 50, 14},
     {ControlKind::Static, kIdStatic, "BMPファイル", 7, 11, 34, 8},
     {ControlKind::Static, kIdStatic, "出力先フォルダ", 7, 28, 45, 8},
     {ControlKind::Static, kIdStatic, "主ファイル名", 7, 46, 34, 8},
@@ -64,13 +66,17 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::AutoCheckBox, kIdRl256, "256色RL", 178, 62, 41, 10},
     {ControlKind::AutoCheckBox, kIdTextRl, "テキストRL", 220, 62, 45, 10},
     {ControlKind::AutoCheckBox, kIdTransBmp, "透過BMP", 266, 62, 43, 10},
+    // Under the preview: what it shows, and what that kind loses.
+    {ControlKind::Static, kIdStatic, "表示", 7, 447, 20, 8},
+    {ControlKind::DropDownList, kIdView, "", 30, 445, 90, 14},
+    {ControlKind::ReadOnlyText, kIdViewNotes, "", 7, 462, 311, 28},
 };
 
 // The face both dialogs were drawn with.
 inline constexpr DialogFont kDialogFont{"MS UI Gothic", 9};
 
 inline constexpr DialogTemplate kMainDialog{kMainDialogId, "256色BMPを変換",   kDialogFont, 325,
-                                            466,           kMainDialogControls};
+                                            517,           kMainDialogControls};
 
 inline constexpr ControlTemplate kAboutDialogControls[] = {
     {ControlKind::Icon, kIdStatic, "", 14, 14, 21, 20},

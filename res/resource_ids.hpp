@@ -29,6 +29,8 @@ enum ControlId : int {
     kIdRl256 = 1016,
     kIdTextRl = 1017,
     kIdTransBmp = 1018,
+    kIdView = 1030,      // 表示: what the preview shows, the picture or a kind's files
+    kIdViewNotes = 1031, // what the kind shown loses, in words
 };
 
 } // namespace korvane::res

@@ -3,17 +3,22 @@
 // part of the conversion request, where the pickers start and what they offer,
 // which picked BMP is kept and what is said of the others, the messages of the
 // convert button and their order, and where the preview goes and what it
-// shows. The Qt face and the Win32 face map their controls, pickers, message
-// boxes and painting onto it and decide nothing themselves.
+// shows: the picture, or what a kind's files hold with the pixels they lose
+// marked, and that kind's warnings in words. The Qt face and the Win32 face
+// map their controls, pickers, message boxes and painting onto it and decide
+// nothing themselves.
 
+#include "convert/kind_view.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "ui/layout.hpp"
 #include "ui/preview.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane::ui {
 
@@ -30,6 +35,14 @@ public:
     virtual void SetItemText(int id, const std::string& text) = 0;
     virtual bool IsItemChecked(int id) const = 0;
     virtual void SetItemChecked(int id, bool checked) = 0;
+    // Drop-down `id`: its items (UTF-8), and the one chosen, 0 for the first
+    // (-1 when none is).
+    virtual void SetListItems(int id, std::span<const std::string> items) = 0;
+    virtual int GetListSelection(int id) const = 0;
+    virtual void SetListSelection(int id, int index) = 0;
+    // The text of read-only text `id`: the dialog's own words in UTF-8, not a
+    // path in the system's encoding. Lines end in "\n".
+    virtual void SetNoteText(int id, const std::string& text) = 0;
     // The window pickers and message boxes belong to (see DialogServices).
     virtual void* OwnerWindow() const = 0;
     // The held image changed: the preview box is to be painted again.
@@ -40,6 +53,10 @@ class MainDialogLogic {
 public:
     // `face` and `services` must outlive the logic.
     MainDialogLogic(DialogFace& face, DialogServices& services) : face_(face), services_(services) {}
+
+    // Fills the controls of a dialog just made: the request's texts and
+    // ticks, and the preview's choices with the picture itself chosen.
+    void InitDialog();
 
     enum class Exchange { ToMembers, ToControls };
     // Copies the edits' texts and the check boxes' ticks into the request, or
@@ -56,13 +73,28 @@ public:
     // Button 1004: runs every ticked kind, shows each failure as it happens and
     // then how the last kind went.
     void Convert();
+    // Drop-down 表示 chose another item: the preview shows the picture, or
+    // what the chosen kind's files hold, made in memory (nothing is written),
+    // and the text under it what that kind loses.
+    void ChangeView();
+
+    // The items of 表示: "元の画像", then each kind by its check box's label,
+    // in the order the kinds run.
+    static std::vector<std::string> ViewChoices();
+    // The kind the preview shows; none while it shows the picture itself.
+    std::optional<Kind> ViewedKind() const { return m_viewKind; }
+    // What the kind shown makes of the held image; empty while the picture
+    // itself is shown or no image is held.
+    const KindView& View() const { return m_kindView; }
 
     // Where the held image is drawn, in pixels at 96 an inch; nothing when no
-    // image is held.
+    // image is held, or when the kind shown refuses it.
     std::optional<Rect> PreviewArea() const;
     // What the preview shows when drawn `width` × `height` pixels (the face's
     // pixels: PreviewArea's size, scaled for the screen where the face does
-    // that); empty when no image is held.
+    // that), every pixel opaque: the picture; or the kind's, its transparent
+    // pixels over a checkerboard and the pixels its warnings name marked
+    // (MarkPixels). Empty when PreviewArea is.
     PreviewPixels Preview(int width, int height) const;
 
     const ConversionRequest& Request() const { return m_request; }
@@ -71,11 +103,16 @@ public:
 private:
     void PickBmp(const std::string& path);
     void ShowMessage(std::string_view text);
+    // Makes the view of the kind chosen from the held image, and says under
+    // the preview what it loses.
+    void UpdateView();
 
     DialogFace& face_;
     DialogServices& services_;
     ConversionRequest m_request;
     CDibImage m_image; // empty, or an accepted 8-bit BMP 512 or 1024 pixels wide
+    std::optional<Kind> m_viewKind;
+    KindView m_kindView;
 };
 
 } // namespace korvane::ui

@@ -73,6 +73,37 @@ TEST_F(Browse, EachPickRepaintsThePreviewBeforeItsMessage)
     EXPECT_EQ(Image().m_bLoaded, 1);
 }
 
+using KindPreview = LogicTest;
+
+TEST_F(KindPreview, OffersThePictureAndEachKind)
+{
+    ExpectViewChoices(*this);
+}
+
+TEST_F(KindPreview, EachKindShowsTheCommandLinesFilesWithItsLossesMarked)
+{
+    ExpectKindViewsShowTheCommandLineFiles(*this, [this] { return Shot(); });
+}
+
+TEST_F(KindPreview, TheChosenKindFollowsThePicture)
+{
+    ExpectTheChosenKindFollowsThePicture(*this);
+}
+
+// Choosing a view repaints the preview once, and choosing the same again
+// does not.
+TEST_F(KindPreview, ChoosingAnotherViewRepaintsThePreview)
+{
+    BrowseBmp(WriteBmp("lossy.bmp", LossyBmp()));
+    ASSERT_EQ(redraws.size(), 1u);
+    ChooseView(3);
+    EXPECT_EQ(redraws.size(), 2u);
+    ChooseView(3);
+    EXPECT_EQ(redraws.size(), 2u);
+    ChooseView(0);
+    EXPECT_EQ(redraws.size(), 3u);
+}
+
 class ConvertMessages : public LogicTest, public ::testing::WithParamInterface<FinalCase> {};
 
 TEST_P(ConvertMessages, ShowsEachFailureThenTheLastConvertersResult)

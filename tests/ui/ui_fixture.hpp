@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QStringList>
@@ -18,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane::test {
 
@@ -39,6 +43,14 @@ public: // the shared checks of support/dialog_checks.hpp use them
     const ConversionRequest& Request() const { return dialog->Request(); }
     const CDibImage& Image() const { return dialog->Image(); }
     const void* Owner() const { return static_cast<QWidget*>(dialog.get()); }
+    QComboBox* View() const { return qobject_cast<QComboBox*>(dialog->Control(res::kIdView)); }
+    std::vector<std::string> ViewItems() const;
+    int ViewSelection() const { return View()->currentIndex(); }
+    // As the user chooses: the combo box's own signal reaches the dialog.
+    void ChooseView(int item) const { View()->setCurrentIndex(item); }
+    std::string NoteText() const;
+    // A picture of the dialog as painted, as a function of client pixels.
+    std::function<std::uint32_t(int, int)> Shot() const;
 
     // Writes `spec` as `name` in the test's folder and returns its path.
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;

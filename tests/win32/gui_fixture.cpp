@@ -118,6 +118,40 @@ void Win32DialogTest::BrowseBmp(const std::string& path)
     Click(res::kIdBrowseBmp);
 }
 
+std::vector<std::string> Win32DialogTest::ViewItems() const
+{
+    std::vector<std::string> items;
+    const auto count = static_cast<int>(SendMessageW(Item(res::kIdView), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(Item(res::kIdView), CB_GETLBTEXTLEN, i, 0)), L'\0');
+        SendMessageW(Item(res::kIdView), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        items.push_back(Utf8(item));
+    }
+    return items;
+}
+
+int Win32DialogTest::ViewSelection() const
+{
+    return static_cast<int>(SendMessageW(Item(res::kIdView), CB_GETCURSEL, 0, 0));
+}
+
+void Win32DialogTest::ChooseView(int item) const
+{
+    SendMessageW(Item(res::kIdView), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(res::kIdView, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Item(res::kIdView)));
+}
+
+std::string Win32DialogTest::NoteText() const
+{
+    std::string text;
+    for (const char c : ItemText(res::kIdViewNotes)) {
+        if (c != '\r')
+            text += c;
+    }
+    return text;
+}
+
 ClientPicture::ClientPicture(HWND window)
 {
     UpdateWindow(window); // what is invalid is painted first

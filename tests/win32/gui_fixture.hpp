@@ -45,6 +45,12 @@ public: // the shared checks of support/dialog_checks.hpp use them
     const ConversionRequest& Request() const { return dialog->Request(); }
     const CDibImage& Image() const { return dialog->Image(); }
     const void* Owner() const { return hwnd; }
+    std::vector<std::string> ViewItems() const;
+    int ViewSelection() const;
+    // As the user chooses: the item set, and the drop-down's CBN_SELCHANGE.
+    void ChooseView(int item) const;
+    // The text under the preview, UTF-8, lines ending in "\n".
+    std::string NoteText() const;
 
     ScriptedServices services;
     std::unique_ptr<win32::CKorvaneDlg> dialog;

@@ -1,6 +1,7 @@
 #include "ui/qt/dialog_template.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace korvane::qt {
@@ -66,6 +68,17 @@ QWidget* CreateControl(QDialog& dialog, const res::ControlTemplate& control, con
         label->setPixmap(icon.pixmap(kIconPixels, kIconPixels));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
+    }
+    case res::ControlKind::DropDownList:
+        return new QComboBox(&dialog);
+    case res::ControlKind::ReadOnlyText: {
+        // Read and selected with the mouse, not a stop of the Tab key, as a
+        // read-only edit of the template is not.
+        auto* notes = new QPlainTextEdit(&dialog);
+        notes->setReadOnly(true);
+        notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        notes->setFocusPolicy(Qt::ClickFocus);
+        return notes;
     }
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QUrl>
 
 namespace korvane::qt {
@@ -48,6 +51,8 @@ CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services, QWidget* parent)
             &CKorvaneDlg::OnBrowseBmp);
     connect(qobject_cast<QAbstractButton*>(Control(res::kIdConvert)), &QAbstractButton::clicked, this,
             &CKorvaneDlg::OnConvert);
+    connect(qobject_cast<QComboBox*>(Control(res::kIdView)), &QComboBox::currentIndexChanged, this,
+            &CKorvaneDlg::OnSelectView);
     connect(aboutAction_, &QAction::triggered, this, &CKorvaneDlg::OnAbout);
 }
 
@@ -66,7 +71,7 @@ QWidget* CKorvaneDlg::Control(int id) const
 
 void CKorvaneDlg::OnInitDialog()
 {
-    logic_.ExchangeData(ui::MainDialogLogic::Exchange::ToControls);
+    logic_.InitDialog();
 
     // The window manager owns the window menu; the dialog's own context menu
     // carries the About item, and Alt with its mnemonic, A, opens it too.
@@ -95,6 +100,11 @@ void CKorvaneDlg::OnConvert()
     logic_.Convert();
 }
 
+void CKorvaneDlg::OnSelectView()
+{
+    logic_.ChangeView();
+}
+
 void CKorvaneDlg::OnAbout()
 {
     CAboutDlg about(m_hIcon, this);
@@ -119,6 +129,33 @@ bool CKorvaneDlg::IsItemChecked(int id) const
 void CKorvaneDlg::SetItemChecked(int id, bool checked)
 {
     qobject_cast<QCheckBox*>(Control(id))->setChecked(checked);
+}
+
+void CKorvaneDlg::SetListItems(int id, std::span<const std::string> items)
+{
+    auto* list = qobject_cast<QComboBox*>(Control(id));
+    const QSignalBlocker quiet(list); // filled by the logic, not chosen by the user
+    list->clear();
+    for (const std::string& item : items)
+        list->addItem(QString::fromStdString(item));
+    list->setCurrentIndex(-1);
+}
+
+int CKorvaneDlg::GetListSelection(int id) const
+{
+    return qobject_cast<QComboBox*>(Control(id))->currentIndex();
+}
+
+void CKorvaneDlg::SetListSelection(int id, int index)
+{
+    auto* list = qobject_cast<QComboBox*>(Control(id));
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(index);
+}
+
+void CKorvaneDlg::SetNoteText(int id, const std::string& text)
+{
+    qobject_cast<QPlainTextEdit*>(Control(id))->setPlainText(QString::fromStdString(text));
 }
 
 void* CKorvaneDlg::OwnerWindow() const

@@ -10,6 +10,7 @@ namespace {
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kEditClass = 0x0081;
 constexpr WORD kStaticClass = 0x0082;
+constexpr WORD kComboBoxClass = 0x0085;
 constexpr WORD kOrdinal = 0xFFFF; // a number follows instead of a text
 
 struct ControlKindStyle {
@@ -34,6 +35,11 @@ ControlKindStyle StyleOf(res::ControlKind kind)
         return {kButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP};
     case res::ControlKind::Icon:
         return {kStaticClass, SS_ICON};
+    case res::ControlKind::DropDownList:
+        return {kComboBoxClass, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
+    case res::ControlKind::ReadOnlyText:
+        // Wrapped at the border (no ES_AUTOHSCROLL); no tab stop, as the Qt face.
+        return {kEditClass, ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER};
     }
     return {kStaticClass, 0};
 }

@@ -16,6 +16,10 @@ constexpr UINT kPlaceControls = WM_APP + 1;
 
 constexpr int kMaxStringLength = 256;
 
+// A drop-down's window reaches down over its list when it opens: room below
+// its field for this many more fields' height.
+constexpr int kDropDownRows = 8;
+
 RECT ToRECT(const ui::Rect& rect)
 {
     return RECT{rect.x, rect.y, rect.Right(), rect.Bottom()};
@@ -130,7 +134,7 @@ BOOL CKorvaneDlg::OnInitDialog()
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
 
-    logic_.ExchangeData(ui::MainDialogLogic::Exchange::ToControls);
+    logic_.InitDialog();
     DragAcceptFiles(m_hWnd, TRUE);
     return TRUE; // the focus goes to the first tab stop
 }
@@ -148,6 +152,10 @@ void CKorvaneDlg::OnCommand(int id, int code)
 {
     if (id == IDOK || id == IDCANCEL) {
         Close(id); // the cancel button, Escape, the close box, or Enter off a push button
+        return;
+    }
+    if (id == res::kIdView && code == CBN_SELCHANGE) {
+        logic_.ChangeView();
         return;
     }
     if (code != BN_CLICKED)
@@ -236,7 +244,10 @@ void CKorvaneDlg::PlaceControls()
     for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
         const ui::Rect r =
             ui::MapDialogRect(ui::Rect{controls[i].x, controls[i].y, controls[i].cx, controls[i].cy}, units_);
-        SetWindowPos(controls_[i], nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // A drop-down's height is that of its list opened; the system keeps
+        // the field's own.
+        const int height = controls[i].kind == res::ControlKind::DropDownList ? kDropDownRows * r.height : r.height;
+        SetWindowPos(controls_[i], nullptr, r.x, r.y, r.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     // The client area takes the template's size in those units; the dialog
@@ -334,6 +345,33 @@ bool CKorvaneDlg::IsItemChecked(int id) const
 void CKorvaneDlg::SetItemChecked(int id, bool checked)
 {
     CheckDlgButton(m_hWnd, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CKorvaneDlg::SetListItems(int id, std::span<const std::string> items)
+{
+    const HWND list = GetDlgItem(m_hWnd, id);
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items)
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
+}
+
+int CKorvaneDlg::GetListSelection(int id) const
+{
+    return static_cast<int>(SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0)); // CB_ERR (-1) for none
+}
+
+void CKorvaneDlg::SetListSelection(int id, int index)
+{
+    SendDlgItemMessageW(m_hWnd, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void CKorvaneDlg::SetNoteText(int id, const std::string& text)
+{
+    // An edit control breaks lines at "\r\n".
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    SetDlgItemTextW(m_hWnd, id, WideFromUtf8(lines).c_str());
 }
 
 void* CKorvaneDlg::OwnerWindow() const
