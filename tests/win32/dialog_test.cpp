@@ -38,7 +38,9 @@ void ExpectTidyLayout(HWND dialog, const res::DialogTemplate& dialogTemplate)
 
         if (source.kind == res::ControlKind::Icon)
             continue;
-        const std::wstring text = Wide(source.text);
+        // A drop-down shows the item chosen: 表示 starts at the picture itself.
+        const std::wstring text =
+            Wide(source.kind == res::ControlKind::DropDownList ? kViewItems.front().c_str() : source.text);
         EXPECT_EQ(WindowText(controls[i]), text) << source.text;
         if (text.empty())
             continue;
@@ -181,7 +183,9 @@ TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTextsAndStartEmpty)
 {
     for (const res::ControlTemplate& control : res::kMainDialog.controls) {
-        if (control.id != res::kIdStatic) {
+        if (control.kind == res::ControlKind::DropDownList) {
+            EXPECT_EQ(ItemText(control.id), kViewItems.front()) << control.id;
+        } else if (control.id != res::kIdStatic) {
             EXPECT_EQ(ItemText(control.id), control.text) << control.id;
         }
     }
