@@ -49,7 +49,7 @@ int WriteFlat(const CDibImage& image, KindOutput& output, MessageSink& messages,
         return 0;
     // The warnings are known once the ".GRP" bytes are made, before the file
     // is finished: a run that takes them as failures drops it unfinished.
-    IndexCensus census;
+    IndexCensus census = CensusFor(kind.self, image, kind.entries);
     const auto warn = [&] { return messages.ReportWarnings(FindWarnings(kind.self, image, census, kind.entries)); };
     // Both flat kinds write the same ".GRP" bytes from the same picture: the
     // second of one command leaves the first one's file, when it is still

@@ -77,7 +77,7 @@ int WriteRl(const CDibImage& image, KindOutput& output, MessageSink& messages, c
 
     // The whole picture is packed and coded before its file is opened, and
     // the warnings told: a run that takes them as failures opens nothing.
-    IndexCensus census;
+    IndexCensus census = CensusFor(kind.self, image, kind.entries);
     const std::size_t packed = kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get(), census)
                                                : PackPictureOnePerByte(image, pixels.get(), census);
     const auto length = static_cast<std::size_t>(RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed)));

@@ -70,11 +70,11 @@ int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& message
     // The whole picture is packed and coded before its files are opened, and
     // the warnings told: a run that takes them as failures opens nothing.
     // They need the ".PAL"'s entry count, a matter of the colour table alone.
-    IndexCensus census;
+    const int entries = TextPaletteEntries(image);
+    IndexCensus census = CensusFor(Kind::kTextRl, image, entries);
     PackPlanes(image, planes.get(), planeSize, census);
     // count is half the pixel count, so twice it still fits the encoder's int.
     const auto length = static_cast<std::size_t>(RunLengthEncode(planes.get(), stream.get(), static_cast<int>(count)));
-    const int entries = TextPaletteEntries(image);
     if (!messages.ReportWarnings(FindWarnings(Kind::kTextRl, image, census, entries)))
         return 0;
 

@@ -33,21 +33,21 @@ std::bitset<kIndices> IndicesFrom(int first, int end)
     return indices;
 }
 
-// A loss of the pixels whose indices are `indices`; none when no pixel has one.
-std::optional<Warning> IndexLoss(Kind kind, Loss loss, int limit, const std::bitset<kIndices>& indices,
+// A loss of the pixels of census range `r`, whose indices are `range`; none
+// when no pixel lies in it.
+std::optional<Warning> RangeLoss(Kind kind, Loss loss, int limit, IndexRange range, std::size_t r,
                                  const CDibImage& image, const IndexCensus& census)
 {
-    Warning warning{.kind = kind, .loss = loss, .limit = limit, .indices = indices};
-    for (int i = 0; i < kIndices; ++i) {
-        if (indices.test(static_cast<std::size_t>(i)))
-            warning.pixels += census.Count(i);
-    }
-    if (warning.pixels == 0)
+    if (census.InRange(r) == 0)
         return std::nullopt;
-    const auto first = census.First(image, indices);
-    warning.x = (*first)[0];
-    warning.y = (*first)[1];
-    return warning;
+    const auto first = census.FirstInRange(image, r);
+    return Warning{.kind = kind,
+                   .loss = loss,
+                   .pixels = census.InRange(r),
+                   .x = (*first)[0],
+                   .y = (*first)[1],
+                   .limit = limit,
+                   .indices = IndicesFrom(range.first, range.end)};
 }
 
 // The colour a source entry shows: the table's, or black past it, as the
@@ -60,24 +60,65 @@ std::uint32_t EntryColour(const CDibImage& image, int entry)
     return quad.rgbBlue | (std::uint32_t{quad.rgbGreen} << 8) | (std::uint32_t{quad.rgbRed} << 16);
 }
 
+// Entries 0 to entries − 1 grouped by the palette word they give.
+std::map<std::uint16_t, std::vector<int>> ByWord(const CDibImage& image, int entries)
+{
+    std::map<std::uint16_t, std::vector<int>> byWord;
+    for (int i = 0; i < entries; ++i)
+        byWord[PaletteWordOf(image, i)].push_back(i);
+    return byWord;
+}
+
+bool DifferInColour(const CDibImage& image, const std::vector<int>& group)
+{
+    const std::uint32_t colour = EntryColour(image, group.front());
+    return std::any_of(group.begin(), group.end(), [&](int entry) { return EntryColour(image, entry) != colour; });
+}
+
+// Whether entries 0 to entries − 1 hold two of different colours that give
+// one palette word: only then does a kind need to know each index used.
+// Asked by every kind of every picture, so it allocates nothing: the entries
+// sorted by word, then each word's run looked at.
+bool SharesWords(const CDibImage& image, int entries)
+{
+    std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
+    std::array<std::uint32_t, kIndices> colours{};
+    for (int i = 0; i < entries; ++i) {
+        byWord[static_cast<std::size_t>(i)] =
+            (std::uint32_t{PaletteWordOf(image, i)} << 8) | static_cast<std::uint32_t>(i);
+        colours[static_cast<std::size_t>(i)] = EntryColour(image, i);
+    }
+    const auto end = byWord.begin() + entries;
+    std::sort(byWord.begin(), end);
+    for (auto run = byWord.begin(); run != end;) {
+        const auto next = std::find_if(run, end, [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
+        const std::uint32_t colour = colours[*run & 0xFF];
+        if (std::any_of(run, next, [&](std::uint32_t key) { return colours[key & 0xFF] != colour; }))
+            return true;
+        run = next;
+    }
+    return false;
+}
+
 // Entries 0 to entries − 1 that the picture uses and that give one palette
 // word although their colours differ: each such word's entries, rising.
 // Entries of one colour are no loss: the source shows them alike too.
 std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& image, const IndexCensus& census)
 {
-    std::map<std::uint16_t, std::vector<int>> byWord;
-    for (int i = 0; i < entries; ++i) {
-        if (census.Count(i) > 0)
-            byWord[PaletteWordOf(image, i)].push_back(i);
+    if (!census.CountsEachIndex())
+        return std::nullopt; // no two entries of different colours share a word
+    std::map<std::uint16_t, std::vector<int>> used;
+    for (const auto& [word, group] : ByWord(image, entries)) {
+        for (const int entry : group) {
+            if (census.Count(entry) > 0)
+                used[word].push_back(entry);
+        }
     }
     Warning warning{.kind = kind, .loss = Loss::kSharedWord};
-    for (auto& [word, group] : byWord) {
-        const std::uint32_t colour = EntryColour(image, group.front());
-        const bool differ =
-            std::any_of(group.begin(), group.end(), [&](int entry) { return EntryColour(image, entry) != colour; });
-        if (!differ)
+    for (auto& [word, group] : used) {
+        if (group.size() < 2 || !DifferInColour(image, group))
             continue;
-        for (int entry : group) {
+        for (const int entry : group) {
             warning.indices.set(static_cast<std::size_t>(entry));
             warning.pixels += census.Count(entry);
         }
@@ -92,6 +133,10 @@ std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& imag
     return warning;
 }
 
+// The ranges of indices each kind loses whatever its palette holds.
+constexpr IndexRange kPastSixteen{kFourBitEntries, kIndices};
+constexpr IndexRange kPastMaxText{kMaxTextEntries, kIndices};
+
 void Add(std::vector<Warning>& warnings, std::optional<Warning> warning)
 {
     if (warning)
@@ -100,9 +145,46 @@ void Add(std::vector<Warning>& warnings, std::optional<Warning> warning)
 
 } // namespace
 
-IndexCensus::IndexCensus()
+IndexCensus::IndexCensus(std::initializer_list<IndexRange> ranges, bool eachIndex) : eachIndex_(eachIndex)
 {
+    for (const IndexRange& range : ranges) {
+        if (rangeCount_ < kMaxRanges)
+            ranges_[rangeCount_++] = range;
+    }
+    firstRowInRange_.fill(-1);
     firstStretch_.fill(-1);
+}
+
+std::uint64_t IndexCensus::CountInRange(const std::uint8_t* row, int width, IndexRange range)
+{
+    if (range.first >= range.end)
+        return 0;
+    // One unsigned comparison a pixel, index − first < end − first, which
+    // the compiler makes many pixels at a time.
+    const auto first = static_cast<std::uint8_t>(range.first);
+    const auto span = static_cast<unsigned>(range.end - range.first);
+    std::uint32_t count = 0;
+    for (int x = 0; x < width; ++x)
+        count += static_cast<std::uint8_t>(row[x] - first) < span ? 1u : 0u;
+    return count;
+}
+
+void IndexCensus::AddToTable(const std::uint8_t* row, int width)
+{
+    int x = 0;
+    // Four tables, so that a run of one index does not wait on its own last
+    // increment.
+    for (; x + 4 <= width; x += 4) {
+        ++partial_[0][row[x]];
+        ++partial_[1][row[x + 1]];
+        ++partial_[2][row[x + 2]];
+        ++partial_[3][row[x + 3]];
+    }
+    for (; x < width; ++x)
+        ++partial_[0][row[x]];
+    pixelsInStretch_ += static_cast<std::uint64_t>(width);
+    if (pixelsInStretch_ >= kStretchPixels)
+        CloseStretch();
 }
 
 void IndexCensus::AddPicture(const CDibImage& image)
@@ -113,11 +195,12 @@ void IndexCensus::AddPicture(const CDibImage& image)
 
 void IndexCensus::CloseStretch()
 {
+    // The stretch ends with the row now being added.
     for (int i = 0; i < kIndices; ++i) {
         if (firstStretch_[static_cast<std::size_t>(i)] < 0 && Count(i) > 0)
             firstStretch_[static_cast<std::size_t>(i)] = stretchStart_;
     }
-    stretchStart_ = rows_;
+    stretchStart_ = rows_ + 1;
     pixelsInStretch_ = 0;
 }
 
@@ -125,6 +208,13 @@ std::uint64_t IndexCensus::Count(int index) const
 {
     const auto i = static_cast<std::size_t>(index);
     return std::uint64_t{partial_[0][i]} + partial_[1][i] + partial_[2][i] + partial_[3][i];
+}
+
+std::optional<std::array<int, 2>> IndexCensus::FirstInRange(const CDibImage& image, std::size_t r) const
+{
+    if (inRange_[r] == 0)
+        return std::nullopt;
+    return FirstFrom(image, firstRowInRange_[r], IndicesFrom(ranges_[r].first, ranges_[r].end));
 }
 
 std::optional<std::array<int, 2>> IndexCensus::First(const CDibImage& image, const std::bitset<256>& indices) const
@@ -141,15 +231,39 @@ std::optional<std::array<int, 2>> IndexCensus::First(const CDibImage& image, con
     }
     if (from < 0)
         return std::nullopt;
+    return FirstFrom(image, from, indices);
+}
+
+std::optional<std::array<int, 2>> IndexCensus::FirstFrom(const CDibImage& image, int row,
+                                                         const std::bitset<256>& indices) const
+{
     const int width = image.GetWidth();
-    for (int y = from; y < rows_; ++y) {
-        const std::uint8_t* row = image.GetRow(y);
+    for (int y = row; y < rows_; ++y) {
+        const std::uint8_t* pixels = image.GetRow(y);
         for (int x = 0; x < width; ++x) {
-            if (indices.test(row[x]))
+            if (indices.test(pixels[x]))
                 return std::array<int, 2>{x, y};
         }
     }
     return std::nullopt;
+}
+
+IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries)
+{
+    const int entries = std::min(paletteEntries, kIndices);
+    switch (kind) {
+    case Kind::kFlat16:
+    case Kind::kRl16:
+        return IndexCensus({kPastSixteen}, SharesWords(image, entries));
+    case Kind::kTextRl:
+        return IndexCensus({kPastMaxText, IndexRange{entries, kMaxTextEntries}}, SharesWords(image, entries));
+    case Kind::kFlat256:
+    case Kind::kRl256:
+        return IndexCensus({}, SharesWords(image, entries));
+    case Kind::kTransBmp:
+        break;
+    }
+    return IndexCensus({}, false);
 }
 
 std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries)
@@ -157,12 +271,10 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
     std::vector<Warning> warnings;
     switch (kind) {
     case Kind::kFlat16:
-        Add(warnings, IndexLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, IndicesFrom(kFourBitEntries, kIndices),
-                                image, census));
+        Add(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, 0, image, census));
         break;
     case Kind::kRl16:
-        Add(warnings, IndexLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, IndicesFrom(kFourBitEntries, kIndices),
-                                image, census));
+        Add(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, 0, image, census));
         if (image.GetWidth() % 2 != 0) {
             warnings.push_back(Warning{.kind = kind,
                                        .loss = Loss::kOddWidth,
@@ -173,10 +285,9 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
         }
         break;
     case Kind::kTextRl:
-        Add(warnings, IndexLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries,
-                                IndicesFrom(kMaxTextEntries, kIndices), image, census));
-        Add(warnings, IndexLoss(kind, Loss::kPastTextPalette, paletteEntries,
-                                IndicesFrom(paletteEntries, kMaxTextEntries), image, census));
+        Add(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, 0, image, census));
+        Add(warnings, RangeLoss(kind, Loss::kPastTextPalette, paletteEntries,
+                                IndexRange{paletteEntries, kMaxTextEntries}, 1, image, census));
         break;
     case Kind::kFlat256:
     case Kind::kRl256:

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -63,49 +65,70 @@ struct Warning {
     std::vector<std::vector<int>> groups{};
 };
 
-// The palette indices of an 8-bit picture's pixels, counted row by row, top
-// row first, as a kind reads them anyway: how many pixels have each index,
-// and roughly where each was first seen, so that the first pixel of a
-// warning is found without reading the picture again.
+// Palette indices from `first` up to, not including, `end`.
+struct IndexRange {
+    int first = 0;
+    int end = 0;
+};
+
+// What a kind needs to know of an 8-bit picture's indices, counted row by
+// row, top row first, as the kind reads them anyway: how many pixels lie in
+// each of at most two ranges of indices that it loses, and the first row of
+// each; and, only when its palette file has entries of different colours
+// that give one word (which a well-made palette has not), how many pixels
+// have each index and roughly where each was first seen. Counting a range
+// is a comparison the compiler does many pixels at a time; a table of every
+// index is not, so it is kept for the pictures that need it.
 class IndexCensus {
 public:
-    IndexCensus();
+    IndexCensus(std::initializer_list<IndexRange> ranges, bool eachIndex);
 
     // The next row of the picture, `width` indices.
     void AddRow(const std::uint8_t* row, int width)
     {
-        int x = 0;
-        // Four tables, so that a run of one index does not wait on its own
-        // last increment.
-        for (; x + 4 <= width; x += 4) {
-            ++partial_[0][row[x]];
-            ++partial_[1][row[x + 1]];
-            ++partial_[2][row[x + 2]];
-            ++partial_[3][row[x + 3]];
+        for (std::size_t r = 0; r < rangeCount_; ++r) {
+            const std::uint64_t n = CountInRange(row, width, ranges_[r]);
+            if (n > 0 && inRange_[r] == 0)
+                firstRowInRange_[r] = rows_;
+            inRange_[r] += n;
         }
-        for (; x < width; ++x)
-            ++partial_[0][row[x]];
+        if (eachIndex_)
+            AddToTable(row, width);
         ++rows_;
-        pixelsInStretch_ += static_cast<std::uint64_t>(width);
-        if (pixelsInStretch_ >= kStretchPixels)
-            CloseStretch();
     }
     // Every row of an 8-bit `image`, for a kind that does not read them
     // otherwise.
     void AddPicture(const CDibImage& image);
 
+    // The pixels in range `r` (in the order the ranges were given).
+    std::uint64_t InRange(std::size_t r) const { return inRange_[r]; }
+    // The first of them in reading order of `image`, the picture counted.
+    std::optional<std::array<int, 2>> FirstInRange(const CDibImage& image, std::size_t r) const;
+
+    // Whether every index is counted on its own; the rest needs it.
+    bool CountsEachIndex() const { return eachIndex_; }
     std::uint64_t Count(int index) const;
-    // The first pixel in reading order of `image` (the picture counted)
-    // whose index is one of `indices`; none when no pixel has one.
+    // The first pixel in reading order of `image` whose index is one of
+    // `indices`; none when no pixel has one.
     std::optional<std::array<int, 2>> First(const CDibImage& image, const std::bitset<256>& indices) const;
 
 private:
+    static constexpr std::size_t kMaxRanges = 2;
     // The row where each index was first seen is kept for stretches of rows
     // of this many pixels: looking after each row would cost a narrow
     // picture more than counting does.
     static constexpr std::uint64_t kStretchPixels = 1 << 14;
-    void CloseStretch();
 
+    static std::uint64_t CountInRange(const std::uint8_t* row, int width, IndexRange range);
+    void AddToTable(const std::uint8_t* row, int width);
+    void CloseStretch();
+    std::optional<std::array<int, 2>> FirstFrom(const CDibImage& image, int row, const std::bitset<256>& indices) const;
+
+    std::array<IndexRange, kMaxRanges> ranges_{};
+    std::size_t rangeCount_ = 0;
+    std::array<std::uint64_t, kMaxRanges> inRange_{};
+    std::array<int, kMaxRanges> firstRowInRange_{};
+    bool eachIndex_ = false;
     std::array<std::array<std::uint32_t, 256>, 4> partial_{}; // a picture has fewer than 2^31 pixels
     std::array<int, 256> firstStretch_{}; // the first row of the stretch where each index was first seen; -1: not yet
     int rows_ = 0;
@@ -113,10 +136,15 @@ private:
     std::uint64_t pixelsInStretch_ = 0;
 };
 
-// The warnings of `kind` for an 8-bit `image` whose pixels `census` counted,
-// when the kind writes a palette of `paletteEntries` entries (16 or 256, the
-// ".PAL"'s count for --text-rl). Empty for --trans-bmp, whose warnings are
-// TransparentWarnings'.
+// The census `kind` takes of an 8-bit `image` for its warnings, when it
+// writes a palette of `paletteEntries` entries (16 or 256, the ".PAL"'s
+// count for --text-rl): the ranges of indices it loses, and each index only
+// when entries of its palette file share a word.
+IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries);
+
+// The warnings of `kind` for an 8-bit `image` whose pixels `census`, made by
+// CensusFor with the same arguments, counted. Empty for --trans-bmp, whose
+// warnings are TransparentWarnings'.
 std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries);
 
 // The warnings of --trans-bmp for any loaded `image`: reads the pixels only

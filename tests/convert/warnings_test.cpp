@@ -232,6 +232,19 @@ TEST(Warnings, FirstPixelIsExactFarDownANarrowPicture)
     EXPECT_EQ(later.warnings[0].pixels, 2u);
     EXPECT_EQ(later.warnings[0].x, 2);
     EXPECT_EQ(later.warnings[0].y, 21001);
+
+    // Entries that share a word are counted one by one, and placed to
+    // within a stretch of rows.
+    std::vector<Rgb> shared = DistinctWords();
+    shared[7] = Rgb{static_cast<std::uint8_t>(shared[3].red + 2), shared[3].green, 1, 0}; // 3's word
+    pixels[static_cast<std::size_t>(kWidth * 25000 + 1)] = 3;
+    pixels[static_cast<std::size_t>(kWidth * 20000)] = 7;
+    const MemoryConversion words = ConvertBytes(Kind::kFlat256, BuildBmp(Picture(kWidth, kHeight, pixels, shared)));
+    ASSERT_EQ(words.warnings.size(), 1u);
+    EXPECT_EQ(words.warnings[0].groups, (std::vector<std::vector<int>>{{3, 7}}));
+    EXPECT_EQ(words.warnings[0].pixels, 2u);
+    EXPECT_EQ(words.warnings[0].x, 0);
+    EXPECT_EQ(words.warnings[0].y, 20000);
 }
 
 // The pixels a kind's warnings name: those of the indices it loses, an odd
