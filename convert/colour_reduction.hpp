@@ -12,7 +12,7 @@
 // optionally dithered. Nothing depends on threads, hashing or addresses:
 // the same pixels and options give the same bytes every run.
 
-#include "convert/rgba_picture.hpp"
+#include "image/rgba_picture.hpp"
 #include "image/indexed_picture.hpp"
 
 #include <cstdint>
