@@ -139,22 +139,30 @@ Inputs ResolveInputs(const std::vector<std::string>& inputs)
 
 std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
 {
+    std::vector<std::string_view> suffixes;
+    for (const Kind kind : kKindsInOrder) {
+        if (kinds.*KindFlag(kind))
+            suffixes.insert(suffixes.end(), KindSuffixes(kind).begin(), KindSuffixes(kind).end());
+    }
+    return FindOutputClash(pictures, kinds.m_strOutFolder, suffixes);
+}
+
+std::string FindOutputClash(const std::vector<Picture>& pictures, const std::string& folder,
+                            std::span<const std::string_view> suffixes)
+{
     std::map<std::string, std::size_t> writer; // output name's key -> picture
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        for (const Kind kind : kKindsInOrder) {
-            if (!(kinds.*KindFlag(kind)))
-                continue;
-            for (const std::string_view suffix : KindSuffixes(kind)) {
-                const std::string name = pictures[i].baseName + std::string(suffix);
-                const auto [other, added] = writer.emplace(platform::FileNameKey(name), i);
-                if (!added && other->second != i) {
-                    ConversionRequest where = kinds;
-                    where.m_strBaseName = pictures[i].baseName;
-                    return platform::PathToUtf8(pictures[other->second].path) + " and " +
-                           platform::PathToUtf8(pictures[i].path) + " would both write " +
-                           platform::PathToUtf8(OutputPath(where, suffix)) +
-                           "; convert them into different folders (-o) or in separate runs";
-                }
+        for (const std::string_view suffix : suffixes) {
+            const std::string name = pictures[i].baseName + std::string(suffix);
+            const auto [other, added] = writer.emplace(platform::FileNameKey(name), i);
+            if (!added && other->second != i) {
+                ConversionRequest where;
+                where.m_strOutFolder = folder;
+                where.m_strBaseName = pictures[i].baseName;
+                return platform::PathToUtf8(pictures[other->second].path) + " and " +
+                       platform::PathToUtf8(pictures[i].path) + " would both write " +
+                       platform::PathToUtf8(OutputPath(where, suffix)) +
+                       "; convert them into different folders (-o) or in separate runs";
             }
         }
     }

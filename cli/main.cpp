@@ -5,6 +5,7 @@
 #include "cli/decode_command.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
+#include "cli/reduce_command.hpp"
 #include "cli/report.hpp"
 #include "convert/messages.hpp"
 #include "platform/console_text.hpp"
@@ -21,9 +22,10 @@ using namespace korvane;
 // arguments when the first is none of these words.
 constexpr cli::Subcommand kSubcommands[] = {
     {"decode", cli::RunDecode},
+    {"reduce", cli::RunReduce},
 };
 
-// `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`
+// `korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`
 int Convert(const std::vector<std::string>& args)
 {
     const cli::CommandText& command = cli::kConvertCommand;
@@ -52,7 +54,12 @@ int Convert(const std::vector<std::string>& args)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
-    cli::ConvertPictures(pictures, line.request, line.jobs > 0 ? line.jobs : cli::DefaultJobs(), report);
+    const int jobs = line.jobs > 0 ? line.jobs : cli::DefaultJobs();
+    // Every picture's colours first, then every picture mapped to the one
+    // palette they give.
+    if (line.reduction.sharedPalette)
+        line.request.reduction.palette = cli::BuildSharedPalette(pictures, line.request, jobs);
+    cli::ConvertPictures(pictures, line.request, jobs, report);
 
     const bool failed = report.AnyFailure();
     if (pictures.size() == 1) {

@@ -4,6 +4,7 @@
 // inputs), its options and its texts.
 
 #include "cli/command.hpp"
+#include "cli/reduction_options.hpp"
 #include "convert/request.hpp"
 
 #include <optional>
@@ -19,6 +20,7 @@ struct CommandLine : CommonLine {
     int jobs = 0;                         // -j: worker threads; 0 for one a core
     bool quiet = false;                   // -q: failures only
     std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
+    ReductionLine reduction;              // --colors and the others; into the request by CheckCommandLine
 };
 
 extern const CommandText kConvertCommand;
@@ -27,7 +29,9 @@ extern const CommandText kConvertCommand;
 std::span<const OptionOf<CommandLine>> ConvertOptions();
 
 // The usage errors of a line whose options were all read: the pixel limit,
-// no INPUT, no kind. Fills the request's output folder. Empty when none.
+// no INPUT, no kind, the colour-reduction options (CheckReduction, which
+// reads the palette file). Fills the request's output folder and reduction.
+// Empty when none.
 std::string CheckCommandLine(CommandLine& line);
 
 // The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".

@@ -31,6 +31,7 @@ public:
         outer_.ReportFailure(marked);
     }
     void ShowOversize(const OversizePicture& picture) override { outer_.ShowOversize(picture); }
+    void ShowReductionFailure(ReductionError error) override { outer_.ShowReductionFailure(error); }
 
 private:
     MessageSink& outer_;
