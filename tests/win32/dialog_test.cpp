@@ -188,9 +188,21 @@ TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTextsAndStartEmpty)
 {
     for (const res::ControlTemplate& control : res::kMainDialog.controls) {
-        if (control.id != res::kIdStatic) {
+        if (control.id == res::kIdStatic)
+            continue;
+        if (control.kind != res::ControlKind::DropDownList) {
             EXPECT_EQ(ItemText(control.id), control.text) << control.id;
+            continue;
         }
+        // A drop-down list holds its items and shows the first, chosen.
+        ASSERT_EQ(SendMessageW(Item(control.id), CB_GETCOUNT, 0, 0), static_cast<LRESULT>(control.items.size()));
+        for (std::size_t i = 0; i < control.items.size(); ++i) {
+            wchar_t item[64] = {};
+            SendMessageW(Item(control.id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            EXPECT_EQ(Utf8(item), control.items[i]) << control.id << " item " << i;
+        }
+        EXPECT_EQ(SendMessageW(Item(control.id), CB_GETCURSEL, 0, 0), 0) << control.id;
+        EXPECT_EQ(ItemText(control.id), control.items.front()) << control.id;
     }
     for (int id : kKindBoxes)
         EXPECT_EQ(IsDlgButtonChecked(hwnd, id), BST_UNCHECKED) << id;
