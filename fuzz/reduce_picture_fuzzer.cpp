@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(error == ReductionError::kNone && converted.m_bLoaded && converted.GetBitCount() == 8);
     std::vector<std::uint8_t> indices;
     Check(ReadIndices(converted, indices) && indices == reduced.picture.indices);
-    Check(converted.ColorCount() == static_cast<int>(reduced.picture.colours.size()));
+    // An 8-bit picture that keeps its indices is converted as it was loaded;
+    // any other as the record of its indices and (padded) table.
+    Check(&converted == &source || converted.ColorCount() == static_cast<int>(reduced.picture.colours.size()));
 
     if (how == Reduction::kReduced) {
         Check(reduced.picture.colours.size() <= static_cast<std::size_t>(request.colours));
