@@ -62,11 +62,11 @@ def draw():
                 nx, ny = dx / r, dy / r
                 nz = math.sqrt(max(0.0, 1 - nx * nx - ny * ny))
                 lambert = max(0.0, nx * light[0] + ny * light[1] + nz * light[2])
-                spec = max(0.0, 2 * lambert * nz - light[2]) ** 24
+                shine = max(0.0, 2 * lambert * nz - light[2]) ** 24
                 rim = (1 - nz) ** 3
-                red = 40 + 200 * lambert + 255 * spec + 30 * rim
-                green = 10 + 40 * lambert + 255 * spec + 60 * rim
-                blue = 30 + 30 * lambert + 255 * spec + 140 * rim
+                red = 40 + 200 * lambert + 255 * shine + 30 * rim
+                green = 10 + 40 * lambert + 255 * shine + 60 * rim
+                blue = 30 + 30 * lambert + 255 * shine + 140 * rim
                 px = over(px, (min(255.0, red), min(255.0, green), min(255.0, blue), cover))
             # The leaf: a green lens on top, its vein lighter.
             lx, ly = x + 0.5 - 92.0, y + 0.5 - 16.0
