@@ -42,7 +42,7 @@ PictureWatch::PictureWatch(const CommandLine& line, std::vector<Picture> picture
 {
 }
 
-std::size_t PictureWatch::FolderOf(const std::string& path, bool whole, std::string& failure)
+std::optional<std::size_t> PictureWatch::FolderOf(const std::string& path, bool whole, std::string& failure)
 {
     // One watch for each folder, however it is named.
     const std::optional<platform::FileIdentity> identity = platform::IdentifyFile(path);
@@ -57,27 +57,26 @@ std::size_t PictureWatch::FolderOf(const std::string& path, bool whole, std::str
     const std::optional<std::size_t> number = watch_.Watch(path, error);
     if (!number) {
         failure = FailureLine(kConvertCommand, path, {}, "cannot watch the folder", error);
-        return 0;
+        return std::nullopt;
     }
     folders_.push_back({path, identity, whole});
-    return *number;
+    return number;
 }
 
 std::string PictureWatch::Start()
 {
     std::string failure;
     for (const std::string& folder : folderInputs_) {
-        FolderOf(folder, true, failure);
-        if (!failure.empty())
+        if (!FolderOf(folder, true, failure))
             return failure;
     }
     const std::vector<Picture> pictures = std::move(pictures_);
     pictures_.clear();
     for (const Picture& picture : pictures) {
-        const std::size_t folder = FolderOf(FolderPart(picture.path), false, failure);
-        if (!failure.empty())
+        const std::optional<std::size_t> folder = FolderOf(FolderPart(picture.path), false, failure);
+        if (!folder)
             return failure;
-        AddPicture(picture, folder, true);
+        AddPicture(picture, *folder, true);
     }
     outFolder_ = platform::IdentifyFile(line_.outFolder.path);
     return {};
@@ -183,8 +182,7 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
         return;
 
     ConversionRequest kinds = line_.request;
-    for (const Picture& picture : pictures_)
-        kinds.inputs.Add(picture.path);
+    kinds.inputs = platform::FileSet(PicturePaths());
     RunReport report({batch.size(), line_.quiet, false});
     const std::vector<bool> converted =
         ConvertPictures(batch, kinds, line_.jobs > 0 ? line_.jobs : DefaultJobs(), report, &stop_);
@@ -194,24 +192,35 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
         if (converted[k])
             lines += platform::PathToUtf8(batch[k].path) + ": converted\n";
     }
-    if (!line_.quiet && !lines.empty()) {
+    if (!line_.quiet && !lines.empty())
         platform::WriteText(stdout, lines);
-        std::fflush(stdout); // a pipe would hold the lines back
-    }
     WriteDepfile();
+    Flush();
+}
+
+void PictureWatch::Flush()
+{
+    // The lines of a watch are read as they come; a pipe or a file (and
+    // stderr too, in Windows' C library) would hold them back.
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+std::vector<std::string> PictureWatch::PicturePaths() const
+{
+    std::vector<std::string> paths;
+    for (const Picture& picture : pictures_)
+        paths.push_back(picture.path);
+    return paths;
 }
 
 void PictureWatch::WriteDepfile() const
 {
     if (!line_.depfile)
         return;
-    const std::string failure = cli::WriteDepfile(
-        kConvertCommand, *line_.depfile, PictureRules(pictures_, line_.request, succeeded_), platform::FileSet([this] {
-            std::vector<std::string> paths;
-            for (const Picture& picture : pictures_)
-                paths.push_back(picture.path);
-            return paths;
-        }()));
+    const std::string failure =
+        cli::WriteDepfile(kConvertCommand, *line_.depfile, PictureRules(pictures_, line_.request, succeeded_),
+                          platform::FileSet(PicturePaths()));
     if (!failure.empty())
         platform::WriteText(stderr, failure + "\n");
 }
@@ -227,6 +236,7 @@ int PictureWatch::Run(std::vector<bool> succeeded)
                                         " folder" + (folders_.size() == 1 ? "" : "s") +
                                         (watch_.Polling() ? ", looking once a second" : "") +
                                         "; Ctrl-C ends the watch\n");
+    Flush();
     while (!stop_.Requested()) {
         std::vector<platform::FileChange> changes = watch_.Wait(kWaitMilliseconds);
         if (changes.empty())

@@ -45,7 +45,9 @@ private:
         bool whole = false; // a folder INPUT: new pictures in it join the run
     };
 
-    std::size_t FolderOf(const std::string& path, bool whole, std::string& failure);
+    // The number of the watched folder `path` names, watched now if it was
+    // not; nothing, with the failure line, when it cannot be watched.
+    std::optional<std::size_t> FolderOf(const std::string& path, bool whole, std::string& failure);
     bool WrittenByRun(const Folder& folder, const std::string& name) const;
     std::optional<std::size_t> Find(std::size_t folder, const std::string& name) const;
     // `read`: the picture is converted by the first run, so its file as it
@@ -54,6 +56,8 @@ private:
     void AddNewPictures(std::size_t folder, const std::string& name, std::vector<std::size_t>& due);
     std::vector<std::size_t> Due(const std::vector<platform::FileChange>& changes);
     void Convert(const std::vector<std::size_t>& due);
+    std::vector<std::string> PicturePaths() const;
+    static void Flush();
     void WriteDepfile() const;
 
     const CommandLine& line_;

@@ -4,7 +4,7 @@
 // or moved into the folder (how most editors save), so that a file is never
 // read half-written. Linux tells this through inotify (close after writing,
 // a move in); on Windows ReadDirectoryChangesW tells of a change, and the
-// file counts once no one holds it open any more. Elsewhere, or when asked
+// file counts once no one holds it open for writing. Elsewhere, or when asked
 // for, the folders are listed once a second, and a changed file counts once
 // it has stayed the same from one look to the next.
 

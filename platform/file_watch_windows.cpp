@@ -1,6 +1,7 @@
 // Watching folders on Windows: ReadDirectoryChangesW tells of a file added,
-// changed or renamed; the file counts as written once it can be opened with
-// no sharing, which fails while its writer still holds it open.
+// changed or renamed; the file counts as written once it can be opened
+// sharing it with readers but not with writers, which fails while its writer
+// still holds it open.
 
 #include "platform/file_watch_system.hpp"
 
@@ -144,7 +145,8 @@ private:
             changes.push_back({folder.number, {}}); // watched no more; tell of the folder once
     }
 
-    // A pending file that can now be opened with no sharing has no writer.
+    // A pending file that can now be opened without sharing it with writers
+    // has no writer. Readers, and a rename or deletion meanwhile, are let be.
     void TryPending(std::vector<FileChange>& changes)
     {
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -152,8 +154,8 @@ private:
             const auto folder =
                 std::find_if(folders_.begin(), folders_.end(), [n = number](const auto& f) { return f->number == n; });
             const std::string path = watch::InFolder((*folder)->path, name);
-            HANDLE alone =
-                CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE alone = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (alone == INVALID_HANDLE_VALUE) {
                 const DWORD error = GetLastError();
                 if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {

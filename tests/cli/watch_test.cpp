@@ -155,12 +155,12 @@ TEST_F(Watch, ConvertsWhatIsSavedAddedAndMendedUntilInterrupted)
     ASSERT_TRUE(converted(Joined(art_, "a.bmp")));
     EXPECT_EQ(test::ReadFile(out_ + "/a_16.RL"), Reference(Picture(14), kinds, {"_16.RL"})[0]);
 
-    // A file INPUT is watched by its name.
+    // A file INPUT is watched by its name, and named as it was given.
     SaveInPlace(dir_ / "single/s.bmp", Picture(15));
-    ASSERT_TRUE(converted(Joined(dir_ / "single", "s.bmp")));
+    ASSERT_TRUE(converted(dir_ / "single/s.bmp"));
 
     if (!Interrupted(watch))
-        GTEST_SKIP() << "no console to send Ctrl-Break through (Wine without a terminal); the rest was checked";
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
     // Each save converted once, nothing else.
     EXPECT_EQ(watch.Out(), said);
     EXPECT_EQ(test::ListFolder(out_), (Names{"a_16.RL", "b_16.RL", "c_16.RL", "d_16.RL", "s_16.RL"}));
@@ -196,7 +196,7 @@ TEST_F(Watch, NeverTakesItsOwnFilesForPictures)
                         Joined(art_, "a.bmp") + "\n" + Joined(art_, "b_16.RL") + " " + Joined(art_, "b_F.bmp") + " " +
                         Joined(art_, "b_F_a.bmp") + ": " + Joined(art_, "b.bmp") + "\n");
     if (!interrupted)
-        GTEST_SKIP() << "no console to send Ctrl-Break through (Wine without a terminal); the rest was checked";
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
 }
 
 // Ctrl-C while a large picture is converted (or just before): the watch ends
@@ -216,7 +216,7 @@ TEST_F(Watch, AnInterruptFinishesThePictureFirst)
     SaveInPlace(art_ + "/big.bmp", after);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!Interrupted(watch))
-        GTEST_SKIP() << "no console to send Ctrl-Break through (Wine without a terminal)";
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << ")";
 
     std::vector<Bytes> written;
     for (const std::string& file : files)

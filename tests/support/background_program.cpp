@@ -206,9 +206,16 @@ bool BackgroundProgram::Interrupt()
     if (!started_ || ended_)
         return false;
 #if defined(_WIN32)
-    return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, id_) != 0;
+    if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, id_))
+        return true;
+    interruptError_ = "GenerateConsoleCtrlEvent failed with error " + std::to_string(GetLastError()) +
+                      (GetConsoleWindow() == nullptr ? "; no console" : "");
+    return false;
 #else
-    return ::kill(pid_, SIGINT) == 0;
+    if (::kill(pid_, SIGINT) == 0)
+        return true;
+    interruptError_ = "kill failed with errno " + std::to_string(errno);
+    return false;
 #endif
 }
 

@@ -33,8 +33,10 @@ public:
     std::string Err() const;
 
     // Asks the program to stop: SIGINT on POSIX, Ctrl-Break on Windows.
-    // False when it cannot be sent (Wine without a console).
+    // False when it cannot be sent (Wine without a console); then
+    // InterruptError says why.
     bool Interrupt();
+    std::string InterruptError() const { return interruptError_; }
     // Waits for the end; its exit status, or -1 when it was ended by a signal
     // or the time ran out.
     int Wait(std::chrono::seconds timeout = kTimeout);
@@ -47,6 +49,7 @@ private:
     void Kill();
 
     bool started_ = false;
+    std::string interruptError_;
     bool ended_ = false;
     int status_ = -1;
     mutable std::mutex mutex_;
