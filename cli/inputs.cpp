@@ -92,8 +92,9 @@ void AddInput(const std::string& input, Inputs& result)
     if (platform::IsFolder(input.c_str())) {
         result.folders.push_back(input);
         ScanFolder(input, result);
-    } else
+    } else {
         result.pictures.push_back({input, DefaultBaseName(input)});
+    }
 }
 
 // What a pattern stands for, as a shell would expand it where the shell does
