@@ -71,9 +71,10 @@ TEST_P(RefusedBeforeLoading, InBoundedMemoryWithALineThatSaysWhy)
     test::WriteFile(source, c.bytes);
     const std::string out = dir / "out";
 
-    // Files limited to a byte: were a forged picture loaded after all, its
-    // gigabytes could not be written, and the lines would show the load.
-    const test::CliRun run = test::RunKorvane(Arguments(source, out, c.maxPixels), {.fileSizeLimit = 1});
+    // Files limited to a mebibyte (room for the lines on stderr): were a
+    // forged picture loaded after all, its gigabytes could not be written,
+    // and the lines would show the load.
+    const test::CliRun run = test::RunKorvane(Arguments(source, out, c.maxPixels), {.fileSizeLimit = 1ul << 20});
     EXPECT_EQ(run.exitCode, 1);
     std::vector<std::string> expected;
     if (c.expect.refusedForSize)
