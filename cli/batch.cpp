@@ -15,30 +15,31 @@ int DefaultJobs()
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, RunReport& report)
+std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
+                                  RunReport& report, const platform::StopRequest* stop)
 {
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
     // No output of any picture may replace an input of the run: every
     // picture's request knows them all.
     ConversionRequest base = kinds;
-    std::vector<std::string> sources;
-    sources.reserve(pictures.size());
     for (const Picture& picture : pictures)
-        sources.push_back(picture.path);
-    base.inputs = platform::FileSet(sources);
+        base.inputs.Add(picture.path);
+    // Written by one thread each; a vector<bool> shares bytes between elements.
+    std::vector<char> succeeded(pictures.size(), 0);
 
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         // Pictures of one size, as a folder of sprites mostly is, reuse the
         // blocks of the picture before them on the same thread.
         const platform::BlockReuse reuse;
-        for (std::size_t i = next++; i < pictures.size(); i = next++) {
+        for (std::size_t i = next++; i < pictures.size() && !(stop && stop->Requested()); i = next++) {
             ConversionRequest request = base;
             request.m_strBmpPath = pictures[i].path;
             request.m_strBaseName = pictures[i].baseName;
             PictureSink sink;
             const ConvertOutcome outcome = RunConverters(request, sink);
+            succeeded[i] = outcome.AllSucceeded();
             report.Finished(i, pictures[i].path, sink.Take(), !outcome.AllSucceeded());
         }
     };
@@ -56,6 +57,7 @@ void ConvertPictures(const std::vector<Picture>& pictures, const ConversionReque
     work();
     for (std::thread& helper : helpers)
         helper.join();
+    return {succeeded.begin(), succeeded.end()};
 }
 
 } // namespace korvane::cli

@@ -2,6 +2,7 @@
 
 #include "convert/request.hpp"
 #include "platform/console_text.hpp"
+#include "platform/folder_make.hpp"
 #include "platform/path_text.hpp"
 #include "res/version.hpp"
 
@@ -13,6 +14,14 @@ std::string OutputFolder::File(std::string_view name) const
     where.m_strOutFolder = path;
     where.m_strBaseName = name;
     return OutputPath(where, "");
+}
+
+std::string MakeOutputFolder(const CommandText& command, const OutputFolder& folder)
+{
+    platform::FileError error;
+    if (platform::MakeFolders(folder.path, error))
+        return {};
+    return FailureLine(command, folder.path, {}, "cannot make the output folder", error);
 }
 
 int UsageError(const CommandText& command, const std::string& error)

@@ -89,10 +89,12 @@ void ScanFolder(const std::string& folder, Inputs& result)
 
 void AddInput(const std::string& input, Inputs& result)
 {
-    if (platform::IsFolder(input.c_str()))
+    if (platform::IsFolder(input.c_str())) {
+        result.folders.push_back(input);
         ScanFolder(input, result);
-    else
+    } else {
         result.pictures.push_back({input, DefaultBaseName(input)});
+    }
 }
 
 // What a pattern stands for, as a shell would expand it where the shell does
@@ -135,6 +137,23 @@ Inputs ResolveInputs(const std::vector<std::string>& inputs)
             AddInput(input, result);
     }
     return result;
+}
+
+std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& kinds)
+{
+    ConversionRequest where = kinds;
+    where.m_strBaseName = picture.baseName;
+    std::vector<std::string> paths;
+    for (const Kind kind : kKindsInOrder) {
+        if (!(kinds.*KindFlag(kind)))
+            continue;
+        for (const std::string_view suffix : KindSuffixes(kind)) {
+            std::string path = OutputPath(where, suffix);
+            if (std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(std::move(path));
+        }
+    }
+    return paths;
 }
 
 std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)

@@ -19,6 +19,9 @@ struct CommandLine : CommonLine {
     int jobs = 0;                         // -j: worker threads; 0 for one a core
     bool quiet = false;                   // -q: failures only
     std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
+    bool dryRun = false;                  // --dry-run: list the files, write none
+    std::optional<std::string> depfile;   // --depfile: where the Make rules of what was written go
+    bool watch = false;                   // --watch: convert again what changes, until stopped
 };
 
 extern const CommandText kConvertCommand;
@@ -27,7 +30,8 @@ extern const CommandText kConvertCommand;
 std::span<const OptionOf<CommandLine>> ConvertOptions();
 
 // The usage errors of a line whose options were all read: the pixel limit,
-// no INPUT, no kind. Fills the request's output folder. Empty when none.
+// no INPUT, no kind, options that exclude each other. Fills the request's
+// output folder. Empty when none.
 std::string CheckCommandLine(CommandLine& line);
 
 // The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".
