@@ -67,7 +67,8 @@ int WriteIndexedBmp(const IndexedPicture& picture, const char* path)
         out.Put(c.rgbRed);
         out.Put(0);
     }
-    std::vector<std::uint8_t> row(stride, 0); // the padding stays zero
+    // The whole file fits in 32 bits, so a row fits a 32-bit size_t as well.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(stride), 0); // the padding stays zero
     const auto width = static_cast<std::size_t>(picture.width);
     for (int y = picture.height - 1; y >= 0; --y) {
         const std::uint8_t* src = picture.indices.data() + static_cast<std::size_t>(y) * width;
