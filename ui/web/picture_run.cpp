@@ -1,0 +1,139 @@
+// Until the core takes bytes, the page's bytes go through Emscripten's
+// in-memory file system: the picture is written to a file there, the
+// converters run on its path as they do on a disk, and their files are read
+// back and removed. This file is the only one of the page that knows it.
+
+#include "ui/web/picture_run.hpp"
+
+#include "convert/convert_command.hpp"
+#include "convert/message_sink.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace korvane::web {
+
+namespace {
+
+// Memory, not a disk: the worker's file system lives as long as its page.
+const std::filesystem::path kFolder = "/korvane";
+const std::filesystem::path kSource = kFolder / "source";
+const std::filesystem::path kOutFolder = kFolder / "out";
+
+// Writes `bytes` to a fresh `path`; false, with nothing left there, when the
+// file system cannot hold them.
+bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return false;
+}
+
+// The whole file at `path`, if there is one.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    if (!read)
+        return std::nullopt;
+    return bytes;
+}
+
+// An empty folder for the source and one for the files of one run.
+void ClearFolders()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(kFolder, ignored);
+    std::filesystem::create_directories(kOutFolder, ignored);
+}
+
+// Keeps what the dialog's message boxes would show, and the size refusal.
+class RunSink final : public MessageSink {
+public:
+    explicit RunSink(PictureRun& run) : run_(run) {}
+    void ShowMessage(std::string_view text) override { run_.messages.push_back({std::nullopt, std::string(text)}); }
+    void ReportFailure(const Failure& failure) override
+    {
+        if (!failure.quiet)
+            run_.messages.push_back({failure.kind, std::string(failure.message)});
+    }
+    // Every kind tries the source again and is refused again; once is enough.
+    void ShowOversize(const OversizePicture& picture) override
+    {
+        if (!run_.oversize)
+            run_.oversize = picture;
+    }
+
+private:
+    PictureRun& run_;
+};
+
+} // namespace
+
+int LoadPicture(std::span<const std::uint8_t> bytes, CDibImage& image)
+{
+    ClearFolders();
+    if (!WriteFile(kSource, bytes)) {
+        image.Release();
+        return 0;
+    }
+    const int loaded = image.Load(kSource.c_str());
+    ClearFolders();
+    return loaded;
+}
+
+PictureRun RunPicture(std::span<const std::uint8_t> bytes, const ConversionRequest& kinds, const std::string& baseName,
+                      const FileSink& files)
+{
+    ClearFolders();
+    ConversionRequest request = kinds;
+    request.m_strBmpPath = kSource;
+    request.m_strOutFolder = kOutFolder;
+    request.m_strBaseName = baseName;
+    request.inputs = {};
+    // A source the file system could not hold is no file: every kind says
+    // it cannot read it.
+    WriteFile(kSource, bytes);
+
+    PictureRun run;
+    RunSink sink(run);
+    run.lastResult = RunConverters(request, sink).lastResult;
+
+    for (const Kind kind : kKindsInOrder) {
+        if (!(request.*KindFlag(kind)))
+            continue;
+        for (const std::string_view suffix : KindSuffixes(kind)) {
+            const std::string name = baseName + std::string(suffix);
+            if (std::find(run.files.begin(), run.files.end(), name) != run.files.end())
+                continue;
+            const std::filesystem::path path = kOutFolder / name;
+            if (const std::optional<std::vector<std::uint8_t>> written = ReadFile(path)) {
+                std::error_code ignored;
+                std::filesystem::remove(path, ignored); // the file system's copy goes at once
+                files(name, *written);
+                run.files.push_back(name);
+            }
+        }
+    }
+    ClearFolders();
+    return run;
+}
+
+} // namespace korvane::web
