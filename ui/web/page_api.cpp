@@ -120,6 +120,15 @@ val CopyOut(std::span<const std::uint8_t> bytes)
     return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
 }
 
+// `bytes` as a Blob: copied once, into the browser's keeping, where the
+// download's Blob is later made of such pieces without copying them again.
+val BlobOf(std::span<const std::uint8_t> bytes)
+{
+    val parts = val::array();
+    parts.call<void>("push", val(emscripten::typed_memory_view(bytes.size(), bytes.data())));
+    return val::global("Blob").new_(parts);
+}
+
 std::string Replace(std::string text, const std::string& mark, const std::string& by)
 {
     const std::size_t at = text.find(mark);
@@ -220,14 +229,14 @@ val Preview(const val& bytes)
 }
 
 // One press of the convert button: pictures converted one after another, all
-// their files into one zip, whose pieces the worker keeps as they come.
+// their files into one zip, whose pieces (Blobs) the worker keeps as they come.
 class PageRun {
 public:
     // `kindIds`: the ticked check boxes; `now`: the time of the press in
     // seconds since 1970, which the zip's files are stamped with.
     PageRun(const val& kindIds, double now)
         : kinds_(KindsOf(kindIds)), pieces_(val::array()),
-          zip_([this](std::span<const std::uint8_t> bytes) { pieces_.call<void>("push", CopyOut(bytes)); },
+          zip_([this](std::span<const std::uint8_t> bytes) { pieces_.call<void>("push", BlobOf(bytes)); },
                static_cast<std::time_t>(now))
     {
     }

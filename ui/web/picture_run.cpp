@@ -8,6 +8,8 @@
 #include "convert/convert_command.hpp"
 #include "convert/message_sink.hpp"
 
+#include <emscripten/em_asm.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -56,9 +58,38 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& p
     return bytes;
 }
 
+// The memory file system grows a file by an eighth once it holds 1 MiB, so
+// the bytes of a large file are copied about eight times over while it is
+// written, and that took half of a large picture's conversion. Here a file
+// doubles, by 64 MiB at most, so that its bytes are copied about once and
+// no file holds more than 64 MiB it does not use.
+void GrowFilesByDoubling()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    EM_ASM({
+        const memfs = FS.filesystems.MEMFS;
+        if (!memfs || typeof memfs.expandFileStorage != "function")
+            return;
+        memfs.expandFileStorage = function(node, capacity)
+        {
+            const previous = node.contents ? node.contents.length : 0;
+            if (previous >= capacity)
+                return;
+            const contents = new Uint8Array(Math.max(capacity, Math.min(previous * 2, previous + 0x4000000)));
+            if (node.usedBytes > 0)
+                contents.set(node.contents.subarray(0, node.usedBytes));
+            node.contents = contents;
+        };
+    });
+}
+
 // An empty folder for the source and one for the files of one run.
 void ClearFolders()
 {
+    GrowFilesByDoubling();
     std::error_code ignored;
     std::filesystem::remove_all(kFolder, ignored);
     std::filesystem::create_directories(kOutFolder, ignored);

@@ -1,7 +1,8 @@
 // A zip as PKWARE's application note lays it out, the least that every
 // unzipper reads: local headers with the sizes known beforehand (the files
-// are whole in memory), raw deflate, the central directory and its end
-// record. No encryption, no 64-bit extension, no data descriptors.
+// are whole in memory), files raw-deflated or stored, the central directory
+// and its end record. No encryption, no 64-bit extension, no data
+// descriptors.
 
 #include "ui/web/zip_writer.hpp"
 
@@ -18,6 +19,7 @@ constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50; // "PK\1\2"
 constexpr std::uint32_t kEndSignature = 0x06054b50;           // "PK\5\6"
 constexpr std::uint16_t kVersion = 20;                        // 2.0: deflate, folders
 constexpr std::uint16_t kUtf8Names = 1 << 11;                 // general purpose flag bit 11
+constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralHeaderSize = 46;
@@ -28,6 +30,11 @@ constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
 // zlib's fastest level: the files are written in the page while the user
 // waits, and the pictures' long runs shrink nearly as well as at the default.
 constexpr int kLevel = Z_BEST_SPEED;
+// Larger files are stored as they are. Deflate in the page takes about a
+// second for 100 MiB, several times what converting a picture takes, for a
+// download that never leaves the machine; a 512 × 512 picture's largest file
+// is 1 MiB, a 2048 × 2048 picture's 16 MiB.
+constexpr std::size_t kDeflateAtMost = std::size_t{16} << 20;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
 {
@@ -43,12 +50,12 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 
 // The fields that the local and the central header share, from "version
 // needed" to the name's length.
-void PutCommon(std::vector<std::uint8_t>& out, std::uint16_t time, std::uint16_t date, std::uint32_t crc,
-               std::uint32_t compressedSize, std::uint32_t size, std::size_t nameLength)
+void PutCommon(std::vector<std::uint8_t>& out, std::uint16_t method, std::uint16_t time, std::uint16_t date,
+               std::uint32_t crc, std::uint32_t compressedSize, std::uint32_t size, std::size_t nameLength)
 {
     Put16(out, kVersion);
     Put16(out, kUtf8Names);
-    Put16(out, kDeflated);
+    Put16(out, method);
     Put16(out, time);
     Put16(out, date);
     Put32(out, crc);
@@ -95,33 +102,38 @@ bool ZipWriter::Add(std::string_view name, std::span<const std::uint8_t> bytes)
         bytes.size() > kMaxArchiveBytes)
         return false;
 
-    buffer_.clear();
-    buffer_.resize(kLocalHeaderSize + name.size()); // filled in once the sizes are known
-    if (!Deflate(bytes, buffer_))
-        return false;
     Entry entry;
     entry.name = name;
+    entry.method = bytes.size() <= kDeflateAtMost ? kDeflated : kStored;
     entry.crc = static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), bytes.data(), bytes.size()));
-    entry.compressedSize = static_cast<std::uint32_t>(buffer_.size() - kLocalHeaderSize - name.size());
     entry.size = static_cast<std::uint32_t>(bytes.size());
     entry.offset = static_cast<std::uint32_t>(written_);
-    // The central directory must fit below 4 GiB as well.
+    // The header's room first; it is filled in once the sizes are known.
+    buffer_.assign(kLocalHeaderSize + name.size(), 0);
+    if (entry.method == kDeflated && !Deflate(bytes, buffer_))
+        return false;
+    const std::size_t data = entry.method == kDeflated ? buffer_.size() - kLocalHeaderSize - name.size() : bytes.size();
+    entry.compressedSize = static_cast<std::uint32_t>(data);
+
+    // The central directory must end below 4 GiB as well.
     std::uint64_t directory = kEndSize;
     for (const Entry& e : entries_)
         directory += kCentralHeaderSize + e.name.size();
     directory += kCentralHeaderSize + name.size();
-    if (written_ + buffer_.size() + directory > kMaxArchiveBytes)
+    if (written_ + kLocalHeaderSize + name.size() + data + directory > kMaxArchiveBytes)
         return false;
 
     std::vector<std::uint8_t> header;
     header.reserve(kLocalHeaderSize + name.size());
     Put32(header, kLocalHeaderSignature);
-    PutCommon(header, dosTime_, dosDate_, entry.crc, entry.compressedSize, entry.size, name.size());
+    PutCommon(header, entry.method, dosTime_, dosDate_, entry.crc, entry.compressedSize, entry.size, name.size());
     header.insert(header.end(), name.begin(), name.end());
     std::copy(header.begin(), header.end(), buffer_.begin());
 
     output_(buffer_);
-    written_ += buffer_.size();
+    if (entry.method == kStored)
+        output_(bytes);
+    written_ += kLocalHeaderSize + name.size() + data;
     entries_.push_back(std::move(entry));
     buffer_.clear();
     buffer_.shrink_to_fit();
@@ -134,7 +146,8 @@ void ZipWriter::Finish()
     for (const Entry& entry : entries_) {
         Put32(directory, kCentralHeaderSignature);
         Put16(directory, kVersion); // made by: MS-DOS attributes, version 2.0
-        PutCommon(directory, dosTime_, dosDate_, entry.crc, entry.compressedSize, entry.size, entry.name.size());
+        PutCommon(directory, entry.method, dosTime_, dosDate_, entry.crc, entry.compressedSize, entry.size,
+                  entry.name.size());
         Put16(directory, 0); // comment length
         Put16(directory, 0); // disk number
         Put16(directory, 0); // internal attributes

@@ -1,8 +1,8 @@
 #pragma once
-// The download's zip: files added one at a time, each deflated by zlib at
-// once and handed on in pieces, so that no more than one file's bytes are
-// held while the archive grows wherever the caller keeps it (the page keeps
-// the pieces in a Blob).
+// The download's zip: files added one at a time, each deflated by zlib (or,
+// when large, stored) at once and handed on in pieces, so that no more than
+// one file's bytes are held while the archive grows wherever the caller
+// keeps it (the page keeps the pieces in a Blob).
 
 #include <cstdint>
 #include <ctime>
@@ -37,6 +37,7 @@ public:
 private:
     struct Entry {
         std::string name;
+        std::uint16_t method = 0; // stored or deflated
         std::uint32_t crc = 0;
         std::uint32_t compressedSize = 0;
         std::uint32_t size = 0;

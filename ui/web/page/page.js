@@ -16,9 +16,10 @@ let mainNames = [];  // each one's main name, from the core
 let running = null;  // the pictures of the conversion under way
 let downloadUrl = null;
 
+// The button waits for the core and for the main names of the pictures picked.
 function setState(state) {
   document.body.dataset.state = state;
-  $("convert").disabled = state !== "ready" || pictures.length === 0;
+  $("convert").disabled = state !== "ready" || pictures.length === 0 || mainNames.length !== pictures.length;
 }
 
 function startWorker() {
@@ -53,6 +54,7 @@ function answer(message) {
     $("name").value = pictures.length === 1 ? mainNames[0] : "";
     $("name").disabled = pictures.length > 1;
     drawPreview(message.preview);
+    setState(document.body.dataset.state);
     break;
   case "refused":
     addMessage(message.text, null, null);
@@ -143,8 +145,6 @@ function showPicture({index, messages, final}) {
 }
 
 function convert() {
-  if (pictures.length === 0 || mainNames.length !== pictures.length)
-    return;
   clearRun();
   const kinds = kindIds.filter((id) => $(id).checked);
   let names = mainNames;

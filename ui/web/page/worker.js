@@ -65,7 +65,7 @@ async function convert({files, names, kinds, now}) {
   }
   const run = new core.PageRun(kinds, now);
   try {
-    // The zip's pieces, kept by the browser outside the core's memory.
+    // The zip's pieces: Blobs, kept by the browser outside the core's memory.
     const pieces = [];
     for (let i = 0; i < files.length; ++i) {
       const result = run.convert(await bytesOf(files[i]), names[i]);
