@@ -9,12 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The versions of the libraries compiled into the page. Pinned so that the
-# page's bytes do not change under us, and chosen to match Debian 12's own
-# packages: libspng 0.7.3 is what libspng-dev gives the Linux build, so both
-# read PNG input alike; zlib 1.2.13 with Debian's security fix of minizip
-# (CVE-2023-45853, an overflow in zipOpenNewFileInZip4_64), whose zip
-# writer makes the download.
+# The versions of the libraries compiled into the page, pinned so that the
+# page does not change under us: Debian 12's own. libspng 0.7.3 is what
+# libspng-dev gives the Linux build, so both read PNG input alike; zlib
+# 1.2.13 as bookworm released it (its later security update changes only
+# minizip, which the page does not use).
 zlib_version=1:1.2.13.dfsg-1
 spng_version=0.7.3-3
 
@@ -23,22 +22,8 @@ packages=(
   emscripten # Debian's: clang 14 for wasm32, binaryen, libc and libc++ prebuilt
   dpkg-dev   # dpkg-source, which unpacks what apt-get source downloads
 )
-
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600)
-updated=no
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web: installing ${missing[*]}"
-  "${apt_get[@]}" update -qq
-  updated=yes
-  DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/apt.sh
+install_missing --no-install-recommends -- "${packages[@]}"
 
 # A Node other than Debian's (NodeSource's, say) does not look in Debian's
 # module folder, where Emscripten's optimiser finds acorn.
@@ -59,8 +44,8 @@ add_deb_src() {
     exit 1
   fi
   printf '%s\n' "$list" | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/korvane-deb-src.sources > /dev/null
-  "${apt_get[@]}" update -qq
-  updated=yes
+  apt_updated=no
+  apt_update
 }
 
 # fetch SOURCE VERSION: unpacks Debian's source package into $deps/src, once.
@@ -71,7 +56,7 @@ fetch() {
   add_deb_src
   # (grep reads to the end: with pipefail, an early exit would fail the pipe.)
   if ! apt-cache showsrc "$name" | grep -x "Version: $version" > /dev/null; then
-    [ $updated = no ] && "${apt_get[@]}" update -qq && updated=yes
+    apt_update
     if ! apt-cache showsrc "$name" | grep -x "Version: $version" > /dev/null; then
       echo "web: Debian's archives no longer offer $name $version;" \
         "pin a version that 'apt-cache showsrc $name' lists in scripts/web.sh" >&2
@@ -126,4 +111,11 @@ nice -n 10 cmake --build --preset web --target korvane_page -j2
 rm -rf dist/web
 mkdir -p dist
 cp -r build/web/page dist/web
+# The licences of what the folder holds: Korvane, the two libraries, and
+# Emscripten's runtime with the C and C++ libraries it links in.
+mkdir dist/web/licenses
+cp LICENSE dist/web/licenses/korvane.txt
+cp "$deps"/src/libspng/libspng-*/LICENSE dist/web/licenses/libspng.txt
+sed -n '/^Copyright notice:/,$p' "$deps"/src/zlib/zlib-*/README > dist/web/licenses/zlib.txt
+cp /usr/share/doc/emscripten/copyright dist/web/licenses/emscripten.txt
 echo "web: dist/web is ready; serve it with: python3 -m http.server -d dist/web"

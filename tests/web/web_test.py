@@ -5,8 +5,11 @@ Selenium, the page served from its folder by a static server on 127.0.0.1.
 Every case compares the page with the native command line on the same
 pictures: the files in the page's zip must be the command line's files, byte
 for byte, and nothing else. The cases: the sample with every kind (with its
-preview and what the page fetched), a palette PNG, pictures refused, and
-several pictures at once.
+preview and what the page fetched), a typed main name, a palette PNG,
+pictures refused (for their kind, for their size), a failing kind before one
+that succeeds, files large enough to be stored and a preview scaled down,
+several pictures at once and names that clash, and the folder opened from
+the disk.
 
   web_test.py --page dist/web --korvane build/release/korvane
   ... --screenshot docs/web.png   also draws the page with the sample converted
@@ -76,14 +79,14 @@ class StaticServer:
         self.httpd.server_close()
 
 
-def start_chromium(profile):
+def start_chromium(profile, *extra_flags):
     options = Options()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     # This machine's network is closed: without these Chromium waits on
     # connections to its own services.
     for flag in ["--headless=new", "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--no-first-run", "--disable-quic", "--disable-gpu",
-                 f"--user-data-dir={profile}", "--window-size=600,1000", "--lang=ja"]:
+                 f"--user-data-dir={profile}", "--window-size=600,1000", "--lang=ja", *extra_flags]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses the superuser
@@ -313,6 +316,33 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.messages(), [[NOT_256, None, "flat16", False], [DONE, None, None, True]])
         self.assertZipIsNative("colour.zip", [path], ["flat16", "trans-bmp"], "colour")
 
+    def test_large_files_stored_and_preview_scaled(self):
+        # 2048 x 2100 pixels: its 32-bit pair passes 16 MiB each, which the
+        # zip stores; its RL file is deflated. Its preview is scaled down.
+        width, height = 2048, 2100
+        ramp = bytes(range(256)) * 9
+        picture = Image.frombytes("P", (width, height), b"".join(ramp[y % 256:y % 256 + width] for y in range(height)))
+        picture.putpalette([c for i in range(256) for c in ((i * 67) % 256, (i * 131 + 40) % 256, i)])
+        path = os.path.join(self.work, "wide.bmp")
+        picture.save(path)
+        self.page.pick([path])
+        self.page.tick(["rl256", "trans-bmp"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [DONE])
+        self.assertZipIsNative("wide.zip", [path], ["rl256", "trans-bmp"], "wide")
+        with zipfile.ZipFile(os.path.join(self.page.downloads, "wide.zip")) as archive:
+            methods = {info.filename: info.compress_type for info in archive.infolist()}
+        self.assertEqual(methods, {"wide_256.RL": zipfile.ZIP_DEFLATED, "wide_F.bmp": zipfile.ZIP_STORED,
+                                   "wide_F_a.bmp": zipfile.ZIP_STORED})
+        # The dialog's scaling: the box's 512 pixels over the longer side,
+        # each preview pixel the source pixel under its top-left corner.
+        scale = min(512.0 / width, 512.0 / height)
+        w, h = int(width * scale), int(height * scale)
+        source = picture.convert("RGBA")
+        expected = Image.new("RGBA", (w, h))
+        expected.putdata([source.getpixel((x * width // w, y * height // h)) for y in range(h) for x in range(w)])
+        self.assertEqual(self.page.preview().tobytes(), expected.tobytes())
+
     def test_several_pictures(self):
         pictures = [SAMPLE, self.path("絵.png", self.png), self.text]
         self.page.pick(pictures)
@@ -345,13 +375,39 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.page.download_offered())
 
     def take_screenshot(self, path):
-        height = self.driver.execute_script("return document.documentElement.scrollHeight")
-        width = self.driver.execute_script("return document.querySelector('.dialog').offsetWidth + 32")
-        self.driver.set_window_size(width, height)
-        self.driver.save_screenshot(path)
-        with Image.open(path) as shot:  # the window may be larger than asked
-            shot.crop((0, 0, min(width, shot.width), min(height, shot.height))).save(path)
-        self.driver.set_window_size(600, 1000)
+        """The page at its own size, one pixel a CSS pixel, into the PNG `path`."""
+        # The dialog and the body's margin of 16 pixels around it.
+        width, height = self.driver.execute_script("""
+            const box = document.querySelector(".dialog").getBoundingClientRect();
+            return [Math.ceil(box.right) + 16, Math.ceil(box.bottom) + 16];
+        """)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+
+
+class FromDiskTest(unittest.TestCase):
+    """The folder opened from the disk, where the browser lets a page start
+    its worker there (Chromium when told to)."""
+
+    def test_sample_converted(self):
+        work = tempfile.mkdtemp(prefix="korvane-web-disk-")
+        driver = start_chromium(os.path.join(work, "profile"), "--allow-file-access-from-files")
+        try:
+            page = Page(driver, "file://" + args.page + "/", os.path.join(work, "downloads"))
+            page.open()
+            page.pick([SAMPLE])
+            page.tick(["rl16"])
+            page.convert()
+            self.assertEqual(page.texts(), [DONE])
+            name, data = page.download()
+            self.assertEqual(zip_files(data), native_files(args.korvane, [SAMPLE], ["rl16"], "sample"))
+        finally:
+            driver.quit()
+            shutil.rmtree(work, ignore_errors=True)
 
 
 def median_seconds(run, times):

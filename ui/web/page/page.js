@@ -2,7 +2,8 @@
 // It decides nothing the core decides (names, messages, what is written);
 // it keeps the pictures picked, shows what the worker says, and offers the
 // zip. document.body.dataset.state tells scripts where it is: "loading"
-// until the core has started, "ready", or "converting".
+// until the core has started, "ready", "converting", or "failed" when the
+// core could not be started.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -73,11 +74,22 @@ function answer(message) {
 }
 
 // The core could not go on (its memory is spent): said as the converters say
-// it, and a fresh worker takes its place.
+// it, and a fresh worker takes its place. A picture whose preview was being
+// made is dropped, so that it cannot fail the new worker in turn. A worker
+// that never started is not started again: the page is then "failed".
 function failed() {
+  const state = document.body.dataset.state;
   worker.terminate();
-  if (texts !== null && document.body.dataset.state === "converting")
+  if (state === "loading") {
+    setState("failed");
+    return;
+  }
+  if (state === "converting")
     addMessage(texts.outOfMemory, null, null);
+  else if (mainNames.length !== pictures.length) {
+    $("picture").value = "";
+    pick([]);
+  }
   $("progress").hidden = true;
   startWorker();
 }

@@ -11,7 +11,8 @@
 //   {type: "refused", text}                 the run cannot be made
 //   {type: "picture", index, messages, final, files}
 //   {type: "done", zip}                     a Blob, or null when nothing was written
-//   {type: "failed"}                        the core ran out of memory
+//   {type: "failed"}                        the core ran out of memory, or
+//                                           could not be started
 "use strict";
 
 importScripts("korvane.js");
@@ -24,7 +25,7 @@ createKorvane().then((module) => {
   postMessage({type: "ready", texts: core.texts()});
   for (const message of waiting.splice(0))
     handle(message);
-});
+}, () => postMessage({type: "failed"}));
 
 onmessage = (event) => {
   if (core === null)
