@@ -317,11 +317,13 @@ class PageTest(unittest.TestCase):
         self.assertZipIsNative("colour.zip", [path], ["flat16", "trans-bmp"], "colour")
 
     def test_large_files_stored_and_preview_scaled(self):
-        # 2048 x 2100 pixels: its 32-bit pair passes 16 MiB each, which the
-        # zip stores; its RL file is deflated. Its preview is scaled down.
+        # 2048 x 2100 pixels in blocks of 64: each of its 32-bit pair passes
+        # 5 MiB, and the zip stores it; its RL file does not, and is
+        # deflated. Its preview is scaled down.
         width, height = 2048, 2100
-        ramp = bytes(range(256)) * 9
-        picture = Image.frombytes("P", (width, height), b"".join(ramp[y % 256:y % 256 + width] for y in range(height)))
+        blocks = bytes(b for b in range(256) for _ in range(64)) * 2
+        picture = Image.frombytes("P", (width, height),
+                                  b"".join(blocks[(y % 256) * 64:(y % 256) * 64 + width] for y in range(height)))
         picture.putpalette([c for i in range(256) for c in ((i * 67) % 256, (i * 131 + 40) % 256, i)])
         path = os.path.join(self.work, "wide.bmp")
         picture.save(path)
@@ -410,10 +412,6 @@ class FromDiskTest(unittest.TestCase):
             shutil.rmtree(work, ignore_errors=True)
 
 
-def median_seconds(run, times):
-    return statistics.median(run() for _ in range(times))
-
-
 def benchmark():
     """The 4096 x 4096 picture with every kind: the page beside the command line."""
     sys.path.insert(0, os.path.join(ROOT, "bench"))
@@ -465,9 +463,16 @@ def benchmark():
         driver.set_script_timeout(600)
         frames = []
         runs = args.runs
-        native()  # the page cache warmed for both
-        native_time = median_seconds(native, runs)
-        page_time = median_seconds(in_page, runs)
+        native()  # the page cache and the page's memory warmed
+        in_page()
+        frames.clear()
+        # Alternating, so that a change in the machine's load meets both alike.
+        native_times, page_times = [], []
+        for _ in range(runs):
+            native_times.append(native())
+            page_times.append(in_page())
+        native_time = statistics.median(native_times)
+        page_time = statistics.median(page_times)
         name, data = page.download()
         files = zip_files(data)
         for file in sorted(os.listdir(out)):
@@ -480,7 +485,9 @@ def benchmark():
         print(f"korvane --all on the 4096 x 4096 picture, median of {runs} runs each:")
         print(f"  command line  {native_time * 1000:8.0f} ms")
         print(f"  web page      {page_time * 1000:8.0f} ms  (click to zip offered; {len(data):,} bytes of zip)")
-        print(f"  ratio         {ratio:8.2f}  (goal: at most 3)")
+        print(f"  ratio         {ratio:8.2f}  (goal: at most 3; the ratios of the runs: "
+              f"{min(p / n for p, n in zip(page_times, native_times)):.2f} to "
+              f"{max(p / n for p, n in zip(page_times, native_times)):.2f})")
         print(f"  longest frame while converting: {max(frames) * 1000:.0f} ms")
         print("  files: the command line's, byte for byte")
         return 0

@@ -30,11 +30,12 @@ constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint16_t>::max();
 // zlib's fastest level: the files are written in the page while the user
 // waits, and the pictures' long runs shrink nearly as well as at the default.
 constexpr int kLevel = Z_BEST_SPEED;
-// Larger files are stored as they are. Deflate in the page takes about a
-// second for 100 MiB, several times what converting a picture takes, for a
-// download that never leaves the machine; a 512 × 512 picture's largest file
-// is 1 MiB, a 2048 × 2048 picture's 16 MiB.
-constexpr std::size_t kDeflateAtMost = std::size_t{16} << 20;
+// Larger files are stored as they are: deflate runs at 20 to 300 MB a second
+// in the page, slowest on files already run-length coded, and took longer
+// than the conversion of a large picture, for a download that never leaves
+// the machine. Every file of a picture of up to 1024 × 1024 pixels is
+// deflated (the largest, each of the 32-bit pair, is 4 MiB).
+constexpr std::size_t kDeflateAtMost = std::size_t{5} << 20;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t value)
 {
