@@ -6,7 +6,8 @@ Every case compares the page with the native command line on the same
 pictures: the files in the page's zip must be the command line's files, byte
 for byte, and nothing else. The cases: the sample with every kind (with its
 preview and what the page fetched), a typed main name, a palette PNG,
-pictures refused (for their kind, for their size), a failing kind before one
+pictures refused (for their kind, for their size, gone from the disk since
+they were picked), a failing kind before one
 that succeeds, files large enough to be stored and a preview scaled down,
 several pictures at once and names that clash, and the folder opened from
 the disk.
@@ -289,6 +290,16 @@ class PageTest(unittest.TestCase):
         # The transparent pair says nothing of a file it cannot read, as in the dialog.
         self.assertEqual(self.page.messages(),
                          [[NOT_256, None, kind, False] for kind in KINDS[:5]] + [[FAILED, None, None, True]])
+        self.assertFalse(self.page.download_offered())
+
+    def test_picture_gone_from_the_disk(self):
+        path = self.path("gone.bmp", SAMPLE)
+        self.page.pick([path])
+        os.remove(path)
+        self.page.tick(["flat16", "rl16"])
+        self.page.convert()
+        self.assertEqual(self.page.messages(), [[NOT_256, None, "flat16", False], [NOT_256, None, "rl16", False],
+                                                [FAILED, None, None, True]])
         self.assertFalse(self.page.download_offered())
 
     def test_picture_over_the_pixel_limit(self):

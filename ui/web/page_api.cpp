@@ -193,7 +193,8 @@ std::string CheckNames(const val& fileNames, const val& mainNames, const val& ki
     const ConversionRequest kinds = KindsOf(kindIds);
     std::map<std::string, std::size_t> writer; // output name's key -> picture
     for (std::size_t i = 0; i < names.size() && i < files.size(); ++i) {
-        if (names[i].find_first_of("/\\") != std::string::npos)
+        // A NUL would end the name where the file system reads it.
+        if (names[i].find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
             return kNameHasSeparator;
         for (const Kind kind : kKindsInOrder) {
             if (!(kinds.*KindFlag(kind)))
@@ -240,11 +241,14 @@ public:
                static_cast<std::time_t>(now))
     {
     }
+    // The zip's output refers to this object.
+    PageRun(const PageRun&) = delete;
+    PageRun& operator=(const PageRun&) = delete;
 
     // Converts the picture `bytes` into files named `mainName` + suffix.
-    // Returns {messages: [{kind, text}], final, files: [names], pieces}: the
-    // messages as the dialog shows them, then the last kind's result, and the
-    // zip's pieces made for these files.
+    // Returns {messages: [{kind, text}], final, pieces}: the messages as the
+    // dialog shows them, then the last kind's result, and the zip's pieces
+    // made of the files written.
     val Convert(const val& bytes, const std::string& mainName)
     {
         bool zipFull = false;
@@ -271,10 +275,6 @@ public:
         val result = val::object();
         result.set("messages", messages);
         result.set("final", std::string(FinalMessage(zipFull ? 0 : run.lastResult)));
-        val files = val::array();
-        for (const std::string& name : run.files)
-            files.call<void>("push", name);
-        result.set("files", files);
         result.set("pieces", TakePieces());
         return result;
     }

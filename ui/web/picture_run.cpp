@@ -11,8 +11,8 @@
 #include <emscripten/em_asm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace korvane::web {
@@ -28,12 +28,10 @@ const std::filesystem::path kOutFolder = kFolder / "out";
 // file system cannot hold them.
 bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed)
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (file)
         return true;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -47,13 +45,9 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& p
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error)
         return std::nullopt;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::fclose(file);
-    if (!read)
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return std::nullopt;
     return bytes;
 }

@@ -9,7 +9,7 @@
 //   {type: "picked", pick, names, preview}  each picture's main name; the
 //                                           first one's preview or null
 //   {type: "refused", text}                 the run cannot be made
-//   {type: "picture", index, messages, final, files}
+//   {type: "picture", index, messages, final}
 //   {type: "done", zip}                     a Blob, or null when nothing was written
 //   {type: "failed"}                        the core ran out of memory, or
 //                                           could not be started
@@ -34,8 +34,14 @@ onmessage = (event) => {
     handle(event.data);
 };
 
+// A file the browser can no longer read (gone from the disk since it was
+// picked) is no picture: empty, so that every kind says it cannot read it.
 async function bytesOf(file) {
-  return new Uint8Array(await file.arrayBuffer());
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch {
+    return new Uint8Array();
+  }
 }
 
 async function handle(message) {
@@ -71,7 +77,7 @@ async function convert({files, names, kinds, now}) {
     for (let i = 0; i < files.length; ++i) {
       const result = run.convert(await bytesOf(files[i]), names[i]);
       pieces.push(...result.pieces);
-      postMessage({type: "picture", index: i, messages: result.messages, final: result.final, files: result.files});
+      postMessage({type: "picture", index: i, messages: result.messages, final: result.final});
     }
     const last = run.finish();
     const zip = last === null ? null : new Blob([...pieces, ...last], {type: "application/zip"});
