@@ -9,8 +9,8 @@ preview and what the page fetched), a typed main name, a palette PNG,
 pictures refused (for their kind, for their size, gone from the disk since
 they were picked), a failing kind before one
 that succeeds, files large enough to be stored and a preview scaled down,
-several pictures at once and names that clash, and the folder opened from
-the disk.
+several pictures picked or dropped at once and names that clash, and the
+folder opened from the disk.
 
   web_test.py --page dist/web --korvane build/release/korvane
   ... --screenshot docs/web.png   also draws the page with the sample converted
@@ -117,6 +117,31 @@ class Page:
 
     def pick(self, paths):
         self.element("picture").send_keys("\n".join(paths))
+        self.wait_for_names()
+
+    def drop(self, paths):
+        """Drops the files on the page as a file manager would: the files go
+        through an input of the test's own into a drop event's DataTransfer."""
+        self.driver.execute_script("""
+            const input = document.createElement("input");
+            input.type = "file";
+            input.multiple = true;
+            input.id = "test-drop-source";
+            document.body.append(input);
+        """)
+        self.element("test-drop-source").send_keys("\n".join(paths))
+        self.driver.execute_script("""
+            const input = document.getElementById("test-drop-source");
+            const data = new DataTransfer();
+            for (const file of input.files)
+                data.items.add(file);
+            input.remove();
+            document.querySelector(".preview-frame").dispatchEvent(
+                new DragEvent("drop", {dataTransfer: data, bubbles: true, cancelable: true}));
+        """)
+        self.wait_for_names()
+
+    def wait_for_names(self):
         WebDriverWait(self.driver, 30, poll_frequency=0.05).until(lambda d: self.element("convert").is_enabled())
 
     def tick(self, kinds):
@@ -370,6 +395,15 @@ class PageTest(unittest.TestCase):
         ])
         self.assertEqual(self.page.element("progress").text, "3 / 3")
         self.assertZipIsNative("korvane.zip", pictures, KINDS)
+
+    def test_pictures_dropped(self):
+        pictures = [SAMPLE, self.png]
+        self.page.drop(pictures)
+        self.assertEqual(self.page.element("picked").text, "sample.bmp, palette.png")
+        self.page.tick(["flat16", "text-rl"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [DONE, DONE])
+        self.assertZipIsNative("korvane.zip", pictures, ["flat16", "text-rl"])
 
     def test_pictures_that_would_write_one_file(self):
         self.page.pick([self.path("a.bmp", SAMPLE), self.path("a.png", self.png)])
