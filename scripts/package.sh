@@ -30,8 +30,12 @@ package() {
 package package 'korvane_*_amd64.deb'
 package windows-package 'korvane-*-windows-x64.zip'
 
-# The page's folder as it is served, its files at the zip's root.
+# The page's folder as it is served, in a folder named as the zip, as CPack
+# makes the Windows zip.
 bash scripts/web.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/web/CMakeCache.txt)
-(cd dist/web && cmake -E tar cf "../korvane-$version-web.zip" --format=zip -- *)
+stage=build/web-package
+rm -rf "$stage" && mkdir -p "$stage"
+cp -r dist/web "$stage/korvane-$version-web"
+(cd "$stage" && cmake -E tar cf "../../dist/korvane-$version-web.zip" --format=zip "korvane-$version-web")
 ls -l dist
