@@ -17,10 +17,12 @@ let mainNames = [];  // each one's main name, from the core
 let running = null;  // the pictures of the conversion under way
 let downloadUrl = null;
 
-// The button waits for the core and for the main names of the pictures picked.
+// The button waits for the core and for the main names of the pictures
+// picked; no picture is picked while others are converted.
 function setState(state) {
   document.body.dataset.state = state;
   $("convert").disabled = state !== "ready" || pictures.length === 0 || mainNames.length !== pictures.length;
+  $("picture").disabled = state === "converting";
 }
 
 function startWorker() {
@@ -189,7 +191,7 @@ $("convert").addEventListener("click", convert);
 document.addEventListener("dragover", (event) => event.preventDefault());
 document.addEventListener("drop", (event) => {
   event.preventDefault();
-  if (event.dataTransfer.files.length === 0)
+  if (event.dataTransfer.files.length === 0 || $("picture").disabled)
     return;
   $("picture").files = event.dataTransfer.files;
   pick(event.dataTransfer.files);
