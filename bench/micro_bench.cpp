@@ -8,6 +8,7 @@
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
+#include "image/byte_sink.hpp"
 #include "image/dib_format.hpp"
 #include "image/dib_image.hpp"
 #include "platform/block_memory.hpp"
@@ -284,7 +285,7 @@ BENCHMARK_CAPTURE(BM_Load8Bit, kept, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load8Bit, fresh, false)->Unit(benchmark::kMillisecond);
 
 // 256 palette words of a loaded record, as "_256.PAL" takes them, into a
-// stream that goes nowhere; bytes are the words' bytes.
+// file sink that goes nowhere; bytes are the words' bytes.
 void BM_PaletteWords(benchmark::State& state)
 {
     const SpriteBmpFile file;
@@ -295,8 +296,9 @@ void BM_PaletteWords(benchmark::State& state)
         state.SkipWithError("setup failed");
         return;
     }
+    FileSink sink(out);
     for (auto _ : state)
-        WritePaletteWords(out, image, 256);
+        WritePaletteWords(sink, image, 256);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 512);
 }
 BENCHMARK(BM_PaletteWords);

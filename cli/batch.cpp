@@ -8,30 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace korvane::cli {
-
-namespace {
-
-// A run of many pictures makes and frees the same buffers over and over: an
-// output file's 256 KiB buffer, a picture's rows, the run-length buffers, all
-// below the size of the blocks that block_memory maps itself. By default
-// glibc maps buffers from 128 KiB on afresh and gives the top of its heap
-// back after each file, so every file faults the same pages in again
-// (14000 faults for 400 small pictures, a quarter of the run's CPU time on
-// a virtual machine). Kept in the heap, they are faulted in once.
-void KeepBuffersInTheHeap()
-{
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-}
-
-} // namespace
 
 int DefaultJobs()
 {
@@ -40,7 +17,8 @@ int DefaultJobs()
 
 void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, RunReport& report)
 {
-    KeepBuffersInTheHeap();
+    // A run of many pictures makes and frees the same buffers over and over.
+    platform::KeepBuffersInTheHeap();
     // No output of any picture may replace an input of the run: every
     // picture's request knows them all.
     ConversionRequest base = kinds;

@@ -1,56 +1,47 @@
 #include "cli/decode_command.hpp"
 
+#include "cli/command.hpp"
 #include "convert/decode.hpp"
 #include "convert/request.hpp"
+#include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/indexed_picture.hpp"
 #include "image/png_writer.hpp"
+#include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
 
 #include <charconv>
 #include <climits>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
 namespace korvane::cli {
 
-const char kDecodeUsage[] = "Usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] FILE...\n";
-
-const char kDecodeHelp[] = "\n"
-                           "Turns written files back into pictures, with the colours the target machine\n"
-                           "shows. The kind comes from the end of each FILE's name (in any case):\n"
-                           "  NAME.GRP     palette: --palette, else NAME_256.PAL beside it, else NAME_16.PAL\n"
-                           "  NAME_16.RL   palette: its own 16 words\n"
-                           "  NAME_256.RL  palette: its own 256 words\n"
-                           "  NAME.TRL     palette: --palette, else NAME.PAL beside it\n"
-                           "\n"
-                           "Options:\n"
-                           "  --width W          the pictures' width in pixels (required: the files do not store it)\n"
-                           "  --palette PAL      palette file for .GRP and .TRL files\n"
-                           "  -o, --out-dir DIR  output folder (default: the current folder)\n"
-                           "  --bmp              write DIR/<FILE's name>.bmp (8 bits) instead of .png\n"
-                           "  -h, --help         show this text\n"
-                           "\n"
-                           "Exit status:\n"
-                           "  0  every FILE was written\n"
-                           "  1  one or more FILEs could not be decoded or written; each is named on stderr\n"
-                           "  2  usage error; nothing was read or written\n";
-
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr std::string_view kOptionsHeading = "Options:";
 
-struct DecodeLine {
-    int width = 0;
+const CommandText kDecodeCommand = {
+    "korvane decode",
+    "Usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] FILE...\n",
+    "\n"
+    "Turns written files back into pictures, with the colours the target machine\n"
+    "shows. The kind comes from the end of each FILE's name (in any case):\n"
+    "  NAME.GRP     palette: --palette, else NAME_256.PAL beside it, else NAME_16.PAL\n"
+    "  NAME_16.RL   palette: its own 16 words\n"
+    "  NAME_256.RL  palette: its own 256 words\n"
+    "  NAME.TRL     palette: --palette, else NAME.PAL beside it\n"
+    "\n",
+    "Exit status:\n"
+    "  0  every FILE was written\n"
+    "  1  one or more FILEs could not be decoded or written; each is named on stderr\n"
+    "  2  usage error; nothing was read or written\n",
+};
+
+struct DecodeLine : CommonLine {
+    int width = 0; // --width; 0 until given
     std::string palette;
-    std::string outFolder = ".";
     bool bmp = false;
-    bool help = false;
-    std::vector<std::string> files;
-    std::string error; // set for a usage error
 };
 
 // A whole number from 1 to INT_MAX, digits only.
@@ -64,97 +55,43 @@ std::optional<int> ParseWidth(std::string_view text)
     return value;
 }
 
-DecodeLine ParseDecodeLine(const std::vector<std::string>& args)
+const OptionOf<DecodeLine> kDecodeOptions[] = {
+    {{"", "--width", "W", kOptionsHeading, "the pictures' width in pixels (required: the files do not store it)"},
+     [](DecodeLine& line, const std::string& value) {
+         const std::optional<int> width = ParseWidth(value);
+         if (!width)
+             return "the width must be a whole number of pixels from 1 to " + std::to_string(INT_MAX) + ", not '" +
+                    value + "'";
+         line.width = *width;
+         return std::string();
+     }},
+    {{"", "--palette", "PAL", kOptionsHeading, "palette file for .GRP and .TRL files"},
+     [](DecodeLine& line, const std::string& value) {
+         line.palette = value;
+         return std::string();
+     }},
+    OutDirOption<DecodeLine>(kOptionsHeading, "output folder (default: the current folder)"),
+    {{"", "--bmp", "", kOptionsHeading, "write DIR/<FILE's name>.bmp (8 bits) instead of .png"},
+     [](DecodeLine& line, const std::string&) {
+         line.bmp = true;
+         return std::string();
+     }},
+    HelpOption<DecodeLine>(kOptionsHeading),
+};
+
+std::string CheckDecodeLine(DecodeLine& line)
 {
-    DecodeLine line;
-    bool haveWidth = false;
-    bool havePalette = false;
-    bool haveFolder = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            line.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            line.help = true;
-            continue;
-        }
-        if (arg == "--bmp") {
-            line.bmp = true;
-            continue;
-        }
-
-        // --width W, --width=W; the same for the palette and the folder.
-        std::string_view name;
-        bool* seen = nullptr;
-        if (arg == "--width" || arg.rfind("--width=", 0) == 0) {
-            name = "--width";
-            seen = &haveWidth;
-        } else if (arg == "--palette" || arg.rfind("--palette=", 0) == 0) {
-            name = "--palette";
-            seen = &havePalette;
-        } else if (arg == "-o" || arg == "--out-dir" || arg.rfind("--out-dir=", 0) == 0) {
-            name = "--out-dir";
-            seen = &haveFolder;
-        } else {
-            line.error = "unknown option '" + arg + "'";
-            return line;
-        }
-        std::string value;
-        const std::size_t equals = arg.find('=');
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            line.error = "option '" + arg + "' needs a value";
-            return line;
-        }
-        if (*seen) {
-            line.error = "option '" + std::string(name) + "' given twice";
-            return line;
-        }
-        *seen = true;
-        if (name == "--width") {
-            const std::optional<int> width = ParseWidth(value);
-            if (!width) {
-                line.error = "the width must be a whole number of pixels from 1 to " + std::to_string(INT_MAX) +
-                             ", not '" + value + "'";
-                return line;
-            }
-            line.width = *width;
-        } else if (name == "--palette") {
-            line.palette = value;
-        } else {
-            line.outFolder = value;
-        }
+    if (line.width == 0)
+        return "--width is required: the files do not store their width";
+    if (line.operands.empty())
+        return "no file given";
+    for (const std::string& file : line.operands) {
+        if (!PictureKindOf(file))
+            return "cannot tell the kind of '" + file + "' from its name: it must end in " + std::string(suffix::kGrp) +
+                   ", " + std::string(suffix::kRl16) + ", " + std::string(suffix::kRl256) + " or " +
+                   std::string(suffix::kTrl);
     }
-
-    if (line.help)
-        return line;
-    if (!haveWidth) {
-        line.error = "--width is required: the files do not store their width";
-        return line;
-    }
-    if (line.files.empty()) {
-        line.error = "no file given";
-        return line;
-    }
-    for (const std::string& file : line.files) {
-        if (!PictureKindOf(file)) {
-            line.error = "cannot tell the kind of '" + file + "' from its name: it must end in " +
-                         std::string(suffix::kGrp) + ", " + std::string(suffix::kRl16) + ", " +
-                         std::string(suffix::kRl256) + " or " + std::string(suffix::kTrl);
-            return line;
-        }
-    }
-    return line;
+    return {};
 }
 
 // Why a file was refused, in words.
@@ -184,7 +121,10 @@ std::string Describe(const DecodeResult& r, PictureKind kind, int width)
     case DecodeError::kNoPalette: {
         std::string names;
         for (std::size_t i = 0; i < r.palettesTried.size(); ++i)
-            names += (i == 0 ? "" : i + 1 == r.palettesTried.size() ? " or " : ", ") + r.palettesTried[i];
+            names += (i == 0                            ? ""
+                      : i + 1 == r.palettesTried.size() ? " or "
+                                                        : ", ") +
+                     platform::PathToUtf8(r.palettesTried[i]);
         return "no palette: give --palette, or put " + names + " beside it";
     }
     case DecodeError::kPaletteHalfWord:
@@ -204,27 +144,26 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
     DecodedPicture decoded;
     const DecodeResult result = DecodeFile(kind, path, line.width, line.palette, decoded);
     if (result.error != DecodeError::kNone) {
-        // Paths go out as the bytes they came in as, in the system's code page.
-        if (result.paletteAtFault)
-            std::fprintf(stderr, "korvane decode: %s: palette %s: %s\n", path.c_str(), result.palettePath.c_str(),
-                         Describe(result, kind, line.width).c_str());
-        else
-            std::fprintf(stderr, "korvane decode: %s: %s\n", path.c_str(), Describe(result, kind, line.width).c_str());
+        const std::string palette =
+            result.paletteAtFault ? "palette " + platform::PathToUtf8(result.palettePath) : std::string();
+        platform::WriteText(
+            stderr,
+            FailureLine(kDecodeCommand, path, palette, Describe(result, kind, line.width), result.cause) + "\n");
         return false;
     }
 
-    ConversionRequest target;
-    target.m_strOutFolder = line.outFolder;
-    target.m_strBaseName = path.substr(platform::FolderPartLength(path));
-    const std::string out = OutputPath(target, line.bmp ? ".bmp" : ".png");
-    const int written =
-        line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str()) : WriteIndexedPng(decoded.picture, out.c_str());
+    const std::string out =
+        line.outFolder.File(path.substr(platform::FolderPartLength(path)) + (line.bmp ? ".bmp" : ".png"));
+    platform::FileError why;
+    const int written = line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str(), &why)
+                                 : WriteIndexedPng(decoded.picture, out.c_str(), &why);
     if (!written) {
-        std::fprintf(stderr, "korvane decode: %s: cannot be written\n", out.c_str());
+        platform::WriteText(stderr, FailureLine(kDecodeCommand, path, {}, "cannot be written", why) + "\n");
         return false;
     }
-    std::printf("%s: %d x %d, %zu colours\n", out.c_str(), decoded.picture.width, decoded.picture.height,
-                decoded.picture.colours.size());
+    platform::WriteText(stdout, platform::PathToUtf8(out) + ": " + std::to_string(decoded.picture.width) + " x " +
+                                    std::to_string(decoded.picture.height) + ", " +
+                                    std::to_string(decoded.picture.colours.size()) + " colours\n");
     return true;
 }
 
@@ -232,21 +171,14 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
 
 int RunDecode(const std::vector<std::string>& args)
 {
-    const DecodeLine line = ParseDecodeLine(args);
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "korvane decode: %s\n%sTry 'korvane decode --help' for more information.\n",
-                     line.error.c_str(), kDecodeUsage);
-        return kExitUsage;
-    }
-    if (line.help) {
-        std::fputs(kDecodeUsage, stdout);
-        std::fputs(kDecodeHelp, stdout);
-        return kExitSuccess;
-    }
+    DecodeLine line;
+    if (const std::optional<int> status =
+            ReadCommandLine<DecodeLine>(kDecodeCommand, kDecodeOptions, args, line, CheckDecodeLine))
+        return *status;
     bool allWritten = true;
-    for (const std::string& file : line.files)
+    for (const std::string& file : line.operands)
         allWritten = DecodeOne(line, file) && allWritten;
-    return allWritten ? kExitSuccess : kExitFailed;
+    return allWritten ? kExitSuccess : kExitFailure;
 }
 
 } // namespace korvane::cli

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace korvane::cli {
 
@@ -29,7 +30,7 @@ std::string InFolder(const std::string& folder, const std::string& name)
 {
     if (platform::FolderPartLength(folder) == folder.size())
         return folder + name; // empty, or ending in a separator
-    return folder + kPathSeparator + name;
+    return folder + platform::kPathSeparator + name;
 }
 
 // Name order: as the system compares names (ignoring case on Windows), then
@@ -94,72 +95,24 @@ void AddInput(const std::string& input, Inputs& result)
         result.pictures.push_back({input, DefaultBaseName(input)});
 }
 
-#if defined(_WIN32)
-
-bool HasWildcard(std::string_view text)
+// What a pattern stands for, as a shell would expand it where the shell does
+// not (Windows): the matching entries in name order. False when `pattern` is
+// no pattern but a name.
+bool ExpandWildcard(const std::string& pattern, Inputs& result)
 {
-    // Neither byte can be the second byte of a double-byte character.
-    return text.find_first_of("*?") != std::string_view::npos;
-}
-
-// Whether UTF-8 `name` matches UTF-8 `pattern`, where * stands for any run
-// of characters and ? for one character.
-bool Matches(std::string_view pattern, std::string_view name)
-{
-    const auto characterLength = [](std::string_view text, std::size_t at) {
-        std::size_t n = 1;
-        while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
-            ++n;
-        return n;
-    };
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starP = std::string_view::npos; // the last * seen, and where its run ends for now
-    std::size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = ++p;
-            starN = n;
-        } else if (p < pattern.size() && pattern[p] == '?') {
-            ++p;
-            n += characterLength(name, n);
-        } else if (p < pattern.size() && pattern[p] == name[n]) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP;
-            starN += characterLength(name, starN);
-            n = starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
-
-// What a pattern stands for, as a shell would expand it: the matching
-// entries in name order. The system's search also matches the short (8.3)
-// names, so "*.bmp" would find "a.bmpx" through "A~1.BMP"; only matches of
-// the long name count.
-void ExpandWildcard(const std::string& pattern, Inputs& result)
-{
-    const std::size_t folderLength = platform::FolderPartLength(pattern);
-    const std::string folder = pattern.substr(0, folderLength);
-    const std::string namePattern = platform::FileNameKey(pattern.substr(folderLength));
-    std::vector<std::string> names = platform::MatchWildcard(pattern);
-    std::erase_if(names, [&](const std::string& name) { return !Matches(namePattern, platform::FileNameKey(name)); });
-    if (names.empty()) {
+    std::optional<std::vector<std::string>> names = platform::MatchWildcard(pattern);
+    if (!names)
+        return false;
+    if (names->empty()) {
         result.failures.push_back(platform::PathToUtf8(pattern) + ": no file matches");
-        return;
+        return true;
     }
-    SortByName(names);
-    for (const std::string& name : names)
+    const std::string folder = pattern.substr(0, platform::FolderPartLength(pattern));
+    SortByName(*names);
+    for (const std::string& name : *names)
         AddInput(folder + name, result);
+    return true;
 }
-
-#endif
 
 } // namespace
 
@@ -178,13 +131,8 @@ Inputs ResolveInputs(const std::vector<std::string>& inputs)
 {
     Inputs result;
     for (const std::string& input : inputs) {
-#if defined(_WIN32)
-        if (HasWildcard(input)) {
-            ExpandWildcard(input, result);
-            continue;
-        }
-#endif
-        AddInput(input, result);
+        if (!ExpandWildcard(input, result))
+            AddInput(input, result);
     }
     return result;
 }

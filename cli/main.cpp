@@ -1,66 +1,53 @@
 // korvane: the command-line face of the converters.
 
 #include "cli/batch.hpp"
-#include "cli/console_text.hpp"
+#include "cli/command.hpp"
 #include "cli/decode_command.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "convert/messages.hpp"
-#include "res/version.hpp"
+#include "platform/console_text.hpp"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitConversionFailed = 1;
-constexpr int kExitUsage = 2;
+using namespace korvane;
 
-int UsageError(const std::string& error)
-{
-    korvane::cli::WriteText(stderr, "korvane: " + error + "\n" + korvane::cli::kUsage +
-                                        "Try 'korvane --help' for more information.\n");
-    return kExitUsage;
-}
+// `korvane WORD ...`: every command but the convert command, which takes the
+// arguments when the first is none of these words.
+constexpr cli::Subcommand kSubcommands[] = {
+    {"decode", cli::RunDecode},
+};
 
 // `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`
 int Convert(const std::vector<std::string>& args)
 {
-    using namespace korvane;
-    const cli::CommandLine line = cli::ParseCommandLine(args);
-    if (!line.error.empty())
-        return UsageError(line.error);
-    if (line.help) {
-        cli::WriteText(stdout, cli::kUsage);
-        cli::WriteText(stdout, cli::kHelp);
-        return kExitSuccess;
-    }
-    if (line.version) {
-        std::printf("korvane %s\n", res::kVersion);
-        return kExitSuccess;
-    }
+    const cli::CommandText& command = cli::kConvertCommand;
+    cli::CommandLine line;
+    if (const std::optional<int> status =
+            cli::ReadCommandLine(command, cli::ConvertOptions(), args, line, cli::CheckCommandLine))
+        return *status;
 
-    cli::Inputs inputs = cli::ResolveInputs(line.inputs);
+    cli::Inputs inputs = cli::ResolveInputs(line.operands);
     std::vector<cli::Picture>& pictures = inputs.pictures;
     if (pictures.empty() && inputs.failures.empty())
-        return UsageError("no BMP or PNG file found in the folders given");
+        return cli::UsageError(command, "no BMP or PNG file found in the folders given");
     if (line.name) {
         if (pictures.size() != 1)
-            return UsageError("option '--name' needs exactly one picture; the inputs give " +
-                              std::to_string(pictures.size()));
+            return cli::UsageError(command, "option '--name' needs exactly one picture; the inputs give " +
+                                                std::to_string(pictures.size()));
         pictures.front().baseName = *line.name;
     }
     // Before anything is written: no two pictures may write one file.
     const std::string clash = cli::FindOutputClash(pictures, line.request);
     if (!clash.empty())
-        return UsageError(clash);
+        return cli::UsageError(command, clash);
 
-    cli::RunReport report({pictures.size(), line.quiet, cli::IsTerminal(stderr)});
+    cli::RunReport report({pictures.size(), line.quiet, platform::IsTerminal(stderr)});
     for (const std::string& note : inputs.notes)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
@@ -73,22 +60,24 @@ int Convert(const std::vector<std::string>& args)
         // succeeded, so a script cannot miss an early failure hidden behind a
         // later success.
         if (failed) {
-            cli::WriteText(stderr, std::string(messages::kConvertFailed) + "\n");
+            platform::WriteText(stderr, std::string(messages::kConvertFailed) + "\n");
         } else if (!line.quiet) {
-            cli::WriteText(stdout, std::string(messages::kConvertDone) + "\n");
+            platform::WriteText(stdout, std::string(messages::kConvertDone) + "\n");
         }
     } else {
         report.Summarise();
     }
-    return failed ? kExitConversionFailed : kExitSuccess;
+    return failed ? cli::kExitFailure : cli::kExitSuccess;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::string_view(argv[1]) == "decode")
-        return korvane::cli::RunDecode(std::vector<std::string>(argv + 2, argv + argc));
     const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const cli::Subcommand& subcommand : kSubcommands) {
+        if (!args.empty() && args.front() == subcommand.word)
+            return subcommand.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
     return Convert(args);
 }

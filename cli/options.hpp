@@ -1,41 +1,39 @@
 #pragma once
-// The command line: `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`,
-// read into the kinds and the output folder of a request and the inputs.
+// The convert command, `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q]
+// INPUT...`: its line (the kinds and the output folder of a request, the
+// inputs), its options and its texts.
 
+#include "cli/command.hpp"
 #include "convert/request.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korvane::cli {
 
-struct CommandLine {
-    ConversionRequest request;       // the kinds and the output folder; no source or main name
-    std::vector<std::string> inputs; // picture files and folders, as given
-    std::optional<std::string> name; // -n: the main name of the only picture
-    int jobs = 0;                    // -j: worker threads; 0 for one a core
-    bool quiet = false;              // -q: failures only
-    bool help = false;
-    bool version = false;
-    std::string error; // set for a usage error; the rest is then meaningless
+struct CommandLine : CommonLine {
+    ConversionRequest request;            // the kinds, the output folder and the pixel limit; no source or main name
+    std::optional<std::string> name;      // -n: the main name of the only picture
+    int jobs = 0;                         // -j: worker threads; 0 for one a core
+    bool quiet = false;                   // -q: failures only
+    std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
 };
 
-// Reads the arguments after the program's name. The output folder defaults to
-// the current folder.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+extern const CommandText kConvertCommand;
+
+// The options of the convert command: each kind's, --all, and the others.
+std::span<const OptionOf<CommandLine>> ConvertOptions();
+
+// The usage errors of a line whose options were all read: the pixel limit,
+// no INPUT, no kind. Fills the request's output folder. Empty when none.
+std::string CheckCommandLine(CommandLine& line);
 
 // The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".
 std::string DefaultBaseName(const std::string& bmpPath);
 
 // The option that asks for `kind`: "--flat16" and so on.
 std::string_view KindOption(Kind kind);
-
-// The synopsis line, printed after a usage error and first in --help.
-extern const char kUsage[];
-// The rest of --help: what the program does, the kinds, the options, the exit
-// status and examples.
-extern const char kHelp[];
 
 } // namespace korvane::cli

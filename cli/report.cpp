@@ -1,8 +1,8 @@
 #include "cli/report.hpp"
 
-#include "cli/console_text.hpp"
+#include "cli/command.hpp"
 #include "cli/options.hpp"
-#include "platform/path_text.hpp"
+#include "platform/console_text.hpp"
 
 #include <cstdio>
 
@@ -21,13 +21,8 @@ void PictureSink::ShowOversize(const OversizePicture& picture)
 
 std::string FailureLine(const std::string& source, const PictureSink::Entry& entry)
 {
-    std::string line = "korvane: " + platform::PathToUtf8(source) + ": ";
-    if (entry.kind)
-        line += std::string(KindOption(*entry.kind)) + ": ";
-    line += entry.message;
-    if (entry.cause)
-        line += " (" + platform::DescribeFileError(entry.cause) + ")";
-    return line;
+    return cli::FailureLine(kConvertCommand, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
+                            entry.message, entry.cause);
 }
 
 RunReport::RunReport(const Settings& settings)
@@ -92,17 +87,17 @@ void RunReport::PrintLine(const std::string& line)
 {
     if (progressWidth_ > 0) {
         // Blank the progress line; Finished draws it again below the new lines.
-        WriteText(stderr, "\r" + std::string(progressWidth_, ' ') + "\r");
+        platform::WriteText(stderr, "\r" + std::string(progressWidth_, ' ') + "\r");
         progressWidth_ = 0;
     }
-    WriteText(stderr, line + "\n");
+    platform::WriteText(stderr, line + "\n");
 }
 
 void RunReport::DrawProgress()
 {
     const std::string text =
         "korvane: " + std::to_string(finished_) + " of " + std::to_string(settings_.pictures) + " pictures done";
-    WriteText(stderr, "\r" + text);
+    platform::WriteText(stderr, "\r" + text);
     progressWidth_ = text.size();
     std::fflush(stderr);
 }

@@ -1,31 +1,63 @@
 #pragma once
-// The six converters. Each loads the request's source anew (or takes it from
-// the convert command's SharedSource, which reads it again when the file has
-// changed), writes its files to the request's output paths, shows a message
-// for each failure, and returns 1 on success, 0 on failure. A file already
-// finished when a later one fails stays; a file that fails keeps its old
-// bytes.
+// The six converters, at two levels.
+//
+// On a loaded record (WriteFlat16 ...): the kind's checks, then each of its
+// files made into a KindOutput, a failure reported to the sink as it is
+// found. Nothing here opens the source or knows where the files go.
+//
+// On the request (ConvertFlat16 ...): each loads the request's source anew
+// (or takes it from the convert command's SharedSource, which reads it again
+// when the file has changed) and runs the same kind into the request's
+// output paths. A file already finished when a later one fails stays; a
+// file that fails keeps its old bytes.
+//
+// Both return 1 on success, 0 on failure.
 
+#include "convert/kind_output.hpp"
 #include "convert/message_sink.hpp"
 #include "convert/request.hpp"
 #include "convert/source.hpp"
+#include "image/dib_image.hpp"
+
+#include <optional>
+#include <vector>
 
 namespace korvane {
 
-// Any of the six, as the convert command and the tests hold them.
-using ConverterFunction = int (*)(const ConversionRequest&, MessageSink&, SharedSource*);
-
 // ".GRP" (2 bytes a pixel: 0x00, index) and "_16.PAL" / "_256.PAL".
-int ConvertFlat16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
-int ConvertFlat256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
+int WriteFlat16(const CDibImage& image, KindOutput& output, MessageSink& messages);
+int WriteFlat256(const CDibImage& image, KindOutput& output, MessageSink& messages);
 // "_16.RL" / "_256.RL": palette words, then the run-length stream of the
 // pixels packed two (16) or one (256) to a byte.
+int WriteRl16(const CDibImage& image, KindOutput& output, MessageSink& messages);
+int WriteRl256(const CDibImage& image, KindOutput& output, MessageSink& messages);
+// ".TRL": the run-length stream of four bit planes; ".PAL": 16 to 240 words.
+int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& messages);
+// "_F.bmp" and "_F_a.bmp": 32-bit BMPs, index 0 transparent, and the mask.
+// Any loaded record; one that is not loaded gives 0 with a quiet failure.
+int WriteTransparentBmp(const CDibImage& image, KindOutput& output, MessageSink& messages);
+
+// Any of the six on the request, as the convert command and the tests hold them.
+using ConverterFunction = int (*)(const ConversionRequest&, MessageSink&, SharedSource*);
+
+int ConvertFlat16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
+int ConvertFlat256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
 int ConvertRl16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
 int ConvertRl256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
-// ".TRL": the run-length stream of four bit planes; ".PAL": 16 to 240 words.
 int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
-// "_F.bmp" and "_F_a.bmp": 32-bit BMPs, index 0 transparent, and the mask.
-// Any readable BMP; a source that cannot be loaded gives 0 without a message.
+// A source that cannot be loaded gives 0 without a message.
 int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
+
+// What one kind makes of a record in memory: what a preview of the kind,
+// colour reduction or a web page takes, for a record from any source.
+struct MemoryConversion {
+    std::vector<MemoryFile> files;  // in the order the kind writes them; none after a failure
+    std::optional<Failure> failure; // the first failure, as the file converter reports it (kind set)
+};
+
+// Runs `kind` on `image` into memory: the same checks and bytes as its file
+// converter, which would write exactly these files, or fail with this
+// failure's message (the system's refusals of files aside).
+MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image);
 
 } // namespace korvane

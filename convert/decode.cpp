@@ -47,18 +47,23 @@ std::uint8_t Level8(unsigned level5)
 }
 
 // Reads the whole file, refusing one larger than `maxBytes` before reading it.
+// `cause` says why a file is kUnreadable.
 DecodeError ReadWhole(const std::string& path, std::uint64_t maxBytes, DecodeError tooLarge,
-                      std::vector<std::uint8_t>& bytes)
+                      std::vector<std::uint8_t>& bytes, platform::FileError& cause)
 {
     platform::InputFile file;
-    if (!file.Open(path.c_str()))
+    if (!file.Open(path.c_str())) {
+        cause = file.Error();
         return DecodeError::kUnreadable;
+    }
     if (file.Size() > maxBytes)
         return tooLarge;
     bytes.resize(static_cast<std::size_t>(file.Size()));
     const std::int64_t read = file.Read(bytes.data(), bytes.size());
-    if (read < 0 || static_cast<std::uint64_t>(read) != bytes.size())
+    if (read < 0 || static_cast<std::uint64_t>(read) != bytes.size()) {
+        cause = read < 0 ? file.Error() : platform::FileError{path, 0, "ended before its size"};
         return DecodeError::kUnreadable;
+    }
     return DecodeError::kNone;
 }
 
@@ -232,45 +237,70 @@ std::vector<std::string> PalettePathsBeside(PictureKind kind, const std::string&
     return {stem + std::string(suffix::kTextPal)};
 }
 
-DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
-                        DecodedPicture& out)
+DecodeResult DecodeBytes(PictureKind kind, std::span<const std::uint8_t> file, int width,
+                         std::optional<std::span<const std::uint8_t>> palette, DecodedPicture& out)
 {
     DecodeResult result;
-    std::vector<std::uint8_t> bytes;
-    result.error = ReadWhole(path, kMaxPictureFileBytes, DecodeError::kTooLarge, bytes);
+    result.layout = MeasurePixels(kind, file.data(), file.size(), width);
+    result.error = DecodePixels(kind, file.data(), file.size(), width, out);
     if (result.error != DecodeError::kNone)
         return result;
-    result.layout = MeasurePixels(kind, bytes.data(), bytes.size(), width);
-    result.error = DecodePixels(kind, bytes.data(), bytes.size(), width, out);
-    if (result.error != DecodeError::kNone)
-        return result;
-
     if (PaletteHeadWords(kind) == 0) {
-        if (!palettePath.empty()) {
-            result.palettePath = palettePath;
-        } else {
-            result.palettesTried = PalettePathsBeside(kind, path);
-            for (const std::string& candidate : result.palettesTried) {
-                if (platform::InputFile file; file.Open(candidate.c_str())) {
-                    result.palettePath = candidate;
-                    break;
-                }
-            }
-            if (result.palettePath.empty()) {
-                result.error = DecodeError::kNoPalette;
-                return result;
-            }
+        if (!palette) {
+            result.error = DecodeError::kNoPalette;
+            return result;
         }
-        result.error =
-            ReadWhole(result.palettePath, kWordBytes * kMaxPaletteWords, DecodeError::kPaletteTooLong, bytes);
-        if (result.error == DecodeError::kNone)
-            result.error = ParsePaletteFile(bytes.data(), bytes.size(), out.paletteWords);
+        result.error = ParsePaletteFile(palette->data(), palette->size(), out.paletteWords);
         if (result.error != DecodeError::kNone) {
             result.paletteAtFault = true;
             return result;
         }
     }
     MakeColours(out);
+    return result;
+}
+
+DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
+                        DecodedPicture& out)
+{
+    DecodeResult result;
+    std::vector<std::uint8_t> bytes;
+    result.error = ReadWhole(path, kMaxPictureFileBytes, DecodeError::kTooLarge, bytes, result.cause);
+    if (result.error != DecodeError::kNone)
+        return result;
+    if (PaletteHeadWords(kind) != 0)
+        return DecodeBytes(kind, bytes, width, std::nullopt, out);
+
+    // The picture's own faults come before any palette file is looked for.
+    result.layout = MeasurePixels(kind, bytes.data(), bytes.size(), width);
+    result.error = result.layout.error;
+    if (result.error != DecodeError::kNone)
+        return result;
+    if (!palettePath.empty()) {
+        result.palettePath = palettePath;
+    } else {
+        result.palettesTried = PalettePathsBeside(kind, path);
+        for (const std::string& candidate : result.palettesTried) {
+            if (platform::InputFile file; file.Open(candidate.c_str())) {
+                result.palettePath = candidate;
+                break;
+            }
+        }
+        if (result.palettePath.empty()) {
+            result.error = DecodeError::kNoPalette;
+            return result;
+        }
+    }
+    std::vector<std::uint8_t> palette;
+    result.error = ReadWhole(result.palettePath, kWordBytes * kMaxPaletteWords, DecodeError::kPaletteTooLong, palette,
+                             result.cause);
+    if (result.error != DecodeError::kNone) {
+        result.paletteAtFault = true;
+        return result;
+    }
+    const DecodeResult decoded = DecodeBytes(kind, bytes, width, palette, out);
+    result.error = decoded.error;
+    result.paletteAtFault = decoded.paletteAtFault;
     return result;
 }
 

@@ -6,10 +6,12 @@
 // colour the target machine shows for it.
 
 #include "image/indexed_picture.hpp"
+#include "platform/file_error.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,15 +94,22 @@ std::vector<std::string> PalettePathsBeside(PictureKind kind, const std::string&
 struct DecodeResult {
     DecodeError error = DecodeError::kNone;
     bool paletteAtFault = false;            // the error is the palette file's, not the picture's
-    std::string palettePath;                // the palette file read (or at fault); empty for RL kinds
+    std::string palettePath;                // the palette file read (or at fault); empty for RL kinds and bytes
     std::vector<std::string> palettesTried; // with kNoPalette: the names looked for
     PixelLayout layout;                     // the picture's measure, also with kPartialRow
+    platform::FileError cause;              // with kUnreadable: the file the system refused, and why
 };
 
-// Reads the picture file at `path`, of the kind its name gives, decodes it
-// with `width`, takes its palette (the RL kinds their own; the others
-// `palettePath` when not empty, else the first file of PalettePathsBeside
-// that opens) and makes its colours.
+// A picture file's bytes decoded with `width`, as DecodeFile decodes the
+// file's: the RL kinds take their own palette; the others take `palette`,
+// a palette file's bytes (none: kNoPalette). The picture's faults are found
+// before the palette's. Makes the colours.
+DecodeResult DecodeBytes(PictureKind kind, std::span<const std::uint8_t> file, int width,
+                         std::optional<std::span<const std::uint8_t>> palette, DecodedPicture& out);
+
+// Reads the picture file at `path`, of the kind its name gives, and decodes
+// it as DecodeBytes does, with the palette file at `palettePath` when that
+// is not empty, else the first file of PalettePathsBeside that opens.
 DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
                         DecodedPicture& out);
 

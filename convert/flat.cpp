@@ -19,17 +19,15 @@ struct FlatKind {
     std::string_view paletteFailed;
 };
 
+constexpr FlatKind kFlat16{16, suffix::kPal16, messages::kPal16CreateFailed};
+constexpr FlatKind kFlat256{256, suffix::kPal256, messages::kPal256CreateFailed};
+
 // One pixel word a pixel, top row first, no row padding. The words are made
-// in the file's buffer, a buffer's worth of pixels at a time.
-bool WriteGrp(const CDibImage& image, const std::string& path, platform::FileError& error)
+// in the sink's window, a window's worth of pixels at a time.
+void WriteGrp(const CDibImage& image, ByteSink& out)
 {
-    platform::OutputFile out;
-    if (!out.Open(path)) {
-        error = out.Error();
-        return false;
-    }
     const int width = image.GetWidth();
-    constexpr int kPixelsAtOnce = static_cast<int>(platform::OutputFile::kBufferSize / 2);
+    constexpr int kPixelsAtOnce = static_cast<int>(ByteSink::kMaxAppend / 2);
     for (int y = 0; y < image.GetHeight(); ++y) {
         const std::uint8_t* row = image.GetRow(y);
         for (int x = 0; x < width; x += kPixelsAtOnce) {
@@ -37,51 +35,59 @@ bool WriteGrp(const CDibImage& image, const std::string& path, platform::FileErr
             PackPixelWords(row + x, n, out.Append(2 * static_cast<std::size_t>(n)));
         }
     }
-    if (!out.Commit()) {
-        error = out.Error();
-        return false;
+}
+
+int WriteFlat(const CDibImage& image, KindOutput& output, MessageSink& messages, const FlatKind& kind)
+{
+    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
+        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+    if (!output.SparesInputs({suffix::kGrp, kind.paletteSuffix}, messages))
+        return 0;
+    // Both flat kinds write the same ".GRP" bytes from the same picture: the
+    // second of one command leaves the first one's file, when it is still
+    // there unchanged, instead of writing it again.
+    platform::FileError error;
+    if (!output.Holds(suffix::kGrp)) {
+        const std::size_t size =
+            2 * static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
+        if (!output.Write(suffix::kGrp, size, error, [&image](ByteSink& out) { WriteGrp(image, out); }))
+            return Failed(messages, messages::kGrpCreateFailed, error);
     }
-    return true;
+    const auto words = static_cast<std::size_t>(kind.entries);
+    if (!output.Write(kind.paletteSuffix, 2 * words, error,
+                      [&image, &kind](ByteSink& out) { WritePaletteWords(out, image, kind.entries); }))
+        return Failed(messages, kind.paletteFailed, error);
+    return 1;
 }
 
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const FlatKind& kind)
 {
     CDibImage own;
     const CDibImage& image = LoadSource(own, request, messages, shared);
-    if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
-        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
-    if (!SparesInputs(request, {suffix::kGrp, kind.paletteSuffix}, messages))
-        return 0;
-    // Both flat kinds write the same ".GRP" bytes from the same picture: the
-    // second of one command leaves the first one's file, when it is still
-    // there unchanged, instead of writing it again.
-    const std::string grpPath = OutputPath(request, suffix::kGrp);
-    if (shared == nullptr || !shared->HoldsWritten(grpPath)) {
-        platform::FileError error;
-        if (!WriteGrp(image, grpPath, error))
-            return Failed(messages, messages::kGrpCreateFailed, error);
-        if (shared != nullptr)
-            shared->NoteWritten(grpPath);
-    }
-    platform::OutputFile palette;
-    if (!palette.Open(OutputPath(request, kind.paletteSuffix)))
-        return Failed(messages, kind.paletteFailed, palette.Error());
-    WritePaletteWords(palette, image, kind.entries);
-    if (!palette.Commit())
-        return Failed(messages, kind.paletteFailed, palette.Error());
-    return 1;
+    FileOutput output(request, shared);
+    return WriteFlat(image, output, messages, kind);
 }
 
 } // namespace
 
+int WriteFlat16(const CDibImage& image, KindOutput& output, MessageSink& messages)
+{
+    return WriteFlat(image, output, messages, kFlat16);
+}
+
+int WriteFlat256(const CDibImage& image, KindOutput& output, MessageSink& messages)
+{
+    return WriteFlat(image, output, messages, kFlat256);
+}
+
 int ConvertFlat16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertFlat(request, messages, shared, {16, suffix::kPal16, messages::kPal16CreateFailed});
+    return ConvertFlat(request, messages, shared, kFlat16);
 }
 
 int ConvertFlat256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertFlat(request, messages, shared, {256, suffix::kPal256, messages::kPal256CreateFailed});
+    return ConvertFlat(request, messages, shared, kFlat256);
 }
 
 } // namespace korvane

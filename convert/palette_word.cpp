@@ -12,7 +12,7 @@ std::uint16_t PaletteWordOf(const CDibImage& image, int entry)
     return MakePaletteWord(quad.rgbBlue, quad.rgbGreen, quad.rgbRed);
 }
 
-void WritePaletteWords(platform::OutputFile& out, const CDibImage& image, int count)
+void WritePaletteWords(ByteSink& out, const CDibImage& image, int count)
 {
     for (int i = 0; i < count; ++i) {
         const std::uint16_t word = PaletteWordOf(image, i);

@@ -4,7 +4,7 @@
 //   bit  15 14 13 12 11 | 10  9  8  7  6 | 5  4  3  2  1 | 0
 //        green (5 bits) | red (5 bits)   | blue (5 bits) | 0
 
-#include "platform/output_file.hpp"
+#include "image/byte_sink.hpp"
 
 #include <cstdint>
 
@@ -24,6 +24,6 @@ constexpr std::uint16_t MakePaletteWord(std::uint8_t blue, std::uint8_t green, s
 std::uint16_t PaletteWordOf(const CDibImage& image, int entry);
 
 // Writes the words of entries 0 to count − 1, high byte first.
-void WritePaletteWords(platform::OutputFile& out, const CDibImage& image, int count);
+void WritePaletteWords(ByteSink& out, const CDibImage& image, int count);
 
 } // namespace korvane

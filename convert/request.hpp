@@ -4,6 +4,7 @@
 
 #include "image/picture_size.hpp"
 #include "platform/file_identity.hpp"
+#include "platform/path_text.hpp"
 
 #include <cstdint>
 #include <span>
@@ -31,13 +32,8 @@ struct ConversionRequest {
     platform::FileSet inputs;
 };
 
-// The separator between the folder and the main name. A "\" on Linux would be
-// part of a file name, so each system gets its own.
-#if defined(_WIN32)
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
+// The separator between the folder and the main name: the system's own.
+using platform::kPathSeparator;
 
 // Output file suffixes, exactly as the files are named.
 namespace suffix {

@@ -7,7 +7,7 @@
 #include "convert/run_length.hpp"
 #include "convert/source.hpp"
 #include "image/dib_image.hpp"
-#include "platform/block_memory.hpp"
+#include "image/memory_block.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +22,9 @@ struct RlKind {
     std::string_view suffix;
     std::string_view createFailed;
 };
+
+constexpr RlKind kRl16{true, 16, suffix::kRl16, messages::kRl16CreateFailed};
+constexpr RlKind kRl256{false, 256, suffix::kRl256, messages::kRl256CreateFailed};
 
 // Two pixels a byte (see PackTwoPerByte), rows back to back.
 std::size_t PackPictureTwoPerByte(const CDibImage& image, std::uint8_t* out)
@@ -43,13 +46,11 @@ std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
     return static_cast<std::size_t>(p - out);
 }
 
-int ConvertRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const RlKind& kind)
+int WriteRl(const CDibImage& image, KindOutput& output, MessageSink& messages, const RlKind& kind)
 {
-    CDibImage own;
-    const CDibImage& image = LoadSource(own, request, messages, shared);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
-    if (!SparesInputs(request, {kind.suffix}, messages))
+    if (!output.SparesInputs({kind.suffix}, messages))
         return 0;
 
     const auto width = static_cast<std::int64_t>(image.GetWidth());
@@ -58,39 +59,58 @@ int ConvertRl(const ConversionRequest& request, MessageSink& messages, SharedSou
     // The encoder counts in int: its worst case, 2 × count, must fit. Both
     // buffers are written before they are read (the stream only as far as
     // the encoder writes it), so they need no clearing.
-    platform::BlockBuffer pixels;
-    platform::BlockBuffer stream;
+    MemoryBlock pixels;
+    MemoryBlock stream;
     if (2 * count <= INT_MAX) {
-        pixels = platform::BlockBuffer(static_cast<std::size_t>(count), platform::Fill::kAny);
-        stream = platform::BlockBuffer(static_cast<std::size_t>(2 * count), platform::Fill::kAny);
+        pixels = MemoryBlock(static_cast<std::size_t>(count), platform::Fill::kAny);
+        stream = MemoryBlock(static_cast<std::size_t>(2 * count), platform::Fill::kAny);
     }
     if (!pixels || !stream)
         return Failed(messages, messages::kOutOfMemory);
 
+    // The whole picture is packed and coded before its file is opened.
     const std::size_t packed =
         kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get()) : PackPictureOnePerByte(image, pixels.get());
-    const int length = RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed));
+    const auto length = static_cast<std::size_t>(RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed)));
 
-    platform::OutputFile out;
-    if (!out.Open(OutputPath(request, kind.suffix)))
-        return Failed(messages, kind.createFailed, out.Error());
-    WritePaletteWords(out, image, kind.entries);
-    out.Write(stream.get(), static_cast<std::size_t>(length));
-    if (!out.Commit())
-        return Failed(messages, kind.createFailed, out.Error());
+    const auto words = static_cast<std::size_t>(kind.entries);
+    platform::FileError error;
+    if (!output.Write(kind.suffix, 2 * words + length, error, [&](ByteSink& out) {
+            WritePaletteWords(out, image, kind.entries);
+            out.Write(stream.get(), length);
+        }))
+        return Failed(messages, kind.createFailed, error);
     return 1;
+}
+
+int ConvertRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const RlKind& kind)
+{
+    CDibImage own;
+    const CDibImage& image = LoadSource(own, request, messages, shared);
+    FileOutput output(request, shared);
+    return WriteRl(image, output, messages, kind);
 }
 
 } // namespace
 
+int WriteRl16(const CDibImage& image, KindOutput& output, MessageSink& messages)
+{
+    return WriteRl(image, output, messages, kRl16);
+}
+
+int WriteRl256(const CDibImage& image, KindOutput& output, MessageSink& messages)
+{
+    return WriteRl(image, output, messages, kRl256);
+}
+
 int ConvertRl16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertRl(request, messages, shared, {true, 16, suffix::kRl16, messages::kRl16CreateFailed});
+    return ConvertRl(request, messages, shared, kRl16);
 }
 
 int ConvertRl256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
-    return ConvertRl(request, messages, shared, {false, 256, suffix::kRl256, messages::kRl256CreateFailed});
+    return ConvertRl(request, messages, shared, kRl256);
 }
 
 } // namespace korvane

@@ -8,7 +8,7 @@
 #include "convert/run_length.hpp"
 #include "convert/source.hpp"
 #include "image/dib_image.hpp"
-#include "platform/block_memory.hpp"
+#include "image/memory_block.hpp"
 
 namespace korvane {
 
@@ -43,29 +43,15 @@ int TextPaletteEntries(const CDibImage& image)
     return 16 * (blocks > kMaxBlocks ? kMaxBlocks : blocks);
 }
 
-bool WriteTextPalette(const CDibImage& image, const std::string& path, platform::FileError& error)
-{
-    platform::OutputFile out;
-    if (out.Open(path)) {
-        WritePaletteWords(out, image, TextPaletteEntries(image));
-        if (out.Commit())
-            return true;
-    }
-    error = out.Error();
-    return false;
-}
-
 } // namespace
 
-int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
+int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& messages)
 {
-    CDibImage own;
-    const CDibImage& image = LoadSource(own, request, messages, shared);
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0)
         return Failed(messages, messages::kWidthNotMultipleOf16);
-    if (!SparesInputs(request, {suffix::kTrl, suffix::kTextPal}, messages))
+    if (!output.SparesInputs({suffix::kTrl, suffix::kTextPal}, messages))
         return 0;
 
     // Each row gives width / 8 bytes to each plane.
@@ -74,24 +60,32 @@ int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, Share
     const std::size_t count = kPlanes * planeSize;
     // Every plane byte is packed before it is read, and the stream is read
     // only as far as the encoder writes it, so neither needs clearing.
-    const platform::BlockBuffer planes(count, platform::Fill::kAny);
-    const platform::BlockBuffer stream(2 * count, platform::Fill::kAny);
+    const MemoryBlock planes(count, platform::Fill::kAny);
+    const MemoryBlock stream(2 * count, platform::Fill::kAny);
     if (!planes || !stream)
         return Failed(messages, messages::kOutOfMemory);
+    // The whole picture is packed and coded before its files are opened.
     PackPlanes(image, planes.get(), planeSize);
     // count is half the pixel count, so twice it still fits the encoder's int.
-    const int length = RunLengthEncode(planes.get(), stream.get(), static_cast<int>(count));
+    const auto length = static_cast<std::size_t>(RunLengthEncode(planes.get(), stream.get(), static_cast<int>(count)));
 
-    platform::OutputFile trl;
-    if (!trl.Open(OutputPath(request, suffix::kTrl)))
-        return Failed(messages, messages::kTrlCreateFailed, trl.Error());
-    trl.Write(stream.get(), static_cast<std::size_t>(length));
-    if (!trl.Commit())
-        return Failed(messages, messages::kTrlCreateFailed, trl.Error());
     platform::FileError error;
-    if (!WriteTextPalette(image, OutputPath(request, suffix::kTextPal), error))
+    if (!output.Write(suffix::kTrl, length, error, [&](ByteSink& out) { out.Write(stream.get(), length); }))
+        return Failed(messages, messages::kTrlCreateFailed, error);
+    // The ".TRL" is complete before the table is looked at for the ".PAL".
+    const int entries = TextPaletteEntries(image);
+    if (!output.Write(suffix::kTextPal, 2 * static_cast<std::size_t>(entries), error,
+                      [&](ByteSink& out) { WritePaletteWords(out, image, entries); }))
         return Failed(messages, messages::kTextPalCreateFailed, error);
     return 1;
+}
+
+int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
+{
+    CDibImage own;
+    const CDibImage& image = LoadSource(own, request, messages, shared);
+    FileOutput output(request, shared);
+    return WriteTextRl(image, output, messages);
 }
 
 } // namespace korvane

@@ -13,30 +13,25 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_writer.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
 using namespace korvane;
+using fuzz::Check;
 using Bytes = std::vector<std::uint8_t>;
 
 // Larger pictures only take longer to compare; the size rules are weighed
 // before anything is expanded, so they are tried whatever the size.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 18;
-// Writing and loading the BMP and the PNG costs files; small pictures show
-// their faults.
+// Writing and loading the BMP and the PNG costs a codec's time; small
+// pictures show their faults.
 constexpr std::uint64_t kMaxBmpPixels = std::uint64_t{1} << 12;
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The file the converters would write for `picture`'s indices, without its
 // palette part's words (zeros): what DecodePixels must read back.
@@ -129,12 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (picture.indices.size() > kMaxBmpPixels)
         return 0;
-    const std::string folder = fuzz::FreshOutputFolder();
-    for (const auto write : {WriteIndexedBmp, WriteIndexedPng}) {
-        const std::string path = folder + "/decoded";
-        Check(write(picture, path.c_str()) == 1);
+    using Writer = int (*)(const IndexedPicture&, ByteSink&);
+    for (const Writer write : {Writer{WriteIndexedBmp}, Writer{WriteIndexedPng}}) {
+        MemorySink written;
+        Check(write(picture, written) == 1);
         CDibImage image;
-        Check(image.Load(path.c_str()) == 1);
+        Check(image.Load(written.Take()) == 1);
         Check(image.GetBitCount() == 8 && image.GetWidth() == width && image.GetHeight() == picture.height &&
               image.ColorCount() == static_cast<int>(picture.colours.size()));
         for (int y = 0; y < picture.height; ++y)

@@ -1,11 +1,12 @@
-// Fuzz target: CDibImage::Load on any bytes, then every accessor a caller
-// uses on what it loaded, and the bitmap's colours as the preview draws them.
+// Fuzz target: CDibImage::Load on any bytes, as a file's bytes in memory,
+// then every accessor a caller uses on what it loaded, and the bitmap's
+// colours as the preview draws them.
 
 #include "fuzz/fuzz_input.hpp"
 #include "image/dib_image.hpp"
 
-#include <cstdlib>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -13,22 +14,16 @@ namespace {
 // under the sanitizers and would starve the search; see IsRealWork.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 24;
 
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace korvane;
+    using fuzz::Check;
     if (fuzz::IsRealWork(data, size, kMaxFuzzPixels))
         return -1; // keeps the input out of the corpus
-    const std::string path = fuzz::WriteInput(data, size);
     CDibImage image;
-    const int loaded = image.Load(path.c_str());
+    const int loaded = image.Load(std::span<const std::uint8_t>(data, size));
     Check(loaded == image.m_bLoaded);
     // A refusal for size names a picture that is past the limit.
     if (const std::optional<OversizePicture>& oversize = image.Oversize())

@@ -1,15 +1,15 @@
 // korvane_make_decode_seeds FOLDER: the seeds of the decode and roundtrip fuzz
-// targets, made from a few small pictures by the converters themselves:
-// FOLDER/decode/ holds every kind's files in the decode target's layout,
-// FOLDER/roundtrip/ the pictures in the roundtrip target's layout.
+// targets, made from a few small pictures by the converters themselves, in
+// memory: FOLDER/decode/ holds every kind's files in the decode target's
+// layout, FOLDER/roundtrip/ the pictures in the roundtrip target's layout.
 
 #include "convert/converters.hpp"
+#include "image/bmp8_writer.hpp"
 #include "image/indexed_picture.hpp"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,10 +33,14 @@ const Seed kSeeds[] = {
      [](int x, int y) { return static_cast<std::uint8_t>((x - 24) * (x - 24) + (y - 8) * (y - 8) < 50 ? 9 : 0); }},
 };
 
-Bytes Read(const std::string& path)
+// The bytes of the file of `suffix` among a conversion's files; none when
+// it made no such file.
+Bytes FileOf(const MemoryConversion& conversion, std::string_view suffix)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    for (const MemoryFile& file : conversion.files)
+        if (file.suffix == suffix)
+            return file.bytes;
+    return {};
 }
 
 void Write(const std::filesystem::path& path, const Bytes& bytes)
@@ -56,27 +60,21 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder / "decode");
     std::filesystem::create_directories(folder / "roundtrip");
-    const std::filesystem::path work = folder / "work";
-    std::filesystem::create_directories(work);
 
     // The decode layout: kind, width − 1, palette size, palette, file.
-    struct Kind {
+    struct WrittenKind {
         const char* name;
         std::uint8_t code;
-        ConverterFunction convert;
-        const char* file;
-        const char* palette; // nullptr: the file carries its own
+        Kind kind;
+        std::string_view file;
+        std::string_view palette; // empty: the file carries its own
     } const kinds[] = {
-        {"grp", 0, ConvertFlat256, ".GRP", "_256.PAL"},
-        {"rl16", 1, ConvertRl16, "_16.RL", nullptr},
-        {"rl256", 2, ConvertRl256, "_256.RL", nullptr},
-        {"trl", 3, ConvertTextRl, ".TRL", ".PAL"},
+        {"grp", 0, Kind::kFlat256, suffix::kGrp, suffix::kPal256},
+        {"rl16", 1, Kind::kRl16, suffix::kRl16, {}},
+        {"rl256", 2, Kind::kRl256, suffix::kRl256, {}},
+        {"trl", 3, Kind::kTextRl, suffix::kTrl, suffix::kTextPal},
     };
 
-    class Quiet : public MessageSink {
-    public:
-        void ShowMessage(std::string_view) override {}
-    } sink;
     for (const Seed& seed : kSeeds) {
         IndexedPicture picture;
         picture.width = seed.width;
@@ -89,21 +87,20 @@ int main(int argc, char** argv)
             picture.colours[static_cast<std::size_t>(i)] = {
                 static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3), 0};
 
-        ConversionRequest request;
-        request.m_strBmpPath = (work / "in.bmp").string();
-        request.m_strOutFolder = work.string();
-        request.m_strBaseName = "SEED";
-        if (!WriteIndexedBmp(picture, request.m_strBmpPath.c_str()))
+        MemorySink bmp;
+        CDibImage image;
+        if (!WriteIndexedBmp(picture, bmp) || !image.Load(bmp.Take()))
             return 1;
-        for (const Kind& kind : kinds) {
-            if (!kind.convert(request, sink, nullptr))
+        for (const WrittenKind& kind : kinds) {
+            const MemoryConversion conversion = ConvertInMemory(kind.kind, image);
+            if (conversion.failure)
                 continue; // the text kind takes widths of multiples of 16 only
-            const Bytes palette = kind.palette ? Read(OutputPath(request, kind.palette)) : Bytes{};
+            const Bytes palette = kind.palette.empty() ? Bytes{} : FileOf(conversion, kind.palette);
             const auto w = static_cast<unsigned>(seed.width - 1);
             Bytes input = {kind.code, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
                            static_cast<std::uint8_t>(palette.size()), static_cast<std::uint8_t>(palette.size() >> 8)};
             input.insert(input.end(), palette.begin(), palette.end());
-            const Bytes file = Read(OutputPath(request, kind.file));
+            const Bytes file = FileOf(conversion, kind.file);
             input.insert(input.end(), file.begin(), file.end());
             Write(folder / "decode" / (std::string(seed.name) + "-" + kind.name), input);
         }
@@ -113,6 +110,5 @@ int main(int argc, char** argv)
         input.insert(input.end(), picture.indices.begin(), picture.indices.end());
         Write(folder / "roundtrip" / seed.name, input);
     }
-    std::filesystem::remove_all(work);
     return 0;
 }

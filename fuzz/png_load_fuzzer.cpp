@@ -11,7 +11,6 @@
 #include "image/png_reader.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -19,12 +18,6 @@ namespace {
 // See load_fuzzer.cpp: larger pictures take seconds to allocate under the
 // sanitizers; see IsRealWork.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 24;
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 std::uint32_t Be32(const std::uint8_t* p)
 {
@@ -55,12 +48,12 @@ std::vector<std::uint8_t> WithRightCrcs(const std::uint8_t* data, std::size_t si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace korvane;
+    using fuzz::Check;
     const std::vector<std::uint8_t> png = WithRightCrcs(data, size);
     if (fuzz::IsRealWork(png.data(), png.size(), kMaxFuzzPixels))
         return -1; // keeps the input out of the corpus
-    const std::string path = fuzz::WriteInput(png.data(), png.size());
     CDibImage image;
-    const int loaded = image.Load(path.c_str());
+    const int loaded = image.Load(png);
     Check(loaded == image.m_bLoaded);
     if (!loaded) {
         Check(image.GetWidth() == 0 && image.GetHeight() == 0 && image.GetBitCount() == 0);

@@ -1,8 +1,9 @@
-// Fuzz target: any picture through the four converters that keep its indices
-// and back through the decoder. Each file must decode to what its kind keeps
-// of every index (all 8 bits for ".GRP" and "_256.RL", the stored nibbles
-// for "_16.RL", the low four bits for ".TRL") and to the source's palette
-// words.
+// Fuzz target: any picture through the four kinds that keep its indices and
+// back through the decoder, all in memory: the picture as the bytes of its
+// 8-bit BMP, loaded, converted, decoded. Each picture file must decode to
+// what its kind keeps of every index (all 8 bits for ".GRP" and "_256.RL",
+// the stored nibbles for "_16.RL", the low four bits for ".TRL") and to the
+// source's palette words.
 //
 // One input:  byte 0     the width − 1 (1 to 256)
 //             byte 1     picks the 256 colours (see Colours)
@@ -12,19 +13,16 @@
 #include "convert/decode.hpp"
 #include "convert/palette_word.hpp"
 #include "fuzz/fuzz_input.hpp"
+#include "image/bmp8_writer.hpp"
 
-#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <span>
 
 namespace {
 
 using namespace korvane;
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzz::Check;
 
 // 256 colours that differ in every component and in their low bits, which
 // the palette words drop.
@@ -39,14 +37,21 @@ std::vector<bmp::RGBQUAD> Colours(std::uint8_t pick)
     return colours;
 }
 
-// Decodes the file `suffix` and checks it against the source: `kept` gives
-// what the kind keeps of pixel x of a row.
-void Compare(const ConversionRequest& request, std::string_view suffix, const IndexedPicture& source,
+// Converts `image` with `kind`, decodes its picture file (the first it
+// makes) with its palette file (the second, when there is one), and checks it
+// against the source: `kept` gives what the kind keeps of pixel x of a row.
+void Compare(Kind kind, const CDibImage& image, const IndexedPicture& source,
              const std::function<int(const std::uint8_t* row, int x)>& kept)
 {
+    const MemoryConversion conversion = ConvertInMemory(kind, image);
+    Check(!conversion.failure && !conversion.files.empty());
+    const MemoryFile& picture = conversion.files.front();
+    std::optional<std::span<const std::uint8_t>> palette;
+    if (conversion.files.size() > 1)
+        palette = conversion.files[1].bytes;
     DecodedPicture decoded;
     const DecodeResult result =
-        DecodeFile(*PictureKindOf(suffix), OutputPath(request, suffix), source.width, "", decoded);
+        DecodeBytes(*PictureKindOf(picture.suffix), picture.bytes, source.width, palette, decoded);
     Check(result.error == DecodeError::kNone);
     Check(decoded.picture.width == source.width && decoded.picture.height == source.height);
     for (int y = 0; y < source.height; ++y) {
@@ -75,29 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.indices.assign(data + 2, data + 2 + static_cast<std::size_t>(source.width) * source.height);
     source.colours = Colours(data[1]);
 
-    ConversionRequest request;
-    request.m_strBmpPath = fuzz::WorkFolder() + "/source.bmp";
-    request.m_strOutFolder = fuzz::FreshOutputFolder();
-    request.m_strBaseName = "OUT";
-    Check(WriteIndexedBmp(source, request.m_strBmpPath.c_str()) == 1);
-    fuzz::NullSink sink;
+    MemorySink bmp;
+    Check(WriteIndexedBmp(source, bmp) == 1);
+    CDibImage image;
+    Check(image.Load(bmp.Take()) == 1);
     const int width = source.width;
 
-    Check(ConvertFlat256(request, sink) == 1);
-    Compare(request, suffix::kGrp, source, [](const std::uint8_t* row, int x) { return row[x]; });
-    Check(ConvertRl256(request, sink) == 1);
-    Compare(request, suffix::kRl256, source, [](const std::uint8_t* row, int x) { return row[x]; });
-    Check(ConvertRl16(request, sink) == 1);
+    Compare(Kind::kFlat256, image, source, [](const std::uint8_t* row, int x) { return row[x]; });
+    Compare(Kind::kRl256, image, source, [](const std::uint8_t* row, int x) { return row[x]; });
     // (16 × a + b) mod 256 for the pixels a, b at x and x + 1, b = 0 past the end.
-    Compare(request, suffix::kRl16, source, [width](const std::uint8_t* row, int x) {
+    Compare(Kind::kRl16, image, source, [width](const std::uint8_t* row, int x) {
         const int first = x - x % 2;
         const unsigned byte = (16u * row[first] + (first + 1 < width ? row[first + 1] : 0u)) & 0xFFu;
         return static_cast<int>(x % 2 == 0 ? byte >> 4 : byte & 0x0Fu);
     });
-    if (width % 16 == 0) {
-        Check(ConvertTextRl(request, sink) == 1);
-        Compare(request, suffix::kTrl, source, [](const std::uint8_t* row, int x) { return row[x] & 0x0F; });
-    }
-    fuzz::RequireNoTemporaryFiles(request.m_strOutFolder);
+    if (width % 16 == 0)
+        Compare(Kind::kTextRl, image, source, [](const std::uint8_t* row, int x) { return row[x] & 0x0F; });
     return 0;
 }

@@ -1,18 +1,14 @@
-// The two 32-bit BMP writers of CDibImage: the picture with alpha, and its mask.
+// The two 32-bit BMP writers of a record: the picture with alpha, and its mask.
 
-#include "image/dib_image.hpp"
-
-#include "platform/output_file.hpp"
+#include "image/bmp32_writer.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace korvane {
 
-using namespace platform;
 using namespace bmp;
 
 namespace {
@@ -66,76 +62,57 @@ Pixel MaskPixel(int index)
     return {level, level, level, 0xFF};
 }
 
-// The result of a write that failed; `error` learns why.
-int WriteFailed(const OutputFile& out, FileError* error)
-{
-    if (error != nullptr)
-        *error = out.Error();
-    return 0;
-}
-
-// Opens the file and writes both headers; false when it cannot be opened.
-bool StartBmp32(OutputFile& out, const CDibImage& image, const char* path)
-{
-    if (!image.m_bLoaded || path == nullptr)
-        return false;
-    // The format keeps the file's size in 32 bits: a larger picture has no
-    // BMP of this layout, and writing one would take gigabytes for nothing.
-    const std::uint64_t fileSize = kPixelOffset + std::uint64_t{4} * static_cast<std::uint64_t>(image.GetWidth()) *
-                                                      static_cast<std::uint64_t>(image.GetHeight());
-    if (fileSize > UINT32_MAX || !out.Open(path))
-        return false;
-    const auto headers = MakeHeaders(image.GetWidth(), image.GetHeight());
-    out.Write(headers.data(), headers.size());
-    return true;
-}
+// The pixels a sink takes at once, each straight into its window.
+constexpr int kPixelsAtOnce = static_cast<int>(ByteSink::kMaxAppend / 4);
 
 // Writes headers and rows, bottom row first; `pixelOf(x, y)` gives each pixel.
-template <typename PixelOf> int WriteBmp32(const CDibImage& image, const char* path, FileError* error, PixelOf pixelOf)
+template <typename PixelOf> int WriteBmp32(const CDibImage& image, ByteSink& sink, PixelOf pixelOf)
 {
-    OutputFile out;
-    if (!StartBmp32(out, image, path))
-        return WriteFailed(out, error);
+    if (Bmp32FileSize(image) == 0)
+        return 0;
+    const auto headers = MakeHeaders(image.GetWidth(), image.GetHeight());
+    sink.Write(headers.data(), headers.size());
     const int width = image.GetWidth();
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
     for (int y = image.GetHeight() - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const Pixel p = pixelOf(x, y);
-            std::copy(p.begin(), p.end(), row.begin() + 4 * static_cast<std::size_t>(x));
+        for (int x = 0; x < width; x += kPixelsAtOnce) {
+            const int n = std::min(kPixelsAtOnce, width - x);
+            std::uint8_t* dst = sink.Append(4 * static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const Pixel p = pixelOf(x + i, y);
+                std::memcpy(dst + 4 * i, p.data(), p.size());
+            }
         }
-        out.Write(row.data(), row.size());
     }
-    return out.Commit() ? 1 : WriteFailed(out, error);
+    return 1;
 }
 
 // At 8 bits every pixel is one of 256 values; look them up instead of
 // asking the accessors for each pixel. The table follows the accessors'
 // rules exactly (an index past the colour count has colour 0). The four bytes
-// of each value are copied as one, straight into the file's buffer, a
-// buffer's worth of pixels at a time.
+// of each value are copied as one, straight into the sink's window.
 template <typename PixelOfIndex>
-int WriteBmp32Indexed(const CDibImage& image, const char* path, FileError* error, PixelOfIndex pixelOfIndex)
+int WriteBmp32Indexed(const CDibImage& image, ByteSink& sink, PixelOfIndex pixelOfIndex)
 {
+    if (Bmp32FileSize(image) == 0)
+        return 0;
     std::array<std::uint32_t, 256> table; // each entry's bytes in file order
     for (int i = 0; i < 256; ++i) {
         const Pixel p = pixelOfIndex(i);
         std::memcpy(&table[static_cast<std::size_t>(i)], p.data(), p.size());
     }
-    OutputFile out;
-    if (!StartBmp32(out, image, path))
-        return WriteFailed(out, error);
+    const auto headers = MakeHeaders(image.GetWidth(), image.GetHeight());
+    sink.Write(headers.data(), headers.size());
     const int width = image.GetWidth();
-    constexpr int kPixelsAtOnce = static_cast<int>(OutputFile::kBufferSize / 4);
     for (int y = image.GetHeight() - 1; y >= 0; --y) {
         const std::uint8_t* row = image.GetRow(y);
         for (int x = 0; x < width; x += kPixelsAtOnce) {
             const int n = std::min(kPixelsAtOnce, width - x);
-            std::uint8_t* dst = out.Append(4 * static_cast<std::size_t>(n));
+            std::uint8_t* dst = sink.Append(4 * static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i)
                 std::memcpy(dst + 4 * i, &table[row[x + i]], 4);
         }
     }
-    return out.Commit() ? 1 : WriteFailed(out, error);
+    return 1;
 }
 
 std::uint32_t TableColour(const CDibImage& image, int index)
@@ -148,20 +125,45 @@ std::uint32_t TableColour(const CDibImage& image, int index)
 
 } // namespace
 
-int CDibImage::WriteColorAlphaBmp(const char* path, FileError* error) const
+std::uint64_t Bmp32FileSize(const CDibImage& image)
 {
-    if (GetBitCount() == 8)
-        return WriteBmp32Indexed(*this, path, error,
-                                 [this](int i) { return ColourAlphaPixel(TableColour(*this, i), i); });
-    return WriteBmp32(*this, path, error,
-                      [this](int x, int y) { return ColourAlphaPixel(GetPixelColor(x, y), GetPixelIndex(x, y)); });
+    if (!image.m_bLoaded)
+        return 0;
+    // The format keeps the file's size in 32 bits: a larger picture has no
+    // BMP of this layout, and writing one would take gigabytes for nothing.
+    const std::uint64_t size = kPixelOffset + std::uint64_t{4} * static_cast<std::uint64_t>(image.GetWidth()) *
+                                                  static_cast<std::uint64_t>(image.GetHeight());
+    return size <= UINT32_MAX ? size : 0;
 }
 
-int CDibImage::WriteMaskBmp(const char* path, FileError* error) const
+int WriteColorAlphaBmp(const CDibImage& image, ByteSink& sink)
 {
-    if (GetBitCount() == 8)
-        return WriteBmp32Indexed(*this, path, error, [](int i) { return MaskPixel(i); });
-    return WriteBmp32(*this, path, error, [this](int x, int y) { return MaskPixel(GetPixelIndex(x, y)); });
+    if (image.GetBitCount() == 8)
+        return WriteBmp32Indexed(image, sink, [&image](int i) { return ColourAlphaPixel(TableColour(image, i), i); });
+    return WriteBmp32(image, sink, [&image](int x, int y) {
+        return ColourAlphaPixel(image.GetPixelColor(x, y), image.GetPixelIndex(x, y));
+    });
+}
+
+int WriteMaskBmp(const CDibImage& image, ByteSink& sink)
+{
+    if (image.GetBitCount() == 8)
+        return WriteBmp32Indexed(image, sink, [](int i) { return MaskPixel(i); });
+    return WriteBmp32(image, sink, [&image](int x, int y) { return MaskPixel(image.GetPixelIndex(x, y)); });
+}
+
+int WriteColorAlphaBmp(const CDibImage& image, const char* path, platform::FileError* error)
+{
+    if (Bmp32FileSize(image) == 0)
+        return 0;
+    return WriteThroughFile(path, error, [&image](ByteSink& sink) { return WriteColorAlphaBmp(image, sink); });
+}
+
+int WriteMaskBmp(const CDibImage& image, const char* path, platform::FileError* error)
+{
+    if (Bmp32FileSize(image) == 0)
+        return 0;
+    return WriteThroughFile(path, error, [&image](ByteSink& sink) { return WriteMaskBmp(image, sink); });
 }
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "image/dib_image.hpp"
 
+#include "image/byte_source.hpp"
 #include "image/png_reader.hpp"
 #include "image/rle_decode.hpp"
 #include "platform/input_file.hpp"
@@ -36,7 +37,7 @@ std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, un
     return blockSize <= kMaxPixelBlockBytes ? blockSize : 0;
 }
 
-int CDibImage::Load(const char* path, std::uint64_t maxPixels)
+void CDibImage::Reset()
 {
     Release();
     // A header cut short must not keep fields of a picture loaded earlier.
@@ -44,39 +45,55 @@ int CDibImage::Load(const char* path, std::uint64_t maxPixels)
     m_infoHeader = BITMAPINFOHEADER();
     m_nColorTableOffset = kInfoHeaderSize;
     m_oversize.reset();
+    m_loadError = FileError{};
+}
 
+int CDibImage::Load(const char* path, std::uint64_t maxPixels)
+{
+    Reset();
     InputFile file;
-    if (path != nullptr && file.Open(path))
-        m_bLoaded = LoadFrom(file, maxPixels);
-    m_loadError = m_bLoaded ? FileError{} : file.Error();
+    if (path != nullptr && file.Open(path)) {
+        FileSource source(file);
+        m_bLoaded = LoadFrom(source, maxPixels);
+    }
     if (m_bLoaded)
         m_sourceStamp = file.Stamp();
+    else
+        m_loadError = file.Error();
     return m_bLoaded;
 }
 
-int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
+int CDibImage::Load(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels)
+{
+    Reset();
+    MemorySource source(bytes);
+    m_bLoaded = LoadFrom(source, maxPixels);
+    return m_bLoaded;
+}
+
+int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
 {
     std::uint8_t fileHeader[kFileHeaderSize] = {};
-    const std::int64_t headerBytes = file.Read(fileHeader, sizeof fileHeader);
+    const std::int64_t headerBytes = source.Read(fileHeader, sizeof fileHeader);
     if (headerBytes < 0)
         return 0;
     // A PNG is known by its signature, whatever the file's name.
     if (IsPngSignature(fileHeader, static_cast<std::size_t>(headerBytes)))
-        return LoadPng(file, fileHeader, maxPixels);
+        return LoadPng(source, fileHeader, maxPixels);
     m_fileHeader = BITMAPFILEHEADER::Decode(fileHeader);
     if (m_fileHeader.bfType != kBmpSignature)
         return 0;
 
     // Bytes a file does not supply stay zero, here as in every block below.
     std::uint8_t infoHeader[kMaxInfoHeaderSize] = {};
-    if (file.Read(infoHeader, kInfoHeaderSize) < 0)
+    if (source.Read(infoHeader, kInfoHeaderSize) < 0)
         return 0;
     m_infoHeader = BITMAPINFOHEADER::Decode(infoHeader);
     BITMAPINFOHEADER& h = m_infoHeader;
 
     if (h.biSize < kInfoHeaderSize || h.biSize > kMaxInfoHeaderSize)
         return 0;
-    if (h.biSize > kInfoHeaderSize && file.Read(infoHeader + kInfoHeaderSize, h.biSize - kInfoHeaderSize) < 0)
+    if (h.biSize > kInfoHeaderSize && source.Read(infoHeader + kInfoHeaderSize, h.biSize - kInfoHeaderSize) < 0)
         return 0;
 
     // Sizes are checked in 64 bits before anything is allocated.
@@ -119,77 +136,64 @@ int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
     }
     m_bNoColorTable = bits >= 24 ? 1 : 0;
 
+    // The blocks are the record's only once the whole picture is read: a way
+    // out before that gives them back with their owners.
+    //
     // The BITMAPINFO a face draws with: a 40-byte header, the masks when the
     // rows are bit fields, then the colour table (4 zero bytes without one).
     const std::size_t maskBytes = bitfields ? kMaskBytes : 0;
     m_nColorTableOffset = static_cast<std::uint32_t>(kInfoHeaderSize + maskBytes);
     const std::size_t infoSize =
         m_nColorTableOffset + (bits < 24 ? kRgbQuadSize * colours : (bitfields ? 0 : kRgbQuadSize));
-    m_pBitmapInfo = GlobalAlloc(infoSize);
-    if (!m_pBitmapInfo)
+    MemoryBlock info(infoSize);
+    if (!info)
         return 0;
 
     if (bitfields) {
         if (h.biSize == kInfoHeaderSize) {
-            if (file.Read(m_pBitmapInfo.get() + kInfoHeaderSize, kMaskBytes) < 0) {
-                GlobalFree(m_pBitmapInfo);
+            if (source.Read(info.get() + kInfoHeaderSize, kMaskBytes) < 0)
                 return 0;
-            }
         } else {
-            std::memcpy(m_pBitmapInfo.get() + kInfoHeaderSize, infoHeader + kInfoHeaderSize, kMaskBytes);
+            std::memcpy(info.get() + kInfoHeaderSize, infoHeader + kInfoHeaderSize, kMaskBytes);
         }
         // At 32 bits only the usual blue, green, red byte order is read.
-        const std::uint8_t* masks = m_pBitmapInfo.get() + kInfoHeaderSize;
+        const std::uint8_t* masks = info.get() + kInfoHeaderSize;
         if (bits == 32 &&
-            (ReadLe32(masks) != 0x00FF0000 || ReadLe32(masks + 4) != 0x0000FF00 || ReadLe32(masks + 8) != 0x000000FF)) {
-            GlobalFree(m_pBitmapInfo);
+            (ReadLe32(masks) != 0x00FF0000 || ReadLe32(masks + 4) != 0x0000FF00 || ReadLe32(masks + 8) != 0x000000FF))
             return 0;
-        }
     }
-    if (colours > 0 && file.Read(m_pBitmapInfo.get() + m_nColorTableOffset, kRgbQuadSize * colours) < 0) {
-        GlobalFree(m_pBitmapInfo);
+    if (colours > 0 && source.Read(info.get() + m_nColorTableOffset, kRgbQuadSize * colours) < 0)
         return 0;
-    }
 
     // The rows start at bfOffBits when that lies past the table and inside
     // the file; otherwise they follow the table at once.
     const std::uint64_t tableEnd = kFileHeaderSize + h.biSize + (h.biSize == kInfoHeaderSize ? maskBytes : 0) +
                                    (bits < 24 ? std::uint64_t{kRgbQuadSize} * colours : 0);
-    if (m_fileHeader.bfOffBits > tableEnd && m_fileHeader.bfOffBits < file.Size() &&
-        !file.Seek(m_fileHeader.bfOffBits)) {
-        GlobalFree(m_pBitmapInfo);
+    if (m_fileHeader.bfOffBits > tableEnd && m_fileHeader.bfOffBits < source.Size() &&
+        !source.Seek(m_fileHeader.bfOffBits))
         return 0;
-    }
 
     // Plain rows are read straight into the block, so only the bytes that a
     // file cut short does not supply are cleared; the run-length decoder
     // writes only the pixels its codes give and needs a cleared block.
-    m_pBits = GlobalAlloc(static_cast<std::size_t>(blockSize), rle ? Fill::kZero : Fill::kAny);
-    if (!m_pBits) {
-        GlobalFree(m_pBitmapInfo);
+    MemoryBlock rows(static_cast<std::size_t>(blockSize), rle ? Fill::kZero : Fill::kAny);
+    if (!rows)
         return 0;
-    }
-    bool read = true;
     if (rle) {
-        read = DecodeRle(file, bits, h.biWidth, height, stride, m_pBits.get());
+        if (!DecodeRle(source, bits, h.biWidth, height, stride, rows.get()))
+            return 0;
     } else {
-        const std::int64_t got = file.Read(m_pBits.get(), static_cast<std::size_t>(blockSize));
-        read = got >= 0;
-        if (read)
-            std::memset(m_pBits.get() + got, 0, static_cast<std::size_t>(blockSize) - static_cast<std::size_t>(got));
+        const std::int64_t got = source.Read(rows.get(), static_cast<std::size_t>(blockSize));
+        if (got < 0)
+            return 0;
+        std::memset(rows.get() + got, 0, static_cast<std::size_t>(blockSize) - static_cast<std::size_t>(got));
     }
-    if (!read) {
-        GlobalFree(m_pBits);
-        GlobalFree(m_pBitmapInfo);
-        return 0;
-    }
-    file.Close();
 
     // The record always holds plain rows, bottom row first, with a positive height.
     if (topDown) {
-        std::uint8_t* rows = m_pBits.get();
+        std::uint8_t* data = rows.get();
         for (std::int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(rows + top * stride, rows + (top + 1) * stride, rows + bottom * stride);
+            std::swap_ranges(data + top * stride, data + (top + 1) * stride, data + bottom * stride);
         h.biHeight = height;
     }
     if (rle) {
@@ -203,7 +207,9 @@ int CDibImage::LoadFrom(InputFile& file, std::uint64_t maxPixels)
     BITMAPINFOHEADER handed = h;
     handed.biSize = kInfoHeaderSize;
     handed.biSizeImage = static_cast<std::uint32_t>(blockSize);
-    handed.Encode(m_pBitmapInfo.get());
+    handed.Encode(info.get());
+    m_pBitmapInfo = std::move(info);
+    m_pBits = std::move(rows);
     return 1;
 }
 
@@ -211,8 +217,8 @@ void CDibImage::Release()
 {
     if (!m_bLoaded)
         return;
-    GlobalFree(m_pBits);
-    GlobalFree(m_pBitmapInfo);
+    m_pBits = MemoryBlock();
+    m_pBitmapInfo = MemoryBlock();
     m_bLoaded = 0;
     m_sourceStamp.reset();
 }

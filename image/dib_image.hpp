@@ -1,24 +1,25 @@
 #pragma once
 // CDibImage: the in-memory record of one BMP file — its headers as read, and
-// its colour table and pixel rows in zero-filled blocks. m_bLoaded alone tells
+// its colour table and pixel rows in blocks it owns. m_bLoaded alone tells
 // whether the rest is valid. The record makes no drawing objects: a face that
 // shows the picture draws it from m_pBitmapInfo and m_pBits with its own
-// toolkit. A PNG file fills the same record as the BMP of the same picture.
+// toolkit. A PNG file fills the same record as the BMP of the same picture,
+// and bytes in memory the same record as the file that holds them. Writing
+// the record out is the writers' job (bmp32_writer.hpp), not the record's.
 
 #include "image/dib_format.hpp"
+#include "image/memory_block.hpp"
 #include "image/picture_size.hpp"
 #include "platform/file_error.hpp"
 #include "platform/file_identity.hpp"
-#include "platform/global_memory.hpp"
 
 #include <cstdint>
 #include <optional>
-
-namespace korvane::platform {
-class InputFile;
-}
+#include <span>
 
 namespace korvane {
+
+class ByteSource;
 
 // The pixel block of a picture of width × height pixels at `bits` bits a
 // pixel (rows padded to 4 bytes), or 0 when the picture passes the caps of
@@ -41,6 +42,9 @@ public:
     // limit. A palette PNG loads as an 8-bit picture whose colour count is
     // its PLTE's entry count; any other PNG as a 24-bit one.
     int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
+    // The same for the bytes of a BMP or PNG file held in memory, under every
+    // rule, cap and limit of a file; LoadError() and SourceStamp() stay empty.
+    int Load(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels = kDefaultMaxPixels);
     // Set when the last Load refused the picture for its pixel count alone.
     const std::optional<OversizePicture>& Oversize() const { return m_oversize; }
     // Why the last Load could not open or read the file; empty when it
@@ -76,14 +80,6 @@ public:
     }
     std::uint64_t RowStride() const { return bmp::RowStride(m_infoHeader.biWidth, m_infoHeader.biBitCount); }
 
-    // Write the picture as a 32-bit BMP with alpha (index 0 transparent) or as
-    // its black-and-white mask. Return 1 when the whole file was written, 0
-    // when the record is not loaded or the file could not be written; a
-    // target that could not be written keeps what it held, and `error`, when
-    // given, learns why the system refused it.
-    int WriteColorAlphaBmp(const char* path, platform::FileError* error = nullptr) const;
-    int WriteMaskBmp(const char* path, platform::FileError* error = nullptr) const;
-
     // The record's fields, in the order the design gives them; Load fills
     // them and the converters read the headers and the colour table.
     int m_bLoaded = 0;
@@ -92,15 +88,17 @@ public:
     bmp::BITMAPINFOHEADER m_infoHeader;
     // A BITMAPINFO as drawing functions take it (StretchDIBits): a 40-byte
     // header describing the rows held (plain, bottom row first), the masks of
-    // bit-field rows, the colour table.
-    platform::GlobalBlock m_pBitmapInfo;
-    platform::GlobalBlock m_pBits; // pixel rows, bottom row first
+    // bit-field rows, the colour table. Both blocks are the record's alone:
+    // a load that fails takes none, and Release gives them back.
+    MemoryBlock m_pBitmapInfo;
+    MemoryBlock m_pBits; // pixel rows, bottom row first
 
 private:
-    int LoadFrom(platform::InputFile& file, std::uint64_t maxPixels);
+    // Empties the record and forgets what the last Load said.
+    void Reset();
+    int LoadFrom(ByteSource& source, std::uint64_t maxPixels);
     // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
-    int LoadPng(platform::InputFile& file, const std::uint8_t (&fileStart)[bmp::kFileHeaderSize],
-                std::uint64_t maxPixels);
+    int LoadPng(ByteSource& source, const std::uint8_t (&fileStart)[bmp::kFileHeaderSize], std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = bmp::kInfoHeaderSize; // masks come first with bit fields
     std::optional<OversizePicture> m_oversize;
     platform::FileError m_loadError;

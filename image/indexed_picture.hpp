@@ -1,6 +1,6 @@
 #pragma once
 // A picture of palette indices with its colours, as decoding a written file
-// gives it back, and the 8-bit BMP writer for it.
+// gives it back. Its writers: bmp8_writer.hpp, png_writer.hpp.
 
 #include "image/dib_format.hpp"
 
@@ -29,12 +29,5 @@ inline bool IsWritable(const IndexedPicture& picture)
         return false;
     return *std::max_element(picture.indices.begin(), picture.indices.end()) < picture.colours.size();
 }
-
-// Writes `picture` as an uncompressed 8-bit BMP: 40-byte info header, a colour
-// table of exactly its colours (biClrUsed), rows bottom row first, each padded
-// to 4 bytes. Returns 1 when the whole file was written; 0 when the picture
-// is not IsWritable, the file would pass the format's 32-bit size
-// field, or it could not be written (the target then keeps what it held).
-int WriteIndexedBmp(const IndexedPicture& picture, const char* path);
 
 } // namespace korvane

@@ -3,15 +3,14 @@
 // indices one a byte and their PLTE as the colour table; all others 24-bit
 // pictures of their colours.
 
+#include "image/byte_source.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_reader.hpp"
-#include "platform/input_file.hpp"
 
 #include <cstring>
 
 namespace korvane {
 
-using namespace platform;
 using namespace bmp;
 
 namespace {
@@ -31,7 +30,7 @@ void WidenIndices(std::uint8_t* row, std::uint32_t width, unsigned depth)
 
 } // namespace
 
-int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHeaderSize], std::uint64_t maxPixels)
+int CDibImage::LoadPng(ByteSource& source, const std::uint8_t (&fileStart)[kFileHeaderSize], std::uint64_t maxPixels)
 {
     // The header is read here, before the codec sees the file, so that the
     // limit and the caps hold before anything large is taken: some codecs (Wine's) decode
@@ -40,7 +39,7 @@ int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHea
     std::memcpy(start, fileStart, kFileHeaderSize);
     constexpr std::size_t kRest = kPngStartSize - kFileHeaderSize;
     PngHeader png;
-    if (file.Read(start + kFileHeaderSize, kRest) != static_cast<std::int64_t>(kRest) || !ReadPngHeader(start, png))
+    if (source.Read(start + kFileHeaderSize, kRest) != static_cast<std::int64_t>(kRest) || !ReadPngHeader(start, png))
         return 0;
     // The caller's limit first, as for a BMP, so that the refusal says so.
     if (std::uint64_t{png.width} * png.height > maxPixels) {
@@ -55,20 +54,18 @@ int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHea
     const std::uint64_t stride = bmp::RowStride(png.width, bits);
 
     // Zero-filled: the row padding stays zero, and an interlaced picture's
-    // passes fill packed rows a few bits at a time.
-    m_pBits = GlobalAlloc(static_cast<std::size_t>(blockSize));
-    if (!m_pBits)
+    // passes fill packed rows a few bits at a time. The record takes the
+    // blocks only once the picture is whole.
+    MemoryBlock rows(static_cast<std::size_t>(blockSize));
+    if (!rows)
         return 0;
-    const auto row = [this, &png, stride](std::uint32_t y) {
-        return m_pBits.get() + static_cast<std::uint64_t>(png.height - 1 - y) * stride; // bottom row first
+    const auto row = [&rows, &png, stride](std::uint32_t y) {
+        return rows.get() + static_cast<std::uint64_t>(png.height - 1 - y) * stride; // bottom row first
     };
     std::vector<RGBQUAD> palette;
-    if (!file.Seek(0) || !DecodePng(file, png, palette, row) ||
-        (indexed && (palette.empty() || palette.size() > 256))) {
-        GlobalFree(m_pBits);
+    if (!source.Seek(0) || !DecodePng(source, png, palette, row) ||
+        (indexed && (palette.empty() || palette.size() > 256)))
         return 0;
-    }
-    file.Close();
     if (indexed && png.bitDepth < 8) {
         for (std::uint32_t y = 0; y < png.height; ++y)
             WidenIndices(row(y), png.width, png.bitDepth);
@@ -89,18 +86,18 @@ int CDibImage::LoadPng(InputFile& file, const std::uint8_t (&fileStart)[kFileHea
     m_nColorTableOffset = kInfoHeaderSize;
 
     // Header, then the colour table, or 4 zero bytes without one.
-    m_pBitmapInfo = GlobalAlloc(kInfoHeaderSize + kRgbQuadSize * (indexed ? colours : 1));
-    if (!m_pBitmapInfo) {
-        GlobalFree(m_pBits);
+    MemoryBlock info(kInfoHeaderSize + kRgbQuadSize * (indexed ? colours : 1));
+    if (!info)
         return 0;
-    }
-    h.Encode(m_pBitmapInfo.get());
+    h.Encode(info.get());
     for (std::uint32_t i = 0; i < colours; ++i) {
-        std::uint8_t* quad = m_pBitmapInfo.get() + kInfoHeaderSize + kRgbQuadSize * i;
+        std::uint8_t* quad = info.get() + kInfoHeaderSize + kRgbQuadSize * i;
         quad[0] = palette[i].rgbBlue;
         quad[1] = palette[i].rgbGreen;
         quad[2] = palette[i].rgbRed;
     }
+    m_pBits = std::move(rows);
+    m_pBitmapInfo = std::move(info);
     return 1;
 }
 

@@ -15,9 +15,7 @@
 
 namespace korvane {
 
-namespace platform {
-class InputFile;
-}
+class ByteSource;
 
 inline constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // The signature and the IHDR chunk, which must come first: length (13),
@@ -81,15 +79,15 @@ inline bool ReadPngHeader(const std::uint8_t* start, PngHeader& header)
 // least the bytes the header's picture needs (see DecodePng).
 using PngRowTarget = std::function<std::uint8_t*(std::uint32_t y)>;
 
-// Decodes the PNG in `file` (from its first byte), whose header `header` was
-// read from it. A palette picture gives each row as the file packs it
+// Decodes the PNG in `source` (from its first byte), whose header `header`
+// was read from it. A palette picture gives each row as the file packs it
 // (bitDepth bits an index, the leftmost pixel in the high bits, rows of
 // (width × bitDepth + 7) / 8 bytes) and fills `palette` with the PLTE
 // entries; any other picture gives blue, green, red for each pixel, 8 bits
 // each, its alpha and any transparent colour left out. Returns false when
 // the file is damaged (a wrong CRC in any chunk, cut short before IEND,
 // corrupt image data) or the codec refuses it; rows may then be partly written.
-bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
+bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
                const PngRowTarget& row);
 
 } // namespace korvane

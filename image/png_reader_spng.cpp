@@ -1,7 +1,7 @@
 // DecodePng through libspng.
 
+#include "image/byte_source.hpp"
 #include "image/png_reader.hpp"
-#include "platform/input_file.hpp"
 
 #include <spng.h>
 
@@ -22,18 +22,19 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
-// The source file as libspng reads it. A read that the file cannot fill is
+// The source as libspng reads it, through its read callback whether the
+// bytes are in a file or in memory. A read that the source cannot fill is
 // remembered: libspng lets one pass in the last bytes (the CRC of IEND), and
 // a file cut short anywhere is refused.
 struct Source {
-    platform::InputFile& file;
+    ByteSource& bytes;
     bool cutShort = false;
 };
 
-int ReadFromFile(spng_ctx*, void* user, void* dest, std::size_t length)
+int ReadFromSource(spng_ctx*, void* user, void* dest, std::size_t length)
 {
     auto* source = static_cast<Source*>(user);
-    const std::int64_t got = source->file.Read(dest, length);
+    const std::int64_t got = source->bytes.Read(dest, length);
     if (got < 0)
         return SPNG_IO_ERROR;
     if (static_cast<std::size_t>(got) == length)
@@ -44,16 +45,15 @@ int ReadFromFile(spng_ctx*, void* user, void* dest, std::size_t length)
 
 } // namespace
 
-bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
-               const PngRowTarget& row)
+bool DecodePng(ByteSource& bytes, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette, const PngRowTarget& row)
 {
-    Source source{file};
+    Source source{bytes};
     const Context context(spng_ctx_new(0));
     spng_ctx* ctx = context.get();
     // A wrong CRC refuses the file in any chunk, not only in the critical ones.
     if (ctx == nullptr || spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR) != 0 ||
         spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkCacheBytes) != 0 ||
-        spng_set_png_stream(ctx, ReadFromFile, &source) != 0)
+        spng_set_png_stream(ctx, ReadFromSource, &source) != 0)
         return false;
 
     spng_ihdr ihdr{};

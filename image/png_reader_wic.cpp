@@ -1,11 +1,12 @@
 // DecodePng through the Windows Imaging Component (windowscodecs.dll, part of
-// Windows). The decoder reads the already open source file through a small
-// stream, so the file stays opened once, without sharing.
+// Windows). The decoder reads the source through a small stream: an already
+// open file stays opened once, without sharing, and bytes in memory go the
+// same way.
 
-#include "image/com_scope.hpp"
+#include "image/byte_source.hpp"
 #include "image/png_crc.hpp"
 #include "image/png_reader.hpp"
-#include "platform/input_file.hpp"
+#include "platform/com_scope.hpp"
 
 #include <windows.h>
 
@@ -31,16 +32,16 @@ std::uint32_t Be32(const std::uint8_t* p)
 
 // Wine's decoder ignores CRCs and stops reading after the image data, and
 // Windows' own need not judge a damaged file as libspng does. So every chunk
-// up to IEND is checked here first: the file must hold it whole, with its CRC
+// up to IEND is checked here first: the source must hold it whole, with its CRC
 // right. What follows IEND is not read, as libspng does not read it.
-bool ChunksAreWhole(platform::InputFile& file)
+bool ChunksAreWhole(ByteSource& source)
 {
-    if (!file.Seek(sizeof kPngSignature))
+    if (!source.Seek(sizeof kPngSignature))
         return false;
     std::array<std::uint8_t, 64 * 1024> buffer{};
     for (;;) {
         std::uint8_t head[8]; // length, type
-        if (file.Read(head, sizeof head) != sizeof head)
+        if (source.Read(head, sizeof head) != sizeof head)
             return false;
         const std::uint32_t length = Be32(head);
         if (length > 0x7FFFFFFF) // the format's limit
@@ -48,24 +49,24 @@ bool ChunksAreWhole(platform::InputFile& file)
         std::uint32_t crc = UpdatePngCrc(kPngCrcStart, head + 4, 4);
         for (std::uint32_t left = length; left > 0;) {
             const std::size_t n = std::min<std::size_t>(left, buffer.size());
-            if (file.Read(buffer.data(), n) != static_cast<std::int64_t>(n))
+            if (source.Read(buffer.data(), n) != static_cast<std::int64_t>(n))
                 return false;
             crc = UpdatePngCrc(crc, buffer.data(), n);
             left -= static_cast<std::uint32_t>(n);
         }
         std::uint8_t stored[4];
-        if (file.Read(stored, sizeof stored) != sizeof stored || FinishPngCrc(crc) != Be32(stored))
+        if (source.Read(stored, sizeof stored) != sizeof stored || FinishPngCrc(crc) != Be32(stored))
             return false;
         if (std::memcmp(head + 4, "IEND", 4) == 0)
             return true;
     }
 }
 
-// The source file as a read-only COM stream: what the decoder needs of one
-// is reading, seeking and the size.
-class FileStream final : public IStream {
+// The source as a read-only COM stream: what the decoder needs of one is
+// reading, seeking and the size.
+class SourceStream final : public IStream {
 public:
-    explicit FileStream(platform::InputFile& file) : file_(file) {}
+    explicit SourceStream(ByteSource& source) : source_(source) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
@@ -90,7 +91,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override
     {
-        const std::int64_t got = file_.Read(buffer, size);
+        const std::int64_t got = source_.Read(buffer, size);
         if (got < 0)
             return STG_E_READFAULT;
         position_ += static_cast<std::uint64_t>(got);
@@ -108,7 +109,7 @@ public:
             base = static_cast<std::int64_t>(position_);
             break;
         case STREAM_SEEK_END:
-            base = static_cast<std::int64_t>(file_.Size());
+            base = static_cast<std::int64_t>(source_.Size());
             break;
         default:
             return STG_E_INVALIDFUNCTION;
@@ -116,7 +117,7 @@ public:
         const std::int64_t to = base + move.QuadPart;
         if (to < 0)
             return STG_E_INVALIDFUNCTION;
-        if (!file_.Seek(static_cast<std::uint64_t>(to)))
+        if (!source_.Seek(static_cast<std::uint64_t>(to)))
             return STG_E_SEEKERROR;
         position_ = static_cast<std::uint64_t>(to);
         if (newPosition != nullptr)
@@ -129,7 +130,7 @@ public:
             return STG_E_INVALIDPOINTER;
         *stat = STATSTG{};
         stat->type = STGTY_STREAM;
-        stat->cbSize.QuadPart = file_.Size();
+        stat->cbSize.QuadPart = source_.Size();
         stat->grfMode = STGM_READ;
         return S_OK;
     }
@@ -153,9 +154,9 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
-    ~FileStream() = default;
+    ~SourceStream() = default;
 
-    platform::InputFile& file_;
+    ByteSource& source_;
     std::uint64_t position_ = 0;
     std::atomic<ULONG> references_{1};
 };
@@ -176,18 +177,17 @@ const GUID* IndexedFormat(unsigned bitDepth)
 
 } // namespace
 
-bool DecodePng(platform::InputFile& file, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
-               const PngRowTarget& row)
+bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette, const PngRowTarget& row)
 {
-    if (!ChunksAreWhole(file) || !file.Seek(0))
+    if (!ChunksAreWhole(source) || !source.Seek(0))
         return false;
 
-    const ComScope com;
+    const platform::ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IStream> stream;
-    stream.Attach(new FileStream(file));
+    stream.Attach(new SourceStream(source));
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))) ||
         FAILED(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, &decoder)) ||
         FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) ||

@@ -1,21 +1,38 @@
-// WriteIndexedPng: the codec makes the file in memory, OutputFile writes it.
+// WriteIndexedPng: the codec makes the file in memory, the sink takes it.
 
 #include "image/png_writer.hpp"
 
-#include "platform/output_file.hpp"
-
 namespace korvane {
 
-int WriteIndexedPng(const IndexedPicture& picture, const char* path)
+namespace {
+
+// The file's bytes, made before any file is opened; false when the picture
+// cannot be written.
+bool Encode(const IndexedPicture& picture, std::vector<std::uint8_t>& png)
+{
+    return IsWritable(picture) && EncodeIndexedPng(picture, png);
+}
+
+} // namespace
+
+int WriteIndexedPng(const IndexedPicture& picture, ByteSink& sink)
 {
     std::vector<std::uint8_t> png;
-    if (!IsWritable(picture) || path == nullptr || !EncodeIndexedPng(picture, png))
+    if (!Encode(picture, png))
         return 0;
-    platform::OutputFile out;
-    if (!out.Open(path))
+    sink.Write(png.data(), png.size());
+    return 1;
+}
+
+int WriteIndexedPng(const IndexedPicture& picture, const char* path, platform::FileError* error)
+{
+    std::vector<std::uint8_t> png;
+    if (!Encode(picture, png))
         return 0;
-    out.Write(png.data(), png.size());
-    return out.Commit() ? 1 : 0;
+    return WriteThroughFile(path, error, [&png](ByteSink& sink) {
+        sink.Write(png.data(), png.size());
+        return 1;
+    });
 }
 
 } // namespace korvane

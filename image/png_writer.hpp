@@ -1,9 +1,12 @@
 #pragma once
 // Decoded pictures as indexed PNG files, through the system's PNG codec:
 // libspng on Linux and macOS (png_writer_spng.cpp), the Windows Imaging
-// Component on Windows (png_writer_wic.cpp).
+// Component on Windows (png_writer_wic.cpp); into a byte sink, or to a file
+// through the same code.
 
+#include "image/byte_sink.hpp"
 #include "image/indexed_picture.hpp"
+#include "platform/file_error.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -11,11 +14,15 @@
 namespace korvane {
 
 // Writes `picture` as a PNG of colour type 3 (palette), 8 bits an index,
-// whose PLTE holds exactly its colours. The file is made in memory and then
-// written through OutputFile. Returns 1 when the whole file was written; 0
-// when the picture breaks the contract of IndexedPicture, the codec refuses
-// it, or the file could not be written (the target then keeps what it held).
-int WriteIndexedPng(const IndexedPicture& picture, const char* path);
+// whose PLTE holds exactly its colours. Returns 1; 0, writing nothing, when
+// the picture breaks the contract of IndexedPicture or the codec refuses it.
+int WriteIndexedPng(const IndexedPicture& picture, ByteSink& sink);
+
+// The same to the file at `path`. Returns 1 when the whole file was written;
+// 0 when the picture cannot be written (nothing is opened) or the system
+// refused the file: the target then keeps what it held, and `error`, when
+// given, learns why.
+int WriteIndexedPng(const IndexedPicture& picture, const char* path, platform::FileError* error = nullptr);
 
 // The codec's part: the whole PNG file of a picture that keeps the contract.
 // False when the codec fails.

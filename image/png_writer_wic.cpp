@@ -1,8 +1,8 @@
 // EncodeIndexedPng through the Windows Imaging Component, into a stream on
 // memory of COM's own.
 
-#include "image/com_scope.hpp"
 #include "image/png_writer.hpp"
+#include "platform/com_scope.hpp"
 
 #include <windows.h>
 
@@ -43,7 +43,7 @@ bool EncodeIndexedPng(const IndexedPicture& picture, std::vector<std::uint8_t>& 
     const auto width = static_cast<UINT>(picture.width);
     const auto height = static_cast<UINT>(picture.height);
 
-    const ComScope com;
+    const platform::ComScope com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IStream> stream;
     ComPtr<IWICBitmapEncoder> encoder;

@@ -7,10 +7,10 @@ namespace korvane {
 
 namespace {
 
-// Hands out the compressed bytes one at a time from a buffer of the file.
+// Hands out the compressed bytes one at a time from a buffer of the source.
 class ByteReader {
 public:
-    explicit ByteReader(platform::InputFile& file) : file_(file), buffer_(new std::uint8_t[kSize]) {}
+    explicit ByteReader(ByteSource& source) : source_(source), buffer_(new std::uint8_t[kSize]) {}
 
     // False at the end of the file or when reading fails (see failed()).
     bool Next(std::uint8_t& byte)
@@ -18,7 +18,7 @@ public:
         if (pos_ == end_) {
             if (eof_)
                 return false;
-            const std::int64_t got = file_.Read(buffer_.get(), kSize);
+            const std::int64_t got = source_.Read(buffer_.get(), kSize);
             if (got <= 0) {
                 failed_ = got < 0;
                 eof_ = true;
@@ -34,7 +34,7 @@ public:
 
 private:
     static constexpr std::size_t kSize = 1 << 16;
-    platform::InputFile& file_;
+    ByteSource& source_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -90,10 +90,9 @@ private:
 
 } // namespace
 
-bool DecodeRle(platform::InputFile& file, unsigned bitCount, int width, int height, std::uint64_t stride,
-               std::uint8_t* rows)
+bool DecodeRle(ByteSource& source, unsigned bitCount, int width, int height, std::uint64_t stride, std::uint8_t* rows)
 {
-    ByteReader in(file);
+    ByteReader in(source);
     Canvas canvas(bitCount, width, height, stride, rows);
     std::uint8_t count = 0;
     std::uint8_t value = 0;

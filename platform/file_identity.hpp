@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
-struct stat;
-#endif
-
 namespace korvane::platform {
 
 // Device and inode on POSIX; volume serial number and file index on Windows.
@@ -40,13 +36,8 @@ struct FileStamp {
 // The stamp of the regular file `path` names, links followed; nothing for a
 // missing file or anything but a regular file.
 std::optional<FileStamp> StampFile(const std::string& path);
-// The same for a file already open: from its handle on Windows, from what
-// fstat gave on POSIX.
-#if defined(_WIN32)
-std::optional<FileStamp> StampOpenFile(void* handle);
-#else
-std::optional<FileStamp> StampOf(const struct ::stat& st);
-#endif
+// The same for a file already open comes from each system's own files
+// (file_identity_posix.hpp, file_identity_windows.hpp).
 
 // The files of a run that no output may replace. Paths that name no file
 // add nothing: a missing file cannot be overwritten by mistake.

@@ -4,6 +4,7 @@
 
 #include "platform/file_error.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,12 @@ namespace korvane::platform {
 // set, when the folder cannot be read.
 bool ListFiles(const std::string& folder, std::vector<std::string>& names, FileError& error);
 
-#if defined(_WIN32)
-// The names (without folder) of the entries that match `pattern`, whose last
-// part may hold the wildcards * and ?; "." and ".." are left out. Windows'
-// shells leave wildcards to the program. An empty list when nothing matches.
-std::vector<std::string> MatchWildcard(const std::string& pattern);
-#endif
+// Where the shells leave wildcards to the program (Windows): the names
+// (without folder) of the entries whose long name matches the last part of
+// `pattern`, in which * stands for any run of characters and ? for one; "."
+// and ".." left out; an empty list when nothing matches. Nothing when
+// `pattern` names a file as it stands: it holds no wildcard, or the system's
+// shells expand wildcards before a program sees them (POSIX).
+std::optional<std::vector<std::string>> MatchWildcard(const std::string& pattern);
 
 } // namespace korvane::platform

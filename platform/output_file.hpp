@@ -26,6 +26,12 @@
 
 namespace korvane::platform {
 
+struct OutputFileOptions {
+    // Make the temporary file named from the start, as on a system without
+    // unnamed files (Windows always does): for the tests of that way.
+    bool namedTemporary = false;
+};
+
 class OutputFile {
 public:
     OutputFile();
@@ -35,7 +41,7 @@ public:
 
     // Returns false, changing nothing, when the target cannot be written: a
     // missing folder, a folder or a read-only file at the target, no access.
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, const OutputFileOptions& options = {});
 
     void Put(std::uint8_t byte)
     {
@@ -67,11 +73,8 @@ public:
 
     static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 
-    // From now on, files are made as on a system without unnamed files: a
-    // named temporary from the start. For the tests of that way.
-    static void UseNamedTemporaries(bool named);
-
 private:
+    bool OpenSystemFile(const OutputFileOptions& options); // Open's part that differs between systems
     void Flush();
     void WriteRaw(const std::uint8_t* bytes, std::size_t size); // sets failed_ on error
     void Abandon();

@@ -10,6 +10,10 @@
 
 namespace korvane::platform {
 
+// The separator that joins a folder and a name: "/", or "\" on Windows. A
+// "\" on Linux would be part of a file name, so each system gets its own.
+extern const char kPathSeparator;
+
 // Bytes of the folder part of `path`, its last separator included; 0 when the
 // path names a file in the current folder. On Windows "\", "/" and the ":" of
 // a drive ("C:name") end a folder part; elsewhere only "/" does.

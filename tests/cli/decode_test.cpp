@@ -2,11 +2,14 @@
 // files, on Linux and (as korvane.exe) under Wine: what it writes, what it
 // says, and its exit status.
 
+#include "platform/file_error.hpp"
+#include "platform/path_text.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <random>
 #include <string>
@@ -24,6 +27,16 @@ test::ProgramRun Korvane(std::vector<std::string> args, const std::string& cwd =
     args.insert(args.begin(), KORVANE_EXE);
     return test::RunProgram(args, cwd);
 }
+
+// The system's words for a missing file, and for a file in a missing folder,
+// as the program's lines give them.
+#if defined(_WIN32)
+constexpr int kNoFile = 2;   // ERROR_FILE_NOT_FOUND
+constexpr int kNoFolder = 3; // ERROR_PATH_NOT_FOUND
+#else
+constexpr int kNoFile = ENOENT;
+constexpr int kNoFolder = ENOENT;
+#endif
 
 // 32 × 6 (the text kind wants a multiple of 16), indices below 16 so that
 // every kind keeps them all, and 256 colours none of which is black, each
@@ -134,7 +147,7 @@ TEST_F(Decode, ADamagedFileIsNamedAndTheOthersStillRun)
 struct Refusal {
     const char* name;
     std::vector<std::string> args; // after "decode --bmp"; "DIR/" stands for the files' folder
-    std::string message;           // after "korvane decode: "; "DIR/" as above
+    std::string message;           // after "korvane decode: "; "DIR/" as above, "NO_FILE" the system's words
 };
 
 void PrintTo(const Refusal& r, std::ostream* os)
@@ -148,6 +161,8 @@ protected:
     {
         for (std::size_t at; (at = text.find("DIR/")) != std::string::npos;)
             text.replace(at, 4, dir_ / "");
+        if (const std::size_t at = text.find("NO_FILE"); at != std::string::npos)
+            text.replace(at, 7, platform::ErrorCodeText(kNoFile));
         return text;
     }
 };
@@ -171,13 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--width", "30", "DIR/PIC.GRP"},
                 "DIR/PIC.GRP: its 384 bytes of pixel data do not make whole rows of 60 bytes (width 30); is the width "
                 "right?"},
-        Refusal{"MissingFile", {"--width", "32", "DIR/none_256.RL"}, "DIR/none_256.RL: cannot be read"},
+        Refusal{"MissingFile",
+                {"--width", "32", "DIR/none_256.RL"},
+                "DIR/none_256.RL: cannot be read (DIR/none_256.RL: NO_FILE)"},
         Refusal{"TrlWidthNotAByte",
                 {"--width", "36", "DIR/PIC.TRL"},
                 "DIR/PIC.TRL: a .TRL file needs a width that is a multiple of 8, not 36"},
         Refusal{"MissingPalette",
                 {"--width", "32", "--palette", "DIR/none.PAL", "DIR/PIC.GRP"},
-                "DIR/PIC.GRP: palette DIR/none.PAL: cannot be read"},
+                "DIR/PIC.GRP: palette DIR/none.PAL: cannot be read (DIR/none.PAL: NO_FILE)"},
         Refusal{"APictureGivenAsPalette",
                 {"--width", "32", "--palette", "DIR/in.bmp", "DIR/PIC.TRL"},
                 "DIR/PIC.TRL: palette DIR/in.bmp: holds more than 256 palette words"}),
@@ -195,7 +212,8 @@ TEST_F(Decode, NoPaletteBesideAGrpNamesTheFilesLookedFor)
 
 // The output goes to the current folder by default, named after the file
 // with ".png" (or ".bmp") added; an output folder that does not exist fails
-// the file.
+// each file with a line that names the file, the output and the system's
+// reason.
 TEST_F(Decode, OutputNamesAndFolders)
 {
     const test::ProgramRun run = Korvane({"decode", "--width", "32", dir_ / "PIC_16.RL"}, out_.path());
@@ -209,8 +227,11 @@ TEST_F(Decode, OutputNamesAndFolders)
     const test::ProgramRun failed =
         Korvane({"decode", "--bmp", "--width", "32", "-o", missing, dir_ / "PIC_16.RL", dir_ / "PIC_256.RL"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.err.find(missing), std::string::npos) << failed.err;
-    EXPECT_NE(failed.err.find("PIC_256.RL.bmp: cannot be written\n"), std::string::npos) << failed.err;
+    const std::string reason = platform::ErrorCodeText(kNoFolder);
+    EXPECT_EQ(failed.err, "korvane decode: " + (dir_ / "PIC_16.RL") + ": cannot be written (" +
+                              (missing + platform::kPathSeparator + "PIC_16.RL.bmp") + ": " + reason +
+                              ")\nkorvane decode: " + (dir_ / "PIC_256.RL") + ": cannot be written (" +
+                              (missing + platform::kPathSeparator + "PIC_256.RL.bmp") + ": " + reason + ")\n");
     EXPECT_EQ(out_.List(), (Names{"PIC_16.RL.bmp", "PIC_16.RL.png"}));
 }
 

@@ -49,22 +49,19 @@ TEST(BlockReuse, AZeroFilledRequestGetsZerosFromAKeptBlock)
 
 TEST(BlockReuse, AFileCutShortReadsAsIndexZeroInAKeptBlock)
 {
-    test::TempDir dir;
     const std::vector<std::uint8_t> whole = test::BuildBmp(WholePicture(7));
-    test::WriteFile(dir / "whole.bmp", whole);
     // The same header, the file cut after its first (bottom) 100 rows.
     const std::size_t rowsStart = whole.size() - static_cast<std::size_t>(kWidth) * kHeight;
-    test::WriteFile(dir / "cut.bmp",
-                    std::vector<std::uint8_t>(whole.begin(), whole.begin() + rowsStart + 100 * kWidth));
+    const std::vector<std::uint8_t> cutShort(whole.begin(), whole.begin() + rowsStart + 100 * kWidth);
 
     const platform::BlockReuse reuse;
     {
         CDibImage image;
-        ASSERT_EQ(image.Load((dir / "whole.bmp").c_str()), 1);
+        ASSERT_EQ(image.Load(whole), 1);
         ASSERT_EQ(image.GetPixelIndex(5, 5), 7);
     } // its block, full of 7s, is kept
     CDibImage cut;
-    ASSERT_EQ(cut.Load((dir / "cut.bmp").c_str()), 1);
+    ASSERT_EQ(cut.Load(cutShort), 1);
     EXPECT_EQ(cut.GetPixelIndex(0, kHeight - 1), 7); // the bottom row was read
     EXPECT_EQ(cut.GetPixelIndex(0, kHeight - 100), 7);
     EXPECT_EQ(cut.GetPixelIndex(0, kHeight - 101), 0); // the rows the file lacks

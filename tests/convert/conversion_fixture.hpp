@@ -1,7 +1,8 @@
 #pragma once
-// What the converter tests share: a temporary folder holding the source
-// ("in.bmp") and an output folder ("out"), a request naming them with the main
-// name "PIC", a recording sink, and streams expanded by the core's decoder.
+// What the converter tests share: a kind run in memory on a picture's bytes;
+// for the tests of files, a temporary folder holding the source ("in.bmp")
+// and an output folder ("out"), a request naming them with the main name
+// "PIC", and a recording sink; streams expanded by the core's decoder.
 
 #include "convert/converters.hpp"
 #include "convert/request.hpp"
@@ -52,6 +53,35 @@ inline Bytes Concat(Bytes a, const Bytes& b)
     return a;
 }
 
+// What `kind` makes of the BMP file `bytes`, loaded from memory and
+// converted into memory.
+inline MemoryConversion ConvertBytes(Kind kind, const Bytes& bytes)
+{
+    CDibImage image;
+    image.Load(bytes);
+    return ConvertInMemory(kind, image);
+}
+
+// The suffixes of the files made, in the order they were made.
+inline std::vector<std::string_view> Suffixes(const MemoryConversion& conversion)
+{
+    std::vector<std::string_view> suffixes;
+    for (const MemoryFile& file : conversion.files)
+        suffixes.push_back(file.suffix);
+    return suffixes;
+}
+
+// The bytes of the file of `suffix`; empty, failing the test, when none was made.
+inline Bytes FileOf(const MemoryConversion& conversion, std::string_view suffix)
+{
+    for (const MemoryFile& file : conversion.files)
+        if (file.suffix == suffix)
+            return file.bytes;
+    ADD_FAILURE() << "no " << suffix << " was made"
+                  << (conversion.failure ? ": " + std::string(conversion.failure->message) : std::string());
+    return {};
+}
+
 // A colour table of `count` black entries, entries then set one by one.
 inline std::vector<Rgb> BlackPalette(int count = 256)
 {
@@ -61,6 +91,18 @@ inline std::vector<Rgb> BlackPalette(int count = 256)
 // Red 255, green 128, blue 0: the palette word 0x87C0. White: 0xFFFE.
 inline constexpr Rgb kOrange{255, 128, 0, 0};
 inline constexpr Rgb kWhite{255, 255, 255, 0};
+
+// An 8-bit source of the given size and indices (top row first).
+inline BmpSpec Picture(int width, int height, std::vector<std::uint32_t> pixels,
+                       std::vector<Rgb> palette = BlackPalette())
+{
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.pixels = std::move(pixels);
+    spec.palette = std::move(palette);
+    return spec;
+}
 
 template <typename Base = testing::Test> class ConversionFixture : public Base {
 protected:
@@ -72,19 +114,15 @@ protected:
         request_.m_strBaseName = "PIC";
     }
 
-    // An 8-bit source of the given size and indices (top row first).
     static BmpSpec Picture(int width, int height, std::vector<std::uint32_t> pixels,
                            std::vector<Rgb> palette = BlackPalette())
     {
-        BmpSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.pixels = std::move(pixels);
-        spec.palette = std::move(palette);
-        return spec;
+        return test::Picture(width, height, std::move(pixels), std::move(palette));
     }
 
     void WriteSource(const BmpSpec& spec) const { WriteFile(request_.m_strBmpPath, BuildBmp(spec)); }
+    // What `kind` makes of `spec`'s picture, in memory.
+    static MemoryConversion Convert(Kind kind, const BmpSpec& spec) { return ConvertBytes(kind, BuildBmp(spec)); }
     std::string Out(std::string_view suffix) const { return OutputPath(request_, suffix); }
     Bytes ReadOut(std::string_view suffix) const { return ReadFile(Out(suffix)); }
     // Everything in the output folder, sorted: temporary files would show here too.

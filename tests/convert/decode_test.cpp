@@ -1,6 +1,7 @@
-// Reading back what the converters wrote: each kind decodes to the source's
-// indices (as far as the kind keeps them) and palette words; damaged files
-// and palettes are refused with their own error.
+// Reading back what the converters wrote: each kind's files, made in memory,
+// decode to the source's indices (as far as the kind keeps them) and palette
+// words; damaged files and palettes are refused with their own error; the
+// files' palettes are found beside them.
 
 #include "conversion_fixture.hpp"
 #include "convert/decode.hpp"
@@ -62,19 +63,19 @@ TEST(PaletteColour, EveryWordsColourGivesTheWordBack)
     }
 }
 
-// One written kind: the converter, the file decoded, and what of an index
+// One written kind: the kind, the file decoded, and what of an index
 // survives in it. `x`, `y` name the pixel, `row` its source row.
-struct Kind {
+struct WrittenKind {
     const char* name;
-    Converter convert;
+    Kind kind;
     std::string_view file;
-    PictureKind kind;
+    PictureKind picture;
     std::size_t words; // palette words decoded; 0 for the text kind's 16 to 240
     int widthStep;     // the converter's widths are multiples of this
     std::function<int(const std::uint32_t* row, int width, int x)> kept;
 };
 
-void PrintTo(const Kind& kind, std::ostream* os)
+void PrintTo(const WrittenKind& kind, std::ostream* os)
 {
     *os << kind.name;
 }
@@ -95,31 +96,34 @@ int StoredNibble(const std::uint32_t* row, int width, int x)
     return static_cast<int>(x % 2 == 0 ? byte >> 4 : byte & 0x0F);
 }
 
-const Kind kKinds[] = {
-    {"Grp256", ConvertFlat256, suffix::kGrp, PictureKind::kGrp, 256, 1, AllBits},
-    {"Grp16", ConvertFlat16, suffix::kGrp, PictureKind::kGrp, 16, 1, AllBits},
-    {"Rl16", ConvertRl16, suffix::kRl16, PictureKind::kRl16, 16, 1, StoredNibble},
-    {"Rl256", ConvertRl256, suffix::kRl256, PictureKind::kRl256, 256, 1, AllBits},
-    {"Trl", ConvertTextRl, suffix::kTrl, PictureKind::kTrl, 0, 16,
+const WrittenKind kKinds[] = {
+    {"Grp256", Kind::kFlat256, suffix::kGrp, PictureKind::kGrp, 256, 1, AllBits},
+    {"Grp16", Kind::kFlat16, suffix::kGrp, PictureKind::kGrp, 16, 1, AllBits},
+    {"Rl16", Kind::kRl16, suffix::kRl16, PictureKind::kRl16, 16, 1, StoredNibble},
+    {"Rl256", Kind::kRl256, suffix::kRl256, PictureKind::kRl256, 256, 1, AllBits},
+    {"Trl", Kind::kTextRl, suffix::kTrl, PictureKind::kTrl, 0, 16,
      [](const std::uint32_t* row, int, int x) { return static_cast<int>(row[x] & 0x0F); }},
 };
 
-class RoundTrip : public ConversionFixture<testing::TestWithParam<Kind>> {
+class RoundTrip : public testing::TestWithParam<WrittenKind> {
 protected:
-    // Converts the source with the kind's converter alone (so a ".GRP" has
-    // only its own palette beside it), decodes the file, and checks the
-    // indices and the palette words against the source.
-    void ConvertAndCompare(int width, int height, const std::vector<std::uint32_t>& pixels,
-                           const std::vector<Rgb>& palette)
+    // Converts the source with the kind alone, in memory, decodes its picture
+    // file with its own palette file (if it has one), and checks the indices
+    // and the palette words against the source.
+    static void ConvertAndCompare(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                  const std::vector<Rgb>& palette)
     {
-        const Kind& kind = GetParam();
-        std::filesystem::remove_all(request_.m_strOutFolder);
-        std::filesystem::create_directory(request_.m_strOutFolder);
-        WriteSource(Picture(width, height, pixels, palette));
-        ASSERT_EQ(Run(kind.convert), 1);
+        const WrittenKind& kind = GetParam();
+        const MemoryConversion conversion = ConvertBytes(kind.kind, BuildBmp(Picture(width, height, pixels, palette)));
+        ASSERT_FALSE(conversion.failure);
+        std::optional<std::span<const std::uint8_t>> paletteFile;
+        for (const MemoryFile& file : conversion.files)
+            if (file.suffix != kind.file)
+                paletteFile = file.bytes;
 
         DecodedPicture decoded;
-        const DecodeResult result = DecodeFile(kind.kind, Out(kind.file), width, "", decoded);
+        const DecodeResult result =
+            DecodeBytes(kind.picture, FileOf(conversion, kind.file), width, paletteFile, decoded);
         ASSERT_EQ(result.error, DecodeError::kNone);
         ASSERT_EQ(decoded.picture.width, width);
         ASSERT_EQ(decoded.picture.height, height);
@@ -193,7 +197,7 @@ TEST_P(RoundTrip, TheSampleDecodesToItsSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundTrip, testing::ValuesIn(kKinds),
-                         [](const testing::TestParamInfo<Kind>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<WrittenKind>& param) { return param.param.name; });
 
 // The palette beside a ".GRP" or ".TRL": given, or found by its name.
 class PaletteLookup : public ConversionTest {
@@ -265,15 +269,15 @@ TEST_F(PaletteLookup, NoPaletteNamesTheFilesLookedFor)
 
 // A "_16.PAL" holds 16 words, a ".GRP" any index: the indices stay, and the
 // colours past the palette are black, so every index has a colour.
-TEST_F(ConversionTest, IndicesPastAShortPaletteGetBlackColours)
+TEST(DecodeBytes, IndicesPastAShortPaletteGetBlackColours)
 {
     std::vector<Rgb> palette = BlackPalette();
     palette[3] = kWhite;
     palette[200] = kWhite;
-    WriteSource(Picture(3, 1, {3, 200, 17}, palette));
-    ASSERT_EQ(Run(ConvertFlat16), 1);
+    const MemoryConversion flat = ConvertBytes(Kind::kFlat16, BuildBmp(Picture(3, 1, {3, 200, 17}, palette)));
+    const Bytes pal = FileOf(flat, suffix::kPal16);
     DecodedPicture decoded;
-    ASSERT_EQ(DecodeFile(PictureKind::kGrp, Out(suffix::kGrp), 3, "", decoded).error, DecodeError::kNone);
+    ASSERT_EQ(DecodeBytes(PictureKind::kGrp, FileOf(flat, suffix::kGrp), 3, pal, decoded).error, DecodeError::kNone);
     EXPECT_EQ(decoded.picture.indices, (Bytes{3, 200, 17}));
     EXPECT_EQ(decoded.paletteWords.size(), 16u);
     ASSERT_EQ(decoded.picture.colours.size(), 201u);
@@ -415,6 +419,12 @@ TEST_P(DamagedPalette, IsRefusedAndBlamed)
     EXPECT_EQ(r.error, GetParam().error);
     EXPECT_TRUE(r.paletteAtFault);
     EXPECT_EQ(r.palettePath, Out(suffix::kTextPal));
+
+    // The same picture and palette as bytes.
+    DecodedPicture fromBytes;
+    const DecodeResult b = DecodeBytes(PictureKind::kTrl, ReadOut(suffix::kTrl), 16, GetParam().bytes, fromBytes);
+    EXPECT_EQ(b.error, GetParam().error);
+    EXPECT_TRUE(b.paletteAtFault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, DamagedPalette,
@@ -423,6 +433,23 @@ INSTANTIATE_TEST_SUITE_P(Palettes, DamagedPalette,
                                          PaletteDamage{"MoreThan256Words", Bytes(514, 0),
                                                        DecodeError::kPaletteTooLong}),
                          [](const testing::TestParamInfo<PaletteDamage>& param) { return param.param.name; });
+
+// Without palette bytes a ".GRP" or ".TRL" has no colours; a damaged
+// picture is blamed before its missing palette.
+TEST(DecodeBytes, APictureWithoutItsPaletteFileHasNone)
+{
+    const Bytes grp = GoodFile(PictureKind::kGrp);
+    DecodedPicture decoded;
+    DecodeResult r = DecodeBytes(PictureKind::kGrp, grp, 16, std::nullopt, decoded);
+    EXPECT_EQ(r.error, DecodeError::kNoPalette);
+    EXPECT_FALSE(r.paletteAtFault);
+    r = DecodeBytes(PictureKind::kGrp, Bytes(grp.begin(), grp.end() - 1), 16, std::nullopt, decoded);
+    EXPECT_EQ(r.error, DecodeError::kHalfPixelWord);
+    // The RL kinds carry their own.
+    EXPECT_EQ(DecodeBytes(PictureKind::kRl16, GoodFile(PictureKind::kRl16), 16, std::nullopt, decoded).error,
+              DecodeError::kNone);
+    EXPECT_EQ(decoded.picture.colours.size(), 16u);
+}
 
 TEST_F(ConversionTest, AMissingPictureIsUnreadable)
 {

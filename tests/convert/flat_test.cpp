@@ -15,7 +15,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(Flat, ThreeByTwoGivesTwelveBytesTopRowFirst)
 {
-    test::TempDir dir;
     test::BmpSpec spec;
     spec.width = 3;
     spec.height = 2;
@@ -23,17 +22,11 @@ TEST(Flat, ThreeByTwoGivesTwelveBytesTopRowFirst)
     spec.palette[1] = {255, 128, 0, 0};
     spec.palette[2] = {255, 255, 255, 0};
     spec.pixels = {1, 2, 3, 200, 5, 6};
-    test::WriteFile(dir / "in.bmp", test::BuildBmp(spec));
 
-    ConversionRequest request;
-    request.m_strBmpPath = dir / "in.bmp";
-    request.m_strOutFolder = dir.path();
-    request.m_strBaseName = "out";
-    test::RecordingSink sink;
-    ASSERT_EQ(ConvertFlat16(request, sink), 1);
-    EXPECT_TRUE(sink.messages.empty());
-    EXPECT_EQ(test::ReadFile(dir / "out.GRP"), (Bytes{0, 1, 0, 2, 0, 3, 0, 200, 0, 5, 0, 6}));
-    const Bytes pal = test::ReadFile(dir / "out_16.PAL");
+    const MemoryConversion flat = test::ConvertBytes(Kind::kFlat16, test::BuildBmp(spec));
+    ASSERT_FALSE(flat.failure);
+    EXPECT_EQ(test::FileOf(flat, suffix::kGrp), (Bytes{0, 1, 0, 2, 0, 3, 0, 200, 0, 5, 0, 6}));
+    const Bytes pal = test::FileOf(flat, suffix::kPal16);
     ASSERT_EQ(pal.size(), 32u);
     EXPECT_EQ(pal[2], 0x87);
     EXPECT_EQ(pal[3], 0xC0);
@@ -47,6 +40,7 @@ using test::kWhite;
 
 struct FlatKind {
     const char* name;
+    Kind kind;
     test::Converter convert;
     std::string_view paletteSuffix;
     std::size_t entries;
@@ -54,8 +48,8 @@ struct FlatKind {
 };
 
 const FlatKind kFlatKinds[] = {
-    {"Flat16", ConvertFlat16, suffix::kPal16, 16, messages::kPal16CreateFailed},
-    {"Flat256", ConvertFlat256, suffix::kPal256, 256, messages::kPal256CreateFailed},
+    {"Flat16", Kind::kFlat16, ConvertFlat16, suffix::kPal16, 16, messages::kPal16CreateFailed},
+    {"Flat256", Kind::kFlat256, ConvertFlat256, suffix::kPal256, 256, messages::kPal256CreateFailed},
 };
 
 std::string FlatName(const testing::TestParamInfo<FlatKind>& param)
@@ -74,11 +68,10 @@ TEST_P(FlatKinds, WritesTheSameGrpAndItsOwnPalette)
     palette[15] = kWhite;
     palette[16] = kWhite;
     palette[255] = kOrange;
-    WriteSource(Picture(3, 2, {200, 16, 0, 15, 255, 1}, palette));
+    const MemoryConversion flat = Convert(GetParam().kind, Picture(3, 2, {200, 16, 0, 15, 255, 1}, palette));
 
-    ASSERT_EQ(Run(GetParam().convert), 1);
-    EXPECT_TRUE(sink_.messages.empty());
-    EXPECT_EQ(ReadOut(suffix::kGrp), (Bytes{0, 200, 0, 16, 0, 0, 0, 15, 0, 255, 0, 1}));
+    ASSERT_FALSE(flat.failure);
+    EXPECT_EQ(test::FileOf(flat, suffix::kGrp), (Bytes{0, 200, 0, 16, 0, 0, 0, 15, 0, 255, 0, 1}));
     Bytes expected(2 * GetParam().entries, 0);
     expected[0] = 0x87; // entry 0
     expected[1] = 0xC0;
@@ -90,9 +83,8 @@ TEST_P(FlatKinds, WritesTheSameGrpAndItsOwnPalette)
         expected[510] = 0x87; // entry 255
         expected[511] = 0xC0;
     }
-    EXPECT_EQ(ReadOut(GetParam().paletteSuffix), expected);
-    EXPECT_EQ(OutputNames(), (std::vector<std::string>{"PIC" + std::string(suffix::kGrp),
-                                                       "PIC" + std::string(GetParam().paletteSuffix)}));
+    EXPECT_EQ(test::FileOf(flat, GetParam().paletteSuffix), expected);
+    EXPECT_EQ(test::Suffixes(flat), (std::vector<std::string_view>{suffix::kGrp, GetParam().paletteSuffix}));
 }
 
 TEST_P(FlatKinds, MissingOutputFolderWritesNothing)
@@ -132,15 +124,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlatKinds, testing::ValuesIn(kFlatKinds), FlatNa
 
 TEST_F(ConversionTest, BothFlatKindsWriteTheSameGrp)
 {
-    WriteSource(Picture(5, 3, {0, 1, 2, 3, 4, 17, 18, 19, 20, 21, 250, 251, 252, 253, 254}, test::GreyPalette(256)));
-    ASSERT_EQ(Run(ConvertFlat16), 1);
-    const Bytes first = ReadOut(suffix::kGrp);
-    ASSERT_EQ(Run(ConvertFlat256), 1);
-    EXPECT_EQ(ReadOut(suffix::kGrp), first);
+    const test::BmpSpec source =
+        Picture(5, 3, {0, 1, 2, 3, 4, 17, 18, 19, 20, 21, 250, 251, 252, 253, 254}, test::GreyPalette(256));
+    const MemoryConversion flat16 = Convert(Kind::kFlat16, source);
+    const MemoryConversion flat256 = Convert(Kind::kFlat256, source);
+    const Bytes first = test::FileOf(flat16, suffix::kGrp);
+    EXPECT_EQ(test::FileOf(flat256, suffix::kGrp), first);
     EXPECT_EQ(first.size(), 30u);
     // The 16-entry palette is the head of the 256-entry one.
-    const Bytes pal16 = ReadOut(suffix::kPal16);
-    const Bytes pal256 = ReadOut(suffix::kPal256);
+    const Bytes pal16 = test::FileOf(flat16, suffix::kPal16);
+    const Bytes pal256 = test::FileOf(flat256, suffix::kPal256);
     ASSERT_EQ(pal16.size(), 32u);
     ASSERT_EQ(pal256.size(), 512u);
     EXPECT_TRUE(std::equal(pal16.begin(), pal16.end(), pal256.begin()));
@@ -152,9 +145,7 @@ TEST_F(ConversionTest, TopDownSourceGivesTheSameGrp)
 {
     test::BmpSpec spec = Picture(3, 2, {1, 2, 3, 4, 5, 6});
     spec.height = -2;
-    WriteSource(spec);
-    ASSERT_EQ(Run(ConvertFlat16), 1);
-    EXPECT_EQ(ReadOut(suffix::kGrp), (Bytes{0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}));
+    EXPECT_EQ(test::FileOf(Convert(Kind::kFlat16, spec), suffix::kGrp), (Bytes{0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}));
 }
 
 // The folder text is used as typed: one ending in a separator gives a doubled
@@ -185,9 +176,7 @@ TEST_P(FlatSizes, GrpHoldsEveryPixelInOrder)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             pixels.push_back(static_cast<std::uint32_t>((7 * x + 13 * y) & 0xFF));
-    WriteSource(Picture(width, height, pixels));
-    ASSERT_EQ(Run(ConvertFlat16), 1);
-    const Bytes grp = ReadOut(suffix::kGrp);
+    const Bytes grp = test::FileOf(Convert(Kind::kFlat16, Picture(width, height, pixels)), suffix::kGrp);
     ASSERT_EQ(grp.size(), 2 * pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         ASSERT_EQ(grp[2 * i], 0) << "pixel " << i;

@@ -8,28 +8,28 @@ namespace {
 
 struct PaletteHolder {
     const char* name;
-    Converter convert;
+    Kind kind;
     std::string_view suffix;
     std::size_t entries;
     bool followedByStream; // the RL files carry the picture after the palette
 };
 
 const PaletteHolder kHolders[] = {
-    {"Flat16", ConvertFlat16, suffix::kPal16, 16, false},
-    {"Flat256", ConvertFlat256, suffix::kPal256, 256, false},
-    {"Rl16", ConvertRl16, suffix::kRl16, 16, true},
-    {"Rl256", ConvertRl256, suffix::kRl256, 256, true},
+    {"Flat16", Kind::kFlat16, suffix::kPal16, 16, false},
+    {"Flat256", Kind::kFlat256, suffix::kPal256, 256, false},
+    {"Rl16", Kind::kRl16, suffix::kRl16, 16, true},
+    {"Rl256", Kind::kRl256, suffix::kRl256, 256, true},
 };
 
-class PaletteFile : public ConversionFixture<testing::TestWithParam<PaletteHolder>> {
+class PaletteFile : public testing::TestWithParam<PaletteHolder> {
 protected:
-    // The palette bytes of the written file, after checking that it holds
-    // exactly the kind's entries (and, for RL, a stream behind them).
-    Bytes WrittenPalette()
+    // The palette bytes of the file made of `source`, after checking that it
+    // holds exactly the kind's entries (and, for RL, a stream behind them).
+    static Bytes WrittenPalette(const BmpSpec& source)
     {
-        EXPECT_EQ(Run(GetParam().convert), 1);
-        EXPECT_TRUE(sink_.messages.empty());
-        Bytes file = ReadOut(GetParam().suffix);
+        const MemoryConversion conversion = ConvertBytes(GetParam().kind, BuildBmp(source));
+        EXPECT_FALSE(conversion.failure);
+        Bytes file = FileOf(conversion, GetParam().suffix);
         const std::size_t size = 2 * GetParam().entries;
         if (GetParam().followedByStream)
             EXPECT_GT(file.size(), size);
@@ -55,7 +55,7 @@ TEST_P(PaletteFile, WordsOfKnownColours)
     palette[15] = {15, 16, 255, 0};
     palette[16] = kWhite;
     palette[255] = {255, 0, 0, 0};
-    WriteSource(Picture(2, 2, {0, 1, 2, 3}, palette));
+    const BmpSpec source = Picture(2, 2, {0, 1, 2, 3}, palette);
 
     std::vector<std::uint16_t> words(GetParam().entries, 0);
     words[0] = 0x87C0;
@@ -68,7 +68,7 @@ TEST_P(PaletteFile, WordsOfKnownColours)
         words[16] = 0xFFFE;
         words[255] = 0x07C0;
     }
-    EXPECT_EQ(WrittenPalette(), WordBytes(words));
+    EXPECT_EQ(WrittenPalette(source), WordBytes(words));
 }
 
 // A table of 2 entries: their words, then zero words up to the kind's count;
@@ -77,12 +77,11 @@ TEST_P(PaletteFile, ShortTableIsFilledWithZeroWords)
 {
     BmpSpec spec = Picture(4, 1, {0xFF, 0xFF, 0xFF, 0xFF}, {kOrange, kWhite});
     spec.clrUsed = 2;
-    WriteSource(spec);
 
     std::vector<std::uint16_t> words(GetParam().entries, 0);
     words[0] = 0x87C0;
     words[1] = 0xFFFE;
-    EXPECT_EQ(WrittenPalette(), WordBytes(words));
+    EXPECT_EQ(WrittenPalette(spec), WordBytes(words));
 }
 
 // A full table of 256 entries whose words are all different: the first
@@ -97,9 +96,8 @@ TEST_P(PaletteFile, LongerTableIsCutAtTheKindsCount)
                                                 static_cast<std::uint8_t>((i >> 4) << 3), 255, 0};
         words.push_back(static_cast<std::uint16_t>(((i >> 4) << 11) | ((i & 0x0F) << 6) | 0x3E));
     }
-    WriteSource(Picture(1, 1, {0}, palette));
     words.resize(GetParam().entries);
-    EXPECT_EQ(WrittenPalette(), WordBytes(words));
+    EXPECT_EQ(WrittenPalette(Picture(1, 1, {0}, palette)), WordBytes(words));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PaletteFile, testing::ValuesIn(kHolders),

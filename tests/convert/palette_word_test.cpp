@@ -53,16 +53,13 @@ TEST(PaletteWord, ComponentsBelowEightVanish)
 // file behind the table.
 TEST(PaletteWord, EntriesOutsideTheTableAreZero)
 {
-    test::TempDir dir;
-
     test::BmpSpec indexed;
     indexed.width = 4;
     indexed.clrUsed = 2;
     indexed.palette = {{255, 128, 0, 0}, {255, 255, 255, 0}};
     indexed.pixels = {0xFF, 0xFF, 0xFF, 0xFF}; // non-zero bytes right behind the table
-    test::WriteFile(dir / "indexed.bmp", test::BuildBmp(indexed));
     CDibImage image;
-    ASSERT_EQ(image.Load((dir / "indexed.bmp").c_str()), 1);
+    ASSERT_EQ(image.Load(test::BuildBmp(indexed)), 1);
     EXPECT_EQ(PaletteWordOf(image, 0), 0x87C0);
     EXPECT_EQ(PaletteWordOf(image, 1), 0xFFFE);
     EXPECT_EQ(PaletteWordOf(image, 2), 0);
@@ -73,9 +70,8 @@ TEST(PaletteWord, EntriesOutsideTheTableAreZero)
     trueColour.width = 2;
     trueColour.bitCount = 24;
     trueColour.pixels = {0xFFFFFF, 0xFFFFFF};
-    test::WriteFile(dir / "rgb.bmp", test::BuildBmp(trueColour));
     CDibImage rgb;
-    ASSERT_EQ(rgb.Load((dir / "rgb.bmp").c_str()), 1);
+    ASSERT_EQ(rgb.Load(test::BuildBmp(trueColour)), 1);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(PaletteWordOf(rgb, i), 0) << "entry " << i;
 }

@@ -37,11 +37,11 @@ TEST_P(RlStreams, WritePaletteThenStream)
     const RlCase& c = GetParam();
     std::vector<Rgb> palette = BlackPalette();
     palette[0] = kWhite;
-    WriteSource(Picture(c.width, c.height, c.pixels, palette));
-
-    ASSERT_EQ(Run(ConvertRl16), 1);
-    ASSERT_EQ(Run(ConvertRl256), 1);
-    EXPECT_TRUE(sink_.messages.empty());
+    const BmpSpec source = Picture(c.width, c.height, c.pixels, palette);
+    const MemoryConversion rl16 = Convert(Kind::kRl16, source);
+    const MemoryConversion rl256 = Convert(Kind::kRl256, source);
+    EXPECT_EQ(Suffixes(rl16), std::vector<std::string_view>{suffix::kRl16});
+    EXPECT_EQ(Suffixes(rl256), std::vector<std::string_view>{suffix::kRl256});
 
     Bytes head16(32, 0);
     head16[0] = 0xFF;
@@ -49,8 +49,8 @@ TEST_P(RlStreams, WritePaletteThenStream)
     Bytes head256(512, 0);
     head256[0] = 0xFF;
     head256[1] = 0xFE;
-    EXPECT_EQ(ReadOut(suffix::kRl16), Concat(head16, c.rl16));
-    EXPECT_EQ(ReadOut(suffix::kRl256), Concat(head256, c.rl256));
+    EXPECT_EQ(FileOf(rl16, suffix::kRl16), Concat(head16, c.rl16));
+    EXPECT_EQ(FileOf(rl256, suffix::kRl256), Concat(head256, c.rl256));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,12 +161,11 @@ TEST_F(ConversionTest, RlStreamsExpandToTheSource)
         for (auto& p : pixels)
             p = static_cast<std::uint32_t>(rng() % shades) * 5 + (trial % 2 == 0 ? 0u : 240u);
         const bool fitsNibbles = trial % 2 == 0;
-        WriteSource(Picture(width, height, pixels));
+        const BmpSpec picture = Picture(width, height, pixels);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << width << " x " << height);
         const Bytes source(pixels.begin(), pixels.end());
 
-        ASSERT_EQ(Run(ConvertRl256), 1);
-        const Bytes rl256 = ReadOut(suffix::kRl256);
+        const Bytes rl256 = FileOf(Convert(Kind::kRl256, picture), suffix::kRl256);
         DecodedPicture decoded;
         ASSERT_EQ(DecodePixels(PictureKind::kRl256, rl256.data(), rl256.size(), width, decoded), DecodeError::kNone);
         EXPECT_EQ(decoded.picture.height, height);
@@ -174,8 +173,7 @@ TEST_F(ConversionTest, RlStreamsExpandToTheSource)
 
         if (!fitsNibbles)
             continue;
-        ASSERT_EQ(Run(ConvertRl16), 1);
-        const Bytes rl16 = ReadOut(suffix::kRl16);
+        const Bytes rl16 = FileOf(Convert(Kind::kRl16, picture), suffix::kRl16);
         ASSERT_EQ(DecodePixels(PictureKind::kRl16, rl16.data(), rl16.size(), width, decoded), DecodeError::kNone);
         EXPECT_EQ(decoded.picture.height, height);
         EXPECT_EQ(decoded.picture.indices, source);

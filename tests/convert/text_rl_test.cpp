@@ -22,12 +22,11 @@ std::vector<std::uint32_t> Ramp(int n)
 class TextRl : public ConversionTest {
 protected:
     // Converts an 8-bit picture and returns the ".TRL" bytes.
-    Bytes Trl(int width, int height, std::vector<std::uint32_t> pixels)
+    static Bytes Trl(int width, int height, std::vector<std::uint32_t> pixels)
     {
-        WriteSource(Picture(width, height, std::move(pixels)));
-        EXPECT_EQ(Run(ConvertTextRl), 1);
-        EXPECT_TRUE(sink_.messages.empty());
-        return ReadOut(suffix::kTrl);
+        const MemoryConversion text = Convert(Kind::kTextRl, Picture(width, height, std::move(pixels)));
+        EXPECT_FALSE(text.failure);
+        return FileOf(text, suffix::kTrl);
     }
 };
 
@@ -87,20 +86,20 @@ class TextRlWidths : public ConversionFixture<testing::TestWithParam<WidthCase>>
 TEST_P(TextRlWidths, OnlyMultiplesOfSixteen)
 {
     const auto [width, accepted] = GetParam();
-    WriteSource(Picture(width, 3, std::vector<std::uint32_t>(static_cast<std::size_t>(3 * width), 1)));
+    const MemoryConversion text =
+        Convert(Kind::kTextRl, Picture(width, 3, std::vector<std::uint32_t>(static_cast<std::size_t>(3 * width), 1)));
     if (accepted) {
-        EXPECT_EQ(Run(ConvertTextRl), 1);
-        EXPECT_TRUE(sink_.messages.empty());
+        EXPECT_FALSE(text.failure);
         // Plane 0 all ones, the others all zeros.
         const std::size_t plane = static_cast<std::size_t>(width) / 8 * 3;
         Bytes planes(4 * plane, 0x00);
         std::fill(planes.begin(), planes.begin() + static_cast<std::ptrdiff_t>(plane), 0xFF);
-        EXPECT_EQ(ExpandRunLength(ReadOut(suffix::kTrl)), planes);
-        EXPECT_EQ(OutputNames(), (std::vector<std::string>{"PIC.PAL", "PIC.TRL"}));
+        EXPECT_EQ(ExpandRunLength(FileOf(text, suffix::kTrl)), planes);
+        EXPECT_EQ(Suffixes(text), (std::vector<std::string_view>{suffix::kTrl, suffix::kTextPal}));
     } else {
-        EXPECT_EQ(Run(ConvertTextRl), 0);
-        EXPECT_EQ(sink_.messages, (std::vector<std::string>{std::string(messages::kWidthNotMultipleOf16)}));
-        EXPECT_TRUE(OutputNames().empty());
+        ASSERT_TRUE(text.failure);
+        EXPECT_EQ(text.failure->message, messages::kWidthNotMultipleOf16);
+        EXPECT_TRUE(text.files.empty());
     }
 }
 
@@ -134,15 +133,14 @@ TEST_P(TextPalette, CountFollowsTheHighestNonBlackEntry)
     BmpSpec spec = Picture(16, 1, std::vector<std::uint32_t>(16, 0xFF), palette);
     if (c.tableSize < 256)
         spec.clrUsed = c.tableSize;
-    WriteSource(spec);
 
-    ASSERT_EQ(Run(ConvertTextRl), 1);
-    EXPECT_TRUE(sink_.messages.empty());
+    const MemoryConversion text = Convert(Kind::kTextRl, spec);
+    EXPECT_FALSE(text.failure);
     std::vector<std::uint16_t> words(c.expectedWords, 0);
     words[0] = 0xFFFE;
     for (const auto& [i, word] : c.nonZeroWords)
         words[static_cast<std::size_t>(i)] = word;
-    EXPECT_EQ(ReadOut(suffix::kTextPal), WordBytes(words));
+    EXPECT_EQ(FileOf(text, suffix::kTextPal), WordBytes(words));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +197,9 @@ TEST_F(TextRl, ExistingFilesAreReplaced)
 {
     WriteFile(Out(suffix::kTrl), Bytes(300, 0xAA));
     WriteFile(Out(suffix::kTextPal), Bytes(3000, 0xAA));
-    EXPECT_EQ(Trl(16, 1, std::vector<std::uint32_t>(16, 0)), (Bytes{0x00, 0x07}));
+    WriteSource(Picture(16, 1, std::vector<std::uint32_t>(16, 0)));
+    ASSERT_EQ(Run(ConvertTextRl), 1);
+    EXPECT_EQ(ReadOut(suffix::kTrl), (Bytes{0x00, 0x07}));
     EXPECT_EQ(ReadOut(suffix::kTextPal), Bytes(32, 0));
 }
 

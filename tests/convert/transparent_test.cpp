@@ -11,21 +11,27 @@ namespace {
 
 constexpr std::size_t kHeaders = 122; // file header and V4 header
 
+// The pixel array (red, green, blue, alpha; bottom row first) of a written
+// file, after checking that its size matches the picture.
+Bytes PixelsOf(const Bytes& file, int width, int height)
+{
+    const std::size_t size = kHeaders + 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    EXPECT_EQ(file.size(), size);
+    if (file.size() < kHeaders)
+        return {};
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(file[2] | file[3] << 8 | file[4] << 16 | file[5] << 24, static_cast<int>(size)) << "bfSize";
+    return Bytes(file.begin() + kHeaders, file.end());
+}
+
 class Transparent : public ConversionTest {
 protected:
-    // The pixel array (red, green, blue, alpha; bottom row first) of a written
-    // file, after checking that its size matches the picture.
-    Bytes PixelsOf(std::string_view suffix, int width, int height)
+    // The same of the file written to the output folder.
+    Bytes OutPixels(std::string_view suffix, int width, int height)
     {
-        const Bytes file = ReadOut(suffix);
-        const std::size_t size = kHeaders + 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        EXPECT_EQ(file.size(), size) << suffix;
-        if (file.size() < kHeaders)
-            return {};
-        EXPECT_EQ(file[0], 'B');
-        EXPECT_EQ(file[1], 'M');
-        EXPECT_EQ(file[2] | file[3] << 8 | file[4] << 16 | file[5] << 24, static_cast<int>(size)) << "bfSize";
-        return Bytes(file.begin() + kHeaders, file.end());
+        SCOPED_TRACE(suffix);
+        return PixelsOf(ReadOut(suffix), width, height);
     }
 };
 
@@ -35,16 +41,14 @@ TEST_F(Transparent, EightBitPixelsAndMask)
     palette[0] = {10, 20, 30, 0};
     palette[1] = kWhite;
     palette[2] = kOrange;
-    WriteSource(Picture(2, 2, {0, 1, 2, 0}, palette));
+    const MemoryConversion pair = Convert(Kind::kTransBmp, Picture(2, 2, {0, 1, 2, 0}, palette));
 
-    ASSERT_EQ(Run(ConvertTransparentBmp), 1);
-    EXPECT_TRUE(sink_.messages.empty());
+    EXPECT_EQ(Suffixes(pair), (std::vector<std::string_view>{suffix::kTransColour, suffix::kTransMask}));
     // Bottom row (2, 0) first. Index 0 keeps its colour, with alpha 0.
-    EXPECT_EQ(PixelsOf(suffix::kTransColour, 2, 2),
+    EXPECT_EQ(PixelsOf(FileOf(pair, suffix::kTransColour), 2, 2),
               (Bytes{255, 128, 0, 255, 10, 20, 30, 0, 10, 20, 30, 0, 255, 255, 255, 255}));
-    EXPECT_EQ(PixelsOf(suffix::kTransMask, 2, 2),
+    EXPECT_EQ(PixelsOf(FileOf(pair, suffix::kTransMask), 2, 2),
               (Bytes{255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255}));
-    EXPECT_EQ(OutputNames(), (std::vector<std::string>{"PIC_F.bmp", "PIC_F_a.bmp"}));
 }
 
 TEST_F(Transparent, FiveTwelveSquare)
@@ -52,10 +56,9 @@ TEST_F(Transparent, FiveTwelveSquare)
     std::vector<std::uint32_t> pixels(512 * 512, 3);
     pixels[511] = 0;       // top-right
     pixels[511 * 512] = 0; // bottom-left
-    WriteSource(Picture(512, 512, pixels, GreyPalette(256)));
-    ASSERT_EQ(Run(ConvertTransparentBmp), 1);
-    const Bytes colour = PixelsOf(suffix::kTransColour, 512, 512);
-    const Bytes mask = PixelsOf(suffix::kTransMask, 512, 512);
+    const MemoryConversion pair = Convert(Kind::kTransBmp, Picture(512, 512, pixels, GreyPalette(256)));
+    const Bytes colour = PixelsOf(FileOf(pair, suffix::kTransColour), 512, 512);
+    const Bytes mask = PixelsOf(FileOf(pair, suffix::kTransMask), 512, 512);
     ASSERT_EQ(colour.size(), 4u * 512 * 512);
     ASSERT_EQ(mask.size(), 4u * 512 * 512);
     // The first pixel written is the bottom-left one, the last the top-right.
@@ -85,13 +88,12 @@ TEST_P(TransparentSources, AreConverted)
     if (c.bits <= 8)
         spec.palette = GreyPalette(1 << c.bits);
     spec.pixels.assign(static_cast<std::size_t>(c.width * c.height), 1);
-    WriteSource(spec);
 
-    ASSERT_EQ(Run(ConvertTransparentBmp), 1);
-    EXPECT_TRUE(sink_.messages.empty());
+    const MemoryConversion pair = Convert(Kind::kTransBmp, spec);
+    EXPECT_FALSE(pair.failure);
     const std::size_t size = kHeaders + 4 * static_cast<std::size_t>(c.width * c.height);
-    EXPECT_EQ(ReadOut(suffix::kTransColour).size(), size);
-    EXPECT_EQ(ReadOut(suffix::kTransMask).size(), size);
+    EXPECT_EQ(FileOf(pair, suffix::kTransColour).size(), size);
+    EXPECT_EQ(FileOf(pair, suffix::kTransMask).size(), size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TransparentSources,
@@ -109,10 +111,9 @@ TEST_F(Transparent, TwentyFourBitIsOpaque)
     spec.height = 1;
     spec.bitCount = 24;
     spec.pixels = {0x102030, 0x000000};
-    WriteSource(spec);
-    ASSERT_EQ(Run(ConvertTransparentBmp), 1);
-    EXPECT_EQ(PixelsOf(suffix::kTransColour, 2, 1), (Bytes{0x10, 0x20, 0x30, 255, 0, 0, 0, 255}));
-    EXPECT_EQ(PixelsOf(suffix::kTransMask, 2, 1), Bytes(8, 255));
+    const MemoryConversion pair = Convert(Kind::kTransBmp, spec);
+    EXPECT_EQ(PixelsOf(FileOf(pair, suffix::kTransColour), 2, 1), (Bytes{0x10, 0x20, 0x30, 255, 0, 0, 0, 255}));
+    EXPECT_EQ(PixelsOf(FileOf(pair, suffix::kTransMask), 2, 1), Bytes(8, 255));
 }
 
 // A source that cannot be read fails without a message of this converter's
@@ -147,7 +148,7 @@ TEST_F(Transparent, EachFileIsAttemptedWhenTheOtherFails)
     EXPECT_EQ(Run(ConvertTransparentBmp), 0);
     EXPECT_EQ(sink_.messages, (std::vector<std::string>{std::string(messages::kTransBmpCreateFailed)}));
     EXPECT_TRUE(std::filesystem::is_directory(Out(suffix::kTransColour)));
-    EXPECT_EQ(PixelsOf(suffix::kTransMask, 2, 1), (Bytes{0, 0, 0, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(OutPixels(suffix::kTransMask, 2, 1), (Bytes{0, 0, 0, 255, 255, 255, 255, 255}));
 
     std::filesystem::remove(Out(suffix::kTransColour));
     std::filesystem::remove(Out(suffix::kTransMask));
@@ -155,7 +156,7 @@ TEST_F(Transparent, EachFileIsAttemptedWhenTheOtherFails)
     sink_.messages.clear();
     EXPECT_EQ(Run(ConvertTransparentBmp), 0);
     EXPECT_EQ(sink_.messages, (std::vector<std::string>{std::string(messages::kTransBmpCreateFailed)}));
-    EXPECT_EQ(PixelsOf(suffix::kTransColour, 2, 1), (Bytes{255, 255, 255, 0, 255, 128, 0, 255}));
+    EXPECT_EQ(OutPixels(suffix::kTransColour, 2, 1), (Bytes{255, 255, 255, 0, 255, 128, 0, 255}));
     EXPECT_TRUE(std::filesystem::is_directory(Out(suffix::kTransMask)));
 }
 
@@ -165,8 +166,8 @@ TEST_F(Transparent, ExistingFilesAreReplaced)
     WriteFile(Out(suffix::kTransMask), Bytes(10, 0xAA));
     WriteSource(Picture(1, 1, {0}));
     ASSERT_EQ(Run(ConvertTransparentBmp), 1);
-    EXPECT_EQ(PixelsOf(suffix::kTransColour, 1, 1), (Bytes{0, 0, 0, 0}));
-    EXPECT_EQ(PixelsOf(suffix::kTransMask, 1, 1), (Bytes{0, 0, 0, 255}));
+    EXPECT_EQ(OutPixels(suffix::kTransColour, 1, 1), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(OutPixels(suffix::kTransMask, 1, 1), (Bytes{0, 0, 0, 255}));
 }
 
 } // namespace

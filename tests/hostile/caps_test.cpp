@@ -1,6 +1,7 @@
 // The loader's caps on hostile headers, and the 32-bit writers' own limit.
 
 #include "hostile/hostile_corpus.hpp"
+#include "image/bmp32_writer.hpp"
 #include "image/dib_image.hpp"
 #include "support/bmp_builder.hpp"
 
@@ -101,9 +102,14 @@ TEST(Bmp32WriterLimit, RefusesAPictureWhoseFileSizeExceeds32Bits)
     test::WriteFile(dir / "in.bmp", Header(46341, 46340, 1));
     CDibImage image;
     ASSERT_EQ(image.Load((dir / "in.bmp").c_str(), kMaxPixelCount), 1);
-    EXPECT_EQ(image.WriteColorAlphaBmp((dir / "colour.bmp").c_str()), 0);
-    EXPECT_EQ(image.WriteMaskBmp((dir / "mask.bmp").c_str()), 0);
+    EXPECT_EQ(Bmp32FileSize(image), 0u);
+    EXPECT_EQ(WriteColorAlphaBmp(image, (dir / "colour.bmp").c_str()), 0);
+    EXPECT_EQ(WriteMaskBmp(image, (dir / "mask.bmp").c_str()), 0);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"in.bmp"});
+    MemorySink sink;
+    EXPECT_EQ(WriteColorAlphaBmp(image, sink), 0);
+    EXPECT_EQ(WriteMaskBmp(image, sink), 0);
+    EXPECT_TRUE(sink.Take().empty());
 }
 
 } // namespace

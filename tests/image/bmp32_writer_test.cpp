@@ -1,6 +1,8 @@
 // The two 32-bit BMP writers: the header byte for byte, the order of the
-// pixels, and what each source bit count turns into.
+// pixels, and what each source bit count turns into, written into memory;
+// the same bytes in a file, and what a file that cannot be written leaves.
 
+#include "image/bmp32_writer.hpp"
 #include "image/dib_image.hpp"
 #include "support/bmp_builder.hpp"
 
@@ -17,6 +19,16 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 using test::LoadBytes;
+
+using Writer = int (*)(const CDibImage&, ByteSink&);
+
+// The file `write` makes of `image`, in memory.
+Bytes Written(Writer write, const CDibImage& image)
+{
+    MemorySink sink;
+    EXPECT_EQ(write(image, sink), 1);
+    return sink.Take();
+}
 
 struct Rgba {
     std::uint8_t r, g, b, a;
@@ -104,12 +116,9 @@ TEST(Bmp32Writer, BothHeadersHoldEveryFieldAsTheFormatSays)
 {
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(ThreeByTwo())), 1);
-    test::TempDir dir;
-    ASSERT_EQ(image.WriteColorAlphaBmp((dir / "c.bmp").c_str()), 1);
-    ASSERT_EQ(image.WriteMaskBmp((dir / "m.bmp").c_str()), 1);
-    for (const char* name : {"c.bmp", "m.bmp"}) {
-        SCOPED_TRACE(name);
-        const Bytes file = test::ReadFile(dir / name);
+    for (const Writer write : {Writer{WriteColorAlphaBmp}, Writer{WriteMaskBmp}}) {
+        SCOPED_TRACE(write == Writer{WriteMaskBmp} ? "mask" : "colour");
+        const Bytes file = Written(write, image);
         ASSERT_EQ(file.size(), 122u + 4u * 3u * 2u);
         std::size_t next = 0; // the table covers every header byte, in order
         for (const HeaderField& f : kHeader) {
@@ -132,9 +141,7 @@ TEST(Bmp32Writer, FirstPixelIsBottomLeftAndLastIsTopRight)
     const test::BmpSpec spec = ThreeByTwo();
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(spec)), 1);
-    test::TempDir dir;
-    ASSERT_EQ(image.WriteColorAlphaBmp((dir / "c.bmp").c_str()), 1);
-    const Bytes file = test::ReadFile(dir / "c.bmp");
+    const Bytes file = Written(WriteColorAlphaBmp, image);
     ASSERT_EQ(file.size(), 146u);
     const test::Rgb bottomLeft = spec.palette[4]; // pixel (0, 1)
     const test::Rgb topRight = spec.palette[3];   // pixel (2, 0)
@@ -163,13 +170,10 @@ TEST_P(PerBitCount, ColourAndMaskFiles)
     const WriterCase& c = GetParam();
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(c.spec)), 1);
-    test::TempDir dir;
-    ASSERT_EQ(image.WriteColorAlphaBmp((dir / "c.bmp").c_str()), 1);
-    ASSERT_EQ(image.WriteMaskBmp((dir / "m.bmp").c_str()), 1);
     const int w = c.spec.width;
     const int h = c.spec.height;
-    const Bytes colour = test::ReadFile(dir / "c.bmp");
-    const Bytes mask = test::ReadFile(dir / "m.bmp");
+    const Bytes colour = Written(WriteColorAlphaBmp, image);
+    const Bytes mask = Written(WriteMaskBmp, image);
     ASSERT_EQ(colour.size(), kPixelsAt + 4u * w * h);
     ASSERT_EQ(mask.size(), kPixelsAt + 4u * w * h);
     EXPECT_EQ(PixelsTopRowFirst(colour, w, h), c.colour);
@@ -277,14 +281,12 @@ TEST_P(FileSize, IsHeadersPlusFourBytesAPixel)
     spec.palette = test::GreyPalette(256);
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(spec)), 1);
-    test::TempDir dir;
-    ASSERT_EQ(image.WriteColorAlphaBmp((dir / "c.bmp").c_str()), 1);
-    ASSERT_EQ(image.WriteMaskBmp((dir / "m.bmp").c_str()), 1);
     const std::size_t expected = 122 + 4 * static_cast<std::size_t>(spec.width) * spec.height;
-    for (const char* name : {"c.bmp", "m.bmp"}) {
-        const Bytes file = test::ReadFile(dir / name);
-        ASSERT_EQ(file.size(), expected) << name;
-        EXPECT_EQ(Le(file, 2, 4), expected) << name;
+    EXPECT_EQ(Bmp32FileSize(image), expected);
+    for (const Writer write : {Writer{WriteColorAlphaBmp}, Writer{WriteMaskBmp}}) {
+        const Bytes file = Written(write, image);
+        ASSERT_EQ(file.size(), expected);
+        EXPECT_EQ(Le(file, 2, 4), expected);
     }
 }
 
@@ -292,26 +294,37 @@ INSTANTIATE_TEST_SUITE_P(Bmp32Writer, FileSize, testing::Values(Size{1, 1}, Size
 
 TEST(Bmp32Writer, NotLoadedWritesNothing)
 {
-    test::TempDir dir;
     const CDibImage image;
-    EXPECT_EQ(image.WriteColorAlphaBmp((dir / "c.bmp").c_str()), 0);
-    EXPECT_EQ(image.WriteMaskBmp((dir / "m.bmp").c_str()), 0);
+    MemorySink sink;
+    EXPECT_EQ(WriteColorAlphaBmp(image, sink), 0);
+    EXPECT_EQ(WriteMaskBmp(image, sink), 0);
+    EXPECT_TRUE(sink.Take().empty());
+
+    test::TempDir dir;
+    EXPECT_EQ(WriteColorAlphaBmp(image, (dir / "c.bmp").c_str()), 0);
+    EXPECT_EQ(WriteMaskBmp(image, (dir / "m.bmp").c_str()), 0);
     EXPECT_TRUE(dir.List().empty());
 
     // A file already at the path stays as it was.
     test::WriteFile(dir / "c.bmp", {1, 2, 3});
-    EXPECT_EQ(image.WriteColorAlphaBmp((dir / "c.bmp").c_str()), 0);
+    EXPECT_EQ(WriteColorAlphaBmp(image, (dir / "c.bmp").c_str()), 0);
     EXPECT_EQ(test::ReadFile(dir / "c.bmp"), (Bytes{1, 2, 3}));
 }
 
-TEST(Bmp32Writer, AMissingFolderGivesZeroAndWritesNothing)
+TEST(Bmp32Writer, AMissingFolderGivesZeroWritesNothingAndSaysWhy)
 {
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(ThreeByTwo())), 1);
     test::TempDir dir;
-    EXPECT_EQ(image.WriteColorAlphaBmp((dir / "missing/c.bmp").c_str()), 0);
-    EXPECT_EQ(image.WriteMaskBmp((dir / "missing/m.bmp").c_str()), 0);
+    platform::FileError colour;
+    platform::FileError mask;
+    EXPECT_EQ(WriteColorAlphaBmp(image, (dir / "missing/c.bmp").c_str(), &colour), 0);
+    EXPECT_EQ(WriteMaskBmp(image, (dir / "missing/m.bmp").c_str(), &mask), 0);
     EXPECT_TRUE(dir.List().empty());
+    EXPECT_EQ(colour.path, dir / "missing/c.bmp");
+    EXPECT_NE(colour.code, 0);
+    EXPECT_EQ(mask.path, dir / "missing/m.bmp");
+    EXPECT_NE(mask.code, 0);
 }
 
 TEST(Bmp32Writer, AFailingWriteGivesZero)
@@ -320,19 +333,23 @@ TEST(Bmp32Writer, AFailingWriteGivesZero)
         GTEST_SKIP() << "no /dev/full here";
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(ThreeByTwo())), 1);
-    EXPECT_EQ(image.WriteColorAlphaBmp("/dev/full"), 0);
-    EXPECT_EQ(image.WriteMaskBmp("/dev/full"), 0);
+    EXPECT_EQ(WriteColorAlphaBmp(image, "/dev/full"), 0);
+    EXPECT_EQ(WriteMaskBmp(image, "/dev/full"), 0);
 }
 
-TEST(Bmp32Writer, ReplacesAnExistingFile)
+// The file holds exactly what the writer puts into memory, and replaces
+// what was there.
+TEST(Bmp32Writer, TheFileHoldsTheSinksBytesAndReplacesAnOldOne)
 {
     CDibImage image;
     ASSERT_EQ(LoadBytes(image, test::BuildBmp(ThreeByTwo())), 1);
     test::TempDir dir;
     test::WriteFile(dir / "c.bmp", Bytes(500, 0xAB));
-    ASSERT_EQ(image.WriteColorAlphaBmp((dir / "c.bmp").c_str()), 1);
-    EXPECT_EQ(test::ReadFile(dir / "c.bmp").size(), 146u);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"c.bmp"}); // no temporary file left beside it
+    ASSERT_EQ(WriteColorAlphaBmp(image, (dir / "c.bmp").c_str()), 1);
+    ASSERT_EQ(WriteMaskBmp(image, (dir / "m.bmp").c_str()), 1);
+    EXPECT_EQ(test::ReadFile(dir / "c.bmp"), Written(WriteColorAlphaBmp, image));
+    EXPECT_EQ(test::ReadFile(dir / "m.bmp"), Written(WriteMaskBmp, image));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"c.bmp", "m.bmp"})); // no temporary file left beside them
 }
 
 } // namespace

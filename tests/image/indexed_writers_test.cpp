@@ -1,8 +1,10 @@
 // The writers of decoded pictures, 8-bit BMP and indexed PNG: files the
 // loader reads back unchanged, the BMP byte for byte as the tests' own
 // builder makes it, the PNG a palette picture of exactly the colours, and
-// pictures that break the writers' contract refused without a file.
+// pictures that break the writers' contract refused without a byte. Written
+// into memory; the file form writes the same bytes, or says why it could not.
 
+#include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/indexed_picture.hpp"
 #include "image/png_writer.hpp"
@@ -24,10 +26,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Writer {
     const char* name;
-    int (*write)(const IndexedPicture&, const char*);
+    int (*write)(const IndexedPicture&, ByteSink&);
+    int (*writeFile)(const IndexedPicture&, const char*, platform::FileError*);
 };
 
-const Writer kWriters[] = {{"Bmp", WriteIndexedBmp}, {"Png", WriteIndexedPng}};
+const Writer kWriters[] = {{"Bmp", WriteIndexedBmp, WriteIndexedBmp}, {"Png", WriteIndexedPng, WriteIndexedPng}};
+
+// The file `write` makes of `picture`, in memory.
+Bytes Written(int (*write)(const IndexedPicture&, ByteSink&), const IndexedPicture& picture)
+{
+    MemorySink sink;
+    EXPECT_EQ(write(picture, sink), 1);
+    return sink.Take();
+}
 
 void PrintTo(const Writer& w, std::ostream* os)
 {
@@ -69,9 +80,6 @@ class IndexedBmp : public testing::TestWithParam<Shape> {};
 TEST_P(IndexedBmp, SameBytesAsTheBuilder)
 {
     const IndexedPicture picture = MakePicture(GetParam());
-    test::TempDir dir;
-    ASSERT_EQ(WriteIndexedBmp(picture, (dir / "out.bmp").c_str()), 1);
-
     test::BmpSpec spec;
     spec.width = picture.width;
     spec.height = picture.height;
@@ -79,8 +87,7 @@ TEST_P(IndexedBmp, SameBytesAsTheBuilder)
     for (const bmp::RGBQUAD& c : picture.colours)
         spec.palette.push_back({c.rgbRed, c.rgbGreen, c.rgbBlue, 0});
     spec.pixels.assign(picture.indices.begin(), picture.indices.end());
-    EXPECT_EQ(test::ReadFile(dir / "out.bmp"), test::BuildBmp(spec));
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(Written(WriteIndexedBmp, picture), test::BuildBmp(spec));
 }
 
 // Widths of every padding (0 to 3 bytes a row), one colour to 256.
@@ -94,11 +101,8 @@ TEST_P(IndexedWriters, LoadBackUnchanged)
 {
     const auto& [writer, shape] = GetParam();
     const IndexedPicture picture = MakePicture(shape);
-    test::TempDir dir;
-    ASSERT_EQ(writer.write(picture, (dir / "out").c_str()), 1);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
     CDibImage image;
-    ASSERT_EQ(image.Load((dir / "out").c_str()), 1);
+    ASSERT_EQ(image.Load(Written(writer.write, picture)), 1);
     ASSERT_EQ(image.GetBitCount(), 8);
     ASSERT_EQ(image.GetWidth(), picture.width);
     ASSERT_EQ(image.GetHeight(), picture.height);
@@ -120,6 +124,33 @@ TEST_P(IndexedWriters, LoadBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(WritersAndShapes, IndexedWriters,
                          testing::Combine(testing::ValuesIn(kWriters), testing::ValuesIn(kShapes)));
 
+class IndexedWriter : public testing::TestWithParam<Writer> {};
+
+// The file holds exactly what the writer puts into memory, replaces what was
+// there, and leaves no temporary file beside it.
+TEST_P(IndexedWriter, TheFileHoldsTheSinksBytes)
+{
+    const IndexedPicture picture = MakePicture({5, 3, 16});
+    test::TempDir dir;
+    test::WriteFile(dir / "out", Bytes(3000, 0xAB));
+    ASSERT_EQ(GetParam().writeFile(picture, (dir / "out").c_str(), nullptr), 1);
+    EXPECT_EQ(test::ReadFile(dir / "out"), Written(GetParam().write, picture));
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
+}
+
+TEST_P(IndexedWriter, AMissingFolderGivesZeroAndTheSystemsReason)
+{
+    test::TempDir dir;
+    platform::FileError error;
+    EXPECT_EQ(GetParam().writeFile(MakePicture({2, 2, 4}), (dir / "missing/out").c_str(), &error), 0);
+    EXPECT_TRUE(dir.List().empty());
+    EXPECT_EQ(error.path, dir / "missing/out");
+    EXPECT_NE(error.code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, IndexedWriter, testing::ValuesIn(kWriters),
+                         [](const testing::TestParamInfo<Writer>& param) { return param.param.name; });
+
 std::uint32_t Be32(const Bytes& b, std::size_t at)
 {
     return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
@@ -132,9 +163,7 @@ TEST(IndexedPng, IsAPalettePictureOfExactlyItsColours)
 {
     for (const Shape& shape : kShapes) {
         const IndexedPicture picture = MakePicture(shape);
-        test::TempDir dir;
-        ASSERT_EQ(WriteIndexedPng(picture, (dir / "out.png").c_str()), 1);
-        const Bytes png = test::ReadFile(dir / "out.png");
+        const Bytes png = Written(WriteIndexedPng, picture);
         const std::size_t ihdr = test::PngChunkAt(png, "IHDR");
         ASSERT_EQ(ihdr, 8u);
         EXPECT_EQ(Be32(png, ihdr + 8), static_cast<std::uint32_t>(shape.width));
@@ -166,13 +195,16 @@ void PrintTo(const Broken& b, std::ostream* os)
 
 class IndexedWritersRefuse : public testing::TestWithParam<std::tuple<Writer, Broken>> {};
 
-TEST_P(IndexedWritersRefuse, WritingNoFile)
+TEST_P(IndexedWritersRefuse, WritingNoByteAndNoFile)
 {
     const auto& [writer, broken] = GetParam();
     IndexedPicture picture = MakePicture({4, 2, 16});
     broken.change(picture);
+    MemorySink sink;
+    EXPECT_EQ(writer.write(picture, sink), 0);
+    EXPECT_TRUE(sink.Take().empty());
     test::TempDir dir;
-    EXPECT_EQ(writer.write(picture, (dir / "out").c_str()), 0);
+    EXPECT_EQ(writer.writeFile(picture, (dir / "out").c_str(), nullptr), 0);
     EXPECT_TRUE(dir.List().empty());
 }
 
@@ -190,18 +222,6 @@ INSTANTIATE_TEST_SUITE_P(WritersAndPictures, IndexedWritersRefuse,
                          [](const testing::TestParamInfo<std::tuple<Writer, Broken>>& param) {
                              return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
                          });
-
-class IndexedWriter : public testing::TestWithParam<Writer> {};
-
-TEST_P(IndexedWriter, AMissingFolderGivesZero)
-{
-    test::TempDir dir;
-    EXPECT_EQ(GetParam().write(MakePicture({2, 2, 4}), (dir / "missing/out").c_str()), 0);
-    EXPECT_TRUE(dir.List().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Writers, IndexedWriter, testing::ValuesIn(kWriters),
-                         [](const testing::TestParamInfo<Writer>& param) { return param.param.name; });
 
 } // namespace
 } // namespace korvane

@@ -2,6 +2,7 @@
 // uncompressed file — longer info headers, rows placed by bfOffBits, top-down
 // rows, run-length codes, bit fields — and the files it refuses.
 
+#include "image/bmp32_writer.hpp"
 #include "image/dib_image.hpp"
 #include "support/bmp_builder.hpp"
 
@@ -198,13 +199,14 @@ TEST_P(TopDown, GivesTheSameRecordAndFilesAsBottomUp)
               Bytes(bottomUp.m_pBitmapInfo.get(), bottomUp.m_pBitmapInfo.get() + bottomUp.m_pBitmapInfo.size()))
         << "the same header to draw with";
 
-    test::TempDir dir;
-    ASSERT_EQ(bottomUp.WriteColorAlphaBmp((dir / "up.bmp").c_str()), 1);
-    ASSERT_EQ(topDown.WriteColorAlphaBmp((dir / "down.bmp").c_str()), 1);
-    EXPECT_EQ(test::ReadFile(dir / "down.bmp"), test::ReadFile(dir / "up.bmp"));
-    ASSERT_EQ(bottomUp.WriteMaskBmp((dir / "up_a.bmp").c_str()), 1);
-    ASSERT_EQ(topDown.WriteMaskBmp((dir / "down_a.bmp").c_str()), 1);
-    EXPECT_EQ(test::ReadFile(dir / "down_a.bmp"), test::ReadFile(dir / "up_a.bmp"));
+    using Writer = int (*)(const CDibImage&, ByteSink&);
+    for (const Writer write : {Writer{WriteColorAlphaBmp}, Writer{WriteMaskBmp}}) {
+        MemorySink up;
+        MemorySink down;
+        ASSERT_EQ(write(bottomUp, up), 1);
+        ASSERT_EQ(write(topDown, down), 1);
+        EXPECT_EQ(down.Take(), up.Take());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Load, TopDown,
@@ -478,6 +480,8 @@ TEST_P(Refused, LoadFailsAndHoldsNothing)
     EXPECT_EQ(image.GetWidth(), 0);
     EXPECT_FALSE(image.m_pBits);
     EXPECT_FALSE(image.m_pBitmapInfo);
+    EXPECT_EQ(LoadBytes(image, bytes), 0) << "the same bytes in memory";
+    EXPECT_FALSE(image.m_pBits);
 #if !defined(_WIN32)
     // Under Wine /proc shows Wine's own descriptors, which come and go; there
     // the locked-source tests show that a refused file is closed again.

@@ -47,8 +47,7 @@ enum class Way { kUnnamed, kNamed };
 
 class OutputFileWay : public testing::TestWithParam<Way> {
 protected:
-    void SetUp() override { platform::OutputFile::UseNamedTemporaries(GetParam() == Way::kNamed); }
-    void TearDown() override { platform::OutputFile::UseNamedTemporaries(false); }
+    static platform::OutputFileOptions Made() { return {.namedTemporary = GetParam() == Way::kNamed}; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, OutputFileWay, testing::Values(Way::kUnnamed, Way::kNamed),
@@ -66,7 +65,7 @@ TEST_P(OutputFileWay, TargetChangesOnlyAtCommit)
 #endif
 
     platform::OutputFile out;
-    ASSERT_TRUE(out.Open(target));
+    ASSERT_TRUE(out.Open(target, Made()));
     out.Put(1);
     out.Write("\x02\x03", 2);
     EXPECT_EQ(test::ReadFile(target), kOld) << "the target changed before the file was complete";
@@ -85,7 +84,7 @@ TEST_P(OutputFileWay, NewFileAppearsOnlyAtCommit)
     test::TempDir dir;
     const std::string target = dir / "new.PAL";
     platform::OutputFile out;
-    ASSERT_TRUE(out.Open(target));
+    ASSERT_TRUE(out.Open(target, Made()));
     out.Put(0xAB);
     EXPECT_FALSE(test::FileExists(target));
     ASSERT_TRUE(out.Commit());
@@ -107,7 +106,7 @@ TEST_P(OutputFileWay, AbandonedFileKeepsTheOldBytesAndLeavesNothing)
     test::WriteFile(target, kOld);
     {
         platform::OutputFile out;
-        ASSERT_TRUE(out.Open(target));
+        ASSERT_TRUE(out.Open(target, Made()));
         out.Write("new bytes", 9);
     }
     EXPECT_EQ(test::ReadFile(target), kOld);
@@ -120,7 +119,7 @@ TEST_P(OutputFileWay, BlocksLargerThanTheBufferArriveWhole)
     const std::string target = dir / "big.TRL";
     Bytes expected;
     platform::OutputFile out;
-    ASSERT_TRUE(out.Open(target));
+    ASSERT_TRUE(out.Open(target, Made()));
     for (int i = 0; i < 5; ++i) {
         out.Put(static_cast<std::uint8_t>(i));
         expected.push_back(static_cast<std::uint8_t>(i));
@@ -134,6 +133,25 @@ TEST_P(OutputFileWay, BlocksLargerThanTheBufferArriveWhole)
     expected.push_back(0xEE);
     ASSERT_TRUE(out.Commit());
     EXPECT_EQ(test::ReadFile(target), expected);
+}
+
+// The option is what makes the named way: its temporary lies beside the
+// target while the file is written, and goes when it is complete.
+TEST(OutputFile, ANamedTemporaryLiesBesideTheTargetUntilCommit)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows always names the temporary, and marks it for deletion while it is written";
+#endif
+    test::TempDir dir;
+    const std::string target = dir / "out.GRP";
+    platform::OutputFile out;
+    ASSERT_TRUE(out.Open(target, {.namedTemporary = true}));
+    out.Write("bytes", 5);
+    const std::vector<std::string> during = dir.List();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during.front().rfind(".korvane-", 0), 0u) << during.front();
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out.GRP"});
 }
 
 TEST(OutputFile, DeviceIsWrittenInPlace)

@@ -20,11 +20,10 @@ int main(int argc, char** argv)
     const std::string way = argv[1];
     if (way != "unnamed" && way != "named")
         return 2;
-    korvane::platform::OutputFile::UseNamedTemporaries(way == "named");
     const long mebibytes = std::strtol(argv[3], nullptr, 10);
 
     korvane::platform::OutputFile out;
-    if (!out.Open(argv[2]))
+    if (!out.Open(argv[2], {.namedTemporary = way == "named"}))
         return 1;
     std::vector<std::uint8_t> block(std::size_t{1} << 20);
     for (long i = 0; i < mebibytes; ++i) {

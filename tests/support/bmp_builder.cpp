@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 
 namespace korvane::test {
 
@@ -136,9 +137,7 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 int LoadBytes(CDibImage& image, const std::vector<std::uint8_t>& bytes)
 {
-    TempDir dir;
-    WriteFile(dir / "in.bmp", bytes);
-    return image.Load((dir / "in.bmp").c_str());
+    return image.Load(std::span<const std::uint8_t>(bytes));
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path)

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec);
 std::vector<Rgb> GreyPalette(int count);
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// Writes `bytes` to a file of its own and loads it into `image`; Load's result.
+// Loads `bytes` into `image` as the file holding them would load; Load's result.
 int LoadBytes(CDibImage& image, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadFile(const std::string& path); // empty when missing
 bool FileExists(const std::string& path);

@@ -1,0 +1,280 @@
+#include "convert/given_palette.hpp"
+
+#include "convert/decode.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace korvane {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kJascSignature = "JASC-PAL";
+constexpr std::string_view kGimpSignature = "GIMP Palette";
+constexpr std::size_t kAdobeSize = 768;          // 256 RGB triples
+constexpr std::size_t kAdobeSizeWithCount = 772; // then a count and a transparent index
+constexpr int kMaxColours = 256;
+
+std::string_view TextOf(std::span<const std::uint8_t> bytes)
+{
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
+    return text;
+}
+
+// `s` without the blanks (and a line's CR) around it.
+std::string_view Trim(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The lines of a text, each trimmed; a last line without an end counts.
+std::vector<std::string_view> LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(Trim(text.substr(0, end)));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+// A whole decimal number of at most `max`; none for anything else.
+std::optional<long> Number(std::string_view s, long max)
+{
+    if (s.empty() || s.size() > 4)
+        return std::nullopt;
+    long value = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > max)
+        return std::nullopt;
+    return value;
+}
+
+// "R G B" and, when `nameMayFollow`, anything after the third number (a
+// GIMP palette names its colours).
+std::optional<bmp::RGBQUAD> ColourLine(std::string_view line, bool nameMayFollow)
+{
+    std::array<long, 3> values{};
+    for (long& value : values) {
+        line = Trim(line);
+        const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
+        const std::optional<long> number = Number(line.substr(0, end), 255);
+        if (!number)
+            return std::nullopt;
+        value = *number;
+        line.remove_prefix(end);
+    }
+    if (!nameMayFollow && !Trim(line).empty())
+        return std::nullopt;
+    bmp::RGBQUAD colour;
+    colour.rgbRed = static_cast<std::uint8_t>(values[0]);
+    colour.rgbGreen = static_cast<std::uint8_t>(values[1]);
+    colour.rgbBlue = static_cast<std::uint8_t>(values[2]);
+    return colour;
+}
+
+void ReadJasc(std::string_view text, PaletteFileResult& result)
+{
+    const std::vector<std::string_view> lines = LinesOf(text);
+    if (lines.size() < 2 || lines[1] != "0100") {
+        result.error = PaletteFileError::kJascVersion;
+        result.line = 2;
+        return;
+    }
+    const std::optional<long> count = lines.size() < 3 ? std::nullopt : Number(lines[2], kMaxColours);
+    if (!count || *count < 1) {
+        result.error = PaletteFileError::kJascCount;
+        result.line = 3;
+        return;
+    }
+    result.count = *count;
+    std::size_t at = 3;
+    for (; at < lines.size() && static_cast<long>(result.colours.size()) < *count; ++at) {
+        const std::optional<bmp::RGBQUAD> colour = ColourLine(lines[at], false);
+        if (!colour) {
+            result.error = PaletteFileError::kColourLine;
+            result.line = static_cast<int>(at + 1);
+            return;
+        }
+        result.colours.push_back(*colour);
+    }
+    if (static_cast<long>(result.colours.size()) < *count) {
+        result.error = PaletteFileError::kJascMissingColours;
+        result.value = static_cast<long>(result.colours.size());
+        return;
+    }
+    for (; at < lines.size(); ++at)
+        if (!lines[at].empty()) {
+            result.error = PaletteFileError::kJascExtraLine;
+            result.line = static_cast<int>(at + 1);
+            return;
+        }
+}
+
+void ReadGimp(std::string_view text, PaletteFileResult& result)
+{
+    const std::vector<std::string_view> lines = LinesOf(text);
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        const std::string_view line = lines[at];
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (result.colours.empty() && (line.starts_with("Name:") || line.starts_with("Columns:")))
+            continue;
+        const std::optional<bmp::RGBQUAD> colour = ColourLine(line, true);
+        if (!colour) {
+            result.error = PaletteFileError::kColourLine;
+            result.line = static_cast<int>(at + 1);
+            return;
+        }
+        if (result.colours.size() == kMaxColours) {
+            result.error = PaletteFileError::kGimpTooManyColours;
+            result.line = static_cast<int>(at + 1);
+            return;
+        }
+        result.colours.push_back(*colour);
+    }
+    if (result.colours.empty())
+        result.error = PaletteFileError::kGimpNoColours;
+}
+
+void ReadAdobe(std::span<const std::uint8_t> bytes, PaletteFileResult& result)
+{
+    long count = kMaxColours;
+    if (bytes.size() == kAdobeSizeWithCount) {
+        // The transparent index after the count names no colour of ours:
+        // transparency is the pictures' own.
+        count = (bytes[kAdobeSize] << 8) | bytes[kAdobeSize + 1];
+        if (count < 1 || count > kMaxColours) {
+            result.error = PaletteFileError::kAdobeCount;
+            result.value = count;
+            return;
+        }
+    }
+    for (long i = 0; i < count; ++i) {
+        bmp::RGBQUAD colour;
+        colour.rgbRed = bytes[static_cast<std::size_t>(3 * i)];
+        colour.rgbGreen = bytes[static_cast<std::size_t>(3 * i + 1)];
+        colour.rgbBlue = bytes[static_cast<std::size_t>(3 * i + 2)];
+        result.colours.push_back(colour);
+    }
+}
+
+void ReadWords(std::span<const std::uint8_t> bytes, PaletteFileResult& result)
+{
+    std::vector<std::uint16_t> words;
+    if (ParsePaletteFile(bytes.data(), bytes.size(), words) != DecodeError::kNone) {
+        result.error = PaletteFileError::kNotAPalette;
+        result.value = static_cast<long>(bytes.size());
+        return;
+    }
+    for (const std::uint16_t word : words)
+        result.colours.push_back(PaletteColour(word));
+}
+
+} // namespace
+
+PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> bytes)
+{
+    if ((bytes.size() >= kPngSignature.size() &&
+         std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) ||
+        (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'))
+        return PaletteFormat::kPicture;
+    const std::string_view text = TextOf(bytes);
+    if (text.starts_with(kJascSignature) && Trim(text.substr(0, text.find('\n'))) == kJascSignature)
+        return PaletteFormat::kJasc;
+    if (text.starts_with(kGimpSignature) && Trim(text.substr(0, text.find('\n'))) == kGimpSignature)
+        return PaletteFormat::kGimp;
+    if (bytes.size() == kAdobeSize || bytes.size() == kAdobeSizeWithCount)
+        return PaletteFormat::kAdobe;
+    std::vector<std::uint16_t> words;
+    if (ParsePaletteFile(bytes.data(), bytes.size(), words) == DecodeError::kNone)
+        return PaletteFormat::kWords;
+    return PaletteFormat::kUnknown;
+}
+
+PaletteFileResult ReadPaletteFile(std::span<const std::uint8_t> bytes)
+{
+    PaletteFileResult result;
+    if (bytes.empty()) {
+        result.error = PaletteFileError::kEmpty;
+        return result;
+    }
+    result.format = DetectPaletteFormat(bytes);
+    switch (result.format) {
+    case PaletteFormat::kUnknown:
+        result.error = PaletteFileError::kNotAPalette;
+        result.value = static_cast<long>(bytes.size());
+        break;
+    case PaletteFormat::kPicture:
+        result.error = PaletteFileError::kPicture;
+        break;
+    case PaletteFormat::kJasc:
+        ReadJasc(TextOf(bytes), result);
+        break;
+    case PaletteFormat::kGimp:
+        ReadGimp(TextOf(bytes), result);
+        break;
+    case PaletteFormat::kAdobe:
+        ReadAdobe(bytes, result);
+        break;
+    case PaletteFormat::kWords:
+        ReadWords(bytes, result);
+        break;
+    }
+    if (result.error != PaletteFileError::kNone)
+        result.colours.clear();
+    return result;
+}
+
+std::string DescribePaletteFileError(const PaletteFileResult& r)
+{
+    const std::string line = "line " + std::to_string(r.line) + ": ";
+    switch (r.error) {
+    case PaletteFileError::kNone:
+        return "";
+    case PaletteFileError::kEmpty:
+        return "is empty";
+    case PaletteFileError::kPicture:
+        return "is a picture, not a palette file";
+    case PaletteFileError::kNotAPalette:
+        return "is not a palette file (" + std::to_string(r.value) +
+               " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 bytes), "
+               "not palette words (an even number of bytes, 2 to 512)";
+    case PaletteFileError::kAdobeCount:
+        return "is an Adobe colour table of " + std::to_string(r.value) + " colours; it must name 1 to 256";
+    case PaletteFileError::kJascVersion:
+        return line + "a JASC-PAL palette must have the version 0100 here";
+    case PaletteFileError::kJascCount:
+        return line + "a JASC-PAL palette must have its number of colours here, 1 to 256";
+    case PaletteFileError::kColourLine:
+        return line + "a colour must be three numbers from 0 to 255 (red, green, blue)";
+    case PaletteFileError::kJascMissingColours:
+        return "ends after " + std::to_string(r.value) + " of its " + std::to_string(r.count) + " colours";
+    case PaletteFileError::kJascExtraLine:
+        return line + "more colours than the " + std::to_string(r.count) + " it announces";
+    case PaletteFileError::kGimpNoColours:
+        return "is a GIMP palette of no colours";
+    case PaletteFileError::kGimpTooManyColours:
+        return line + "more than 256 colours; a palette holds at most 256";
+    }
+    return "cannot be read as a palette";
+}
+
+} // namespace korvane

@@ -1,0 +1,54 @@
+#include "convert/kind_output.hpp"
+
+#include "convert/source.hpp"
+
+namespace korvane {
+
+bool FileOutput::SparesInputs(std::initializer_list<std::string_view> suffixes, MessageSink& messages)
+{
+    return korvane::SparesInputs(request_, suffixes, messages);
+}
+
+bool FileOutput::Holds(std::string_view suffix) const
+{
+    return shared_ != nullptr && shared_->HoldsWritten(OutputPath(request_, suffix));
+}
+
+ByteSink* FileOutput::Open(std::string_view suffix, std::size_t)
+{
+    sink_.reset();
+    path_ = OutputPath(request_, suffix);
+    file_.emplace();
+    if (!file_->Open(path_)) {
+        error_ = file_->Error();
+        return nullptr;
+    }
+    return &sink_.emplace(*file_);
+}
+
+bool FileOutput::Commit()
+{
+    const bool committed = sink_->Commit();
+    if (!committed)
+        error_ = file_->Error();
+    else if (shared_ != nullptr)
+        shared_->NoteWritten(path_);
+    sink_.reset();
+    file_.reset();
+    return committed;
+}
+
+ByteSink* MemoryOutput::Open(std::string_view suffix, std::size_t size)
+{
+    suffix_ = suffix;
+    return &sink_.emplace(size);
+}
+
+bool MemoryOutput::Commit()
+{
+    files_.push_back({suffix_, sink_->Take()});
+    sink_.reset();
+    return true;
+}
+
+} // namespace korvane

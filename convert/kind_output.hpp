@@ -1,0 +1,112 @@
+#pragma once
+// Where a kind's files go. Each kind decides its checks, its bytes, its
+// messages and their order once, on a loaded record; its file converter hands
+// it a FileOutput, which writes each file to the request's output path, and
+// ConvertInMemory a MemoryOutput, which keeps each file's bytes.
+
+#include "convert/message_sink.hpp"
+#include "convert/request.hpp"
+#include "image/byte_sink.hpp"
+#include "platform/file_error.hpp"
+#include "platform/output_file.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+class SharedSource;
+
+class KindOutput {
+public:
+    virtual ~KindOutput() = default;
+
+    // False when a file of one of `suffixes` would take the place of an
+    // input; the failure is reported, and the kind must write nothing.
+    virtual bool SparesInputs(std::initializer_list<std::string_view> suffixes, MessageSink& messages) = 0;
+    // True when the file of `suffix` already holds what the kind would write
+    // into it: the ".GRP" that the other flat kind of the same command wrote
+    // from the same record.
+    virtual bool Holds(std::string_view suffix) const = 0;
+
+    // Makes the file of `suffix`, `size` bytes long when that is known
+    // beforehand (0 when not), from what `fill` puts into its sink. Returns
+    // false when the file could not be made or finished; `error` then says
+    // why, and the target keeps what it held.
+    template <typename Fill>
+    bool Write(std::string_view suffix, std::size_t size, platform::FileError& error, Fill fill)
+    {
+        ByteSink* sink = Open(suffix, size);
+        if (sink != nullptr) {
+            fill(*sink);
+            if (Commit())
+                return true;
+        }
+        error = Error();
+        return false;
+    }
+
+protected:
+    // A sink for the file of `suffix`; nullptr when it cannot be made.
+    virtual ByteSink* Open(std::string_view suffix, std::size_t size) = 0;
+    // Finishes the file that Open last gave; false when that failed.
+    virtual bool Commit() = 0;
+    // Why the last Open or Commit failed.
+    virtual platform::FileError Error() const = 0;
+};
+
+// The request's output paths, each file through an OutputFile: written to a
+// temporary file, which replaces the target only when complete.
+class FileOutput final : public KindOutput {
+public:
+    // `shared`, when given, is the convert command's reading of the source:
+    // it learns every file written, and says which are still as written.
+    FileOutput(const ConversionRequest& request, SharedSource* shared) : request_(request), shared_(shared) {}
+
+    bool SparesInputs(std::initializer_list<std::string_view> suffixes, MessageSink& messages) override;
+    bool Holds(std::string_view suffix) const override;
+
+private:
+    ByteSink* Open(std::string_view suffix, std::size_t size) override;
+    bool Commit() override;
+    platform::FileError Error() const override { return error_; }
+
+    const ConversionRequest& request_;
+    SharedSource* shared_;
+    std::string path_;
+    std::optional<platform::OutputFile> file_;
+    std::optional<FileSink> sink_;
+    platform::FileError error_;
+};
+
+// One file a kind made in memory.
+struct MemoryFile {
+    std::string_view suffix; // one of request.hpp's suffixes
+    std::vector<std::uint8_t> bytes;
+};
+
+// Every file kept in memory, in the order the kind writes them. Nothing is
+// an input and nothing is written yet, so every file is made.
+class MemoryOutput final : public KindOutput {
+public:
+    bool SparesInputs(std::initializer_list<std::string_view>, MessageSink&) override { return true; }
+    bool Holds(std::string_view) const override { return false; }
+
+    std::vector<MemoryFile> TakeFiles() { return std::move(files_); }
+
+private:
+    ByteSink* Open(std::string_view suffix, std::size_t size) override;
+    bool Commit() override;
+    platform::FileError Error() const override { return {}; }
+
+    std::vector<MemoryFile> files_;
+    std::string_view suffix_;
+    std::optional<MemorySink> sink_;
+};
+
+} // namespace korvane
