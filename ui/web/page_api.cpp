@@ -1,10 +1,15 @@
 // What the page's worker calls (Embind): the texts the page shows, a picture's
 // main name, the check of a run's names, the preview of a picture and the
 // conversion of pictures into one zip. Texts are the dialog's and the
-// converters' own, read from res/ and convert/messages.hpp, never retyped.
+// converters' own, read from res/ and convert/messages.hpp, never retyped;
+// names are made and checked by the command line's rules (convert/output_names).
+//
+// Every call that depends on the page's controls takes them as one object,
+// `options` ({kinds: [the ticked check boxes' ids]}), read by OptionsOf alone.
 
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
+#include "convert/output_names.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "res/dialog_templates.hpp"
@@ -17,12 +22,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvane::web {
@@ -95,15 +100,16 @@ const char* IdOfKind(Kind kind)
     return "";
 }
 
-// The kinds that `ids` (an array of the check boxes' ids) asks for.
-ConversionRequest KindsOf(const val& ids)
+// What the page's controls ask for: `options.kinds`, the ids of the ticked
+// check boxes.
+PageOptions OptionsOf(const val& options)
 {
-    ConversionRequest request;
-    for (const std::string& id : emscripten::vecFromJSArray<std::string>(ids)) {
+    PageOptions read;
+    for (const std::string& id : emscripten::vecFromJSArray<std::string>(options["kinds"])) {
         if (const std::optional<Kind> kind = KindOfId(id))
-            request.*KindFlag(*kind) = true;
+            read.kinds.*KindFlag(*kind) = true;
     }
-    return request;
+    return read;
 }
 
 // The bytes of a Uint8Array, copied into memory the core can read.
@@ -136,20 +142,13 @@ std::string Replace(std::string text, const std::string& mark, const std::string
 }
 
 // Names that differ only in ASCII case are one file once unpacked on Windows
-// or macOS.
-std::string NameKey(std::string name)
+// or macOS, wherever the page runs.
+std::string ZipNameKey(std::string_view name)
 {
-    for (char& c : name)
+    std::string key(name);
+    for (char& c : key)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
-// The size refusal in the command line's words, less its option, which the
-// page does not have.
-std::string OversizeText(const OversizePicture& picture)
-{
-    return std::to_string(picture.width) + " × " + std::to_string(picture.height) +
-           " pixels is more than the limit of " + std::to_string(picture.limit);
+    return key;
 }
 
 val Texts()
@@ -174,50 +173,39 @@ val Texts()
     return texts;
 }
 
-// A picture's main name when it is one of several, as the command line's
-// batch names it: the file name up to its last dot, unless the name starts
-// with it.
+// A picture's main name, as the command line's batch names it.
 std::string MainName(const std::string& fileName)
 {
-    const std::size_t dot = fileName.rfind('.');
-    return dot != std::string::npos && dot > 0 ? fileName.substr(0, dot) : fileName;
+    return DefaultBaseName(fileName);
 }
 
 // Why a run of pictures named `fileNames` with main names `mainNames` and the
-// kinds `kindIds` cannot be made, or "" when it can: a main name with a folder
-// in it, or two pictures that would write one file into the zip.
-std::string CheckNames(const val& fileNames, const val& mainNames, const val& kindIds)
+// page's `options` cannot be made, or "" when it can: a main name with a
+// folder in it, or two pictures that would write one file into the zip.
+std::string CheckNames(const val& fileNames, const val& mainNames, const val& options)
 {
     const std::vector<std::string> files = emscripten::vecFromJSArray<std::string>(fileNames);
-    const std::vector<std::string> names = emscripten::vecFromJSArray<std::string>(mainNames);
-    const ConversionRequest kinds = KindsOf(kindIds);
-    std::map<std::string, std::size_t> writer; // output name's key -> picture
-    for (std::size_t i = 0; i < names.size() && i < files.size(); ++i) {
-        // A NUL would end the name where the file system reads it.
-        if (names[i].find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+    std::vector<std::string> names = emscripten::vecFromJSArray<std::string>(mainNames);
+    names.resize(std::min(names.size(), files.size()));
+    for (const std::string& name : names) {
+        // A NUL would end the name where a file system reads it.
+        if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
             return kNameHasSeparator;
-        for (const Kind kind : kKindsInOrder) {
-            if (!(kinds.*KindFlag(kind)))
-                continue;
-            for (const std::string_view suffix : KindSuffixes(kind)) {
-                const std::string output = names[i] + std::string(suffix);
-                const auto [other, added] = writer.emplace(NameKey(output), i);
-                if (!added && other->second != i)
-                    return Replace(Replace(Replace(kNamesClash, "%1", files[other->second]), "%2", files[i]), "%3",
-                                   output);
-            }
-        }
     }
-    return "";
+    const std::optional<OutputClash> clash = FindOutputClash(names, OptionsOf(options).kinds, ZipNameKey);
+    if (!clash)
+        return "";
+    return Replace(Replace(Replace(kNamesClash, "%1", files[clash->first]), "%2", files[clash->second]), "%3",
+                   names[clash->second] + std::string(clash->suffix));
 }
 
-// The preview of the picture `bytes`, as the dialog samples it into the box
-// it fits: {width, height, pixels (RGBA rows, top first)}, or null when it
-// cannot be loaded.
-val Preview(const val& bytes)
+// The preview of the picture `bytes` under the page's `options`, as the
+// dialog samples it into the box it fits: {width, height, pixels (RGBA rows,
+// top first)}, or null when it cannot be loaded.
+val Preview(const val& bytes, const val& options)
 {
     CDibImage image;
-    if (LoadPicture(BytesOf(bytes), image) == 0)
+    if (LoadPicture(BytesOf(bytes), OptionsOf(options), image) == 0)
         return val::null();
     const ui::Rect area = ui::PreviewRect(image.GetWidth(), image.GetHeight());
     const ui::PreviewPixels preview = ui::SamplePreview(ui::DibPreviewSource(image), area.width, area.height);
@@ -233,10 +221,10 @@ val Preview(const val& bytes)
 // their files into one zip, whose pieces (Blobs) the worker keeps as they come.
 class PageRun {
 public:
-    // `kindIds`: the ticked check boxes; `now`: the time of the press in
+    // `options`: the page's controls; `now`: the time of the press in
     // seconds since 1970, which the zip's files are stamped with.
-    PageRun(const val& kindIds, double now)
-        : kinds_(KindsOf(kindIds)), pieces_(val::array()),
+    PageRun(const val& options, double now)
+        : options_(OptionsOf(options)), pieces_(val::array()),
           zip_([this](std::span<const std::uint8_t> bytes) { pieces_.call<void>("push", BlobOf(bytes)); },
                static_cast<std::time_t>(now))
     {
@@ -252,7 +240,7 @@ public:
     val Convert(const val& bytes, const std::string& mainName)
     {
         bool zipFull = false;
-        const PictureRun run = RunPicture(BytesOf(bytes), kinds_, mainName,
+        const PictureRun run = RunPicture(BytesOf(bytes), options_, mainName,
                                           [&](const std::string& name, std::span<const std::uint8_t> file) {
                                               zipFull = !zip_.Add(name, file) || zipFull;
                                           });
@@ -264,7 +252,7 @@ public:
             messages.call<void>("push", message);
         };
         if (run.oversize)
-            add(val::null(), OversizeText(*run.oversize));
+            add(val::null(), messages::OversizeText(*run.oversize));
         for (const RunMessage& message : run.messages)
             add(message.kind ? val(std::string(IdOfKind(*message.kind))) : val::null(), message.text);
         // A file the zip cannot take is lost as surely as one the memory
@@ -296,7 +284,7 @@ private:
         return taken;
     }
 
-    ConversionRequest kinds_;
+    PageOptions options_;
     val pieces_;
     ZipWriter zip_;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// The page's two calls into the core: a picture's bytes loaded into a record
-// (for the preview), and a picture's bytes converted with the kinds asked for,
-// giving the files written as names and bytes. The browser hands over bytes,
-// never paths.
+// The page's two calls into the core, on the bytes the browser gives: a
+// picture loaded into a record (for the preview), and a picture converted
+// with the kinds asked for, each file handed on as a name and bytes as soon
+// as it is made. Nothing here touches a file system.
 
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
@@ -17,36 +17,41 @@
 
 namespace korvane::web {
 
+// What the page's controls ask of every picture of a run, read once from the
+// worker's message.
+struct PageOptions {
+    ConversionRequest kinds; // the ticked kinds and the pixel limit; no paths
+};
+
 // One message of a conversion, as the dialog shows it.
 struct RunMessage {
     std::optional<Kind> kind; // the kind that failed; none for the size refusal
     std::string text;
 };
 
-// Takes each file a run wrote: its name (main name and suffix, no folder)
-// and its bytes, which live only for the call.
+// Takes each file a run made: its name (main name and suffix, no folder) and
+// its bytes, which live only for the call.
 using FileSink = std::function<void(const std::string& name, std::span<const std::uint8_t> bytes)>;
 
 struct PictureRun {
-    // In the order they came: a refusal for size first (once), then each
-    // kind's failures as the dialog shows them (quiet ones left out).
+    // In the order they came: each kind's failures as the dialog shows them
+    // (quiet ones left out). A refusal for size comes before them, in
+    // `oversize`.
     std::vector<RunMessage> messages;
     std::optional<OversizePicture> oversize;
     int lastResult = 0; // the last kind's result, as the dialog's final message takes it
-    // The names of the files the kinds wrote, as the FileSink took them.
-    std::vector<std::string> files;
 };
 
-// `bytes` loaded into `image` under the default pixel limit, as the dialog
-// loads a picked file. Returns Load's result.
-int LoadPicture(std::span<const std::uint8_t> bytes, CDibImage& image);
+// `bytes` loaded into `image` as every picture of a run with `options` is
+// loaded (under its pixel limit). Returns Load's result.
+int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options, CDibImage& image);
 
-// `bytes` converted with the kinds `kinds` asks for (its flags and pixel
-// limit; its texts are not read), every file named `baseName` + suffix.
-// Each file written goes to `files` once, in the kinds' fixed order (the
-// ".GRP" of both flat kinds once), one at a time, so that no more than one
-// of them is held at once.
-PictureRun RunPicture(std::span<const std::uint8_t> bytes, const ConversionRequest& kinds, const std::string& baseName,
+// The picture `bytes` loaded once and converted with the kinds `options`
+// asks for, in the fixed order, every file named `baseName` + suffix. Each
+// file goes to `files` as soon as it is made and is let go when `files`
+// returns (the ".GRP" of both flat kinds once), so that no more than one of
+// them is held at a time. `bytes` are let go once the picture is loaded.
+PictureRun RunPicture(std::vector<std::uint8_t> bytes, const PageOptions& options, const std::string& baseName,
                       const FileSink& files);
 
 } // namespace korvane::web

@@ -48,7 +48,7 @@ function answer(message) {
     showTexts();
     setState("ready");
     if (pictures.length > 0)
-      worker.postMessage({type: "pick", pick: picks, files: pictures});
+      worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
     break;
   case "picked":
     if (message.pick !== picks)
@@ -107,7 +107,12 @@ function pick(files) {
   $("name").disabled = pictures.length > 1;
   setState(document.body.dataset.state);
   if (pictures.length > 0 && texts !== null)
-    worker.postMessage({type: "pick", pick: picks, files: pictures});
+    worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
+}
+
+// What the controls ask of the core, in one object that it reads as a whole.
+function options() {
+  return {kinds: kindIds.filter((id) => $(id).checked)};
 }
 
 // The preview of the first picture, as the dialog draws it; nothing for a
@@ -160,7 +165,6 @@ function showPicture({index, messages, final}) {
 
 function convert() {
   clearRun();
-  const kinds = kindIds.filter((id) => $(id).checked);
   let names = mainNames;
   if (pictures.length === 1 && $("name").value !== "")
     names = [$("name").value];
@@ -171,7 +175,7 @@ function convert() {
   $("download").download = pictures.length === 1 ? `${names[0]}.zip` : "korvane.zip";
   running = pictures;
   setState("converting");
-  worker.postMessage({type: "convert", files: running, names, kinds, now: Date.now() / 1000});
+  worker.postMessage({type: "convert", files: running, names, options: options(), now: Date.now() / 1000});
 }
 
 function finish(zip) {

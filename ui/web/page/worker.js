@@ -2,8 +2,10 @@
 // the page answers while pictures are read and converted.
 //
 // From the page:
-//   {type: "pick", pick, files}             the pictures picked or dropped
-//   {type: "convert", files, names, kinds, now}
+//   {type: "pick", pick, files, options}    the pictures picked or dropped
+//   {type: "convert", files, names, options, now}
+// `options` is what the page's controls ask for, one object that the core
+// reads (page_api.cpp, OptionsOf): {kinds: [the ticked check boxes' ids]}.
 // To the page:
 //   {type: "ready", texts}                  the dialog's and converters' texts
 //   {type: "picked", pick, names, preview}  each picture's main name; the
@@ -58,19 +60,19 @@ async function handle(message) {
   }
 }
 
-async function pick({pick, files}) {
+async function pick({pick, files, options}) {
   const names = files.map((file) => core.mainName(file.name));
-  const preview = files.length > 0 ? core.preview(await bytesOf(files[0])) : null;
+  const preview = files.length > 0 ? core.preview(await bytesOf(files[0]), options) : null;
   postMessage({type: "picked", pick, names, preview}, preview ? [preview.pixels.buffer] : []);
 }
 
-async function convert({files, names, kinds, now}) {
-  const refusal = core.checkNames(files.map((file) => file.name), names, kinds);
+async function convert({files, names, options, now}) {
+  const refusal = core.checkNames(files.map((file) => file.name), names, options);
   if (refusal !== "") {
     postMessage({type: "refused", text: refusal});
     return;
   }
-  const run = new core.PageRun(kinds, now);
+  const run = new core.PageRun(options, now);
   try {
     // The zip's pieces: Blobs, kept by the browser outside the core's memory.
     const pieces = [];
