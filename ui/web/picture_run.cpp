@@ -32,7 +32,7 @@ int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options,
 }
 
 PictureRun RunPicture(std::vector<std::uint8_t> bytes, const PageOptions& options, const std::string& baseName,
-                      const FileSink& files)
+                      const FileTaker& files)
 {
     CDibImage image;
     LoadPicture(bytes, options, image);

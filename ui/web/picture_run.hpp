@@ -31,7 +31,7 @@ struct RunMessage {
 
 // Takes each file a run made: its name (main name and suffix, no folder) and
 // its bytes, which live only for the call.
-using FileSink = std::function<void(const std::string& name, std::span<const std::uint8_t> bytes)>;
+using FileTaker = std::function<void(const std::string& name, std::span<const std::uint8_t> bytes)>;
 
 struct PictureRun {
     // In the order they came: each kind's failures as the dialog shows them
@@ -52,6 +52,6 @@ int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options,
 // returns (the ".GRP" of both flat kinds once), so that no more than one of
 // them is held at a time. `bytes` are let go once the picture is loaded.
 PictureRun RunPicture(std::vector<std::uint8_t> bytes, const PageOptions& options, const std::string& baseName,
-                      const FileSink& files);
+                      const FileTaker& files);
 
 } // namespace korvane::web
