@@ -173,12 +173,6 @@ val Texts()
     return texts;
 }
 
-// A picture's main name, as the command line's batch names it.
-std::string MainName(const std::string& fileName)
-{
-    return DefaultBaseName(fileName);
-}
-
 // Why a run of pictures named `fileNames` with main names `mainNames` and the
 // page's `options` cannot be made, or "" when it can: a main name with a
 // folder in it, or two pictures that would write one file into the zip.
@@ -297,7 +291,8 @@ EMSCRIPTEN_BINDINGS(korvane)
 {
     using namespace korvane::web;
     emscripten::function("texts", &Texts);
-    emscripten::function("mainName", &MainName);
+    // A picture's main name, as the command line names it.
+    emscripten::function("mainName", &korvane::DefaultBaseName);
     emscripten::function("checkNames", &CheckNames);
     emscripten::function("preview", &Preview);
     emscripten::class_<PageRun>("PageRun")
