@@ -1,6 +1,6 @@
 #include "cli/inputs.hpp"
 
-#include "cli/options.hpp"
+#include "convert/output_names.hpp"
 #include "platform/folder_list.hpp"
 #include "platform/path_text.hpp"
 
@@ -158,26 +158,18 @@ std::vector<std::string> PictureOutputs(const Picture& picture, const Conversion
 
 std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
 {
-    std::map<std::string, std::size_t> writer; // output name's key -> picture
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        for (const Kind kind : kKindsInOrder) {
-            if (!(kinds.*KindFlag(kind)))
-                continue;
-            for (const std::string_view suffix : KindSuffixes(kind)) {
-                const std::string name = pictures[i].baseName + std::string(suffix);
-                const auto [other, added] = writer.emplace(platform::FileNameKey(name), i);
-                if (!added && other->second != i) {
-                    ConversionRequest where = kinds;
-                    where.m_strBaseName = pictures[i].baseName;
-                    return platform::PathToUtf8(pictures[other->second].path) + " and " +
-                           platform::PathToUtf8(pictures[i].path) + " would both write " +
-                           platform::PathToUtf8(OutputPath(where, suffix)) +
-                           "; convert them into different folders (-o) or in separate runs";
-                }
-            }
-        }
-    }
-    return {};
+    std::vector<std::string> baseNames;
+    for (const Picture& picture : pictures)
+        baseNames.push_back(picture.baseName);
+    const std::optional<OutputClash> clash = korvane::FindOutputClash(baseNames, kinds);
+    if (!clash)
+        return {};
+    ConversionRequest where = kinds;
+    where.m_strBaseName = pictures[clash->second].baseName;
+    return platform::PathToUtf8(pictures[clash->first].path) + " and " +
+           platform::PathToUtf8(pictures[clash->second].path) + " would both write " +
+           platform::PathToUtf8(OutputPath(where, clash->suffix)) +
+           "; convert them into different folders (-o) or in separate runs";
 }
 
 } // namespace korvane::cli

@@ -1,7 +1,6 @@
 #include "cli/options.hpp"
 
 #include "image/picture_size.hpp"
-#include "platform/path_text.hpp"
 
 #include <charconv>
 #include <string_view>
@@ -263,15 +262,6 @@ std::string CheckCommandLine(CommandLine& line)
         return "options '--dry-run' and '--watch' do not go together: a dry run converts nothing";
     line.request.m_strOutFolder = line.outFolder.path;
     return {};
-}
-
-std::string DefaultBaseName(const std::string& bmpPath)
-{
-    std::string name = bmpPath.substr(platform::FolderPartLength(bmpPath));
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
 }
 
 std::string_view KindOption(Kind kind)

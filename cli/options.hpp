@@ -34,9 +34,6 @@ std::span<const OptionOf<CommandLine>> ConvertOptions();
 // output folder. Empty when none.
 std::string CheckCommandLine(CommandLine& line);
 
-// The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".
-std::string DefaultBaseName(const std::string& bmpPath);
-
 // The option that asks for `kind`: "--flat16" and so on.
 std::string_view KindOption(Kind kind);
 

@@ -6,7 +6,8 @@
 #   files, headless and on a virtual screen), removes it again and checks that
 #   none of its files is left;
 # - checks the zip's contents and runs its programs under Wine: korvane.exe
-#   --version, and korvane-gui.exe until its dialog shows.
+#   --version, and korvane-gui.exe until its dialog shows;
+# - checks that the web page's zip holds the page's folder.
 # Meant for a CI machine: a korvane package installed before is replaced and
 # purged.
 set -euo pipefail
@@ -189,3 +190,14 @@ xvfb-run -a bash -c '
   fail "the zip's programs did not run under Wine"
 }
 echo "check-package: $zip holds $(basename -a "${expected[@]}" | tr '\n' ' ')and runs under Wine"
+
+# ---- The web page's zip -----------------------------------------------------
+
+web=dist/korvane-$version-web.zip
+[ -f "$web" ] || fail "$web was not made"
+python3 -m zipfile -e "$web" "$work/web"
+listed=$(cd "$work/web" && find . -type f | sort)
+[ "$listed" = "$(cd dist/web && find . -type f | sed "s|^\./|./korvane-$version-web/|" | sort)" ] ||
+  fail "$web does not hold dist/web in korvane-$version-web/: $listed"
+diff -r dist/web "$work/web/korvane-$version-web" > /dev/null || fail "$web differs from dist/web"
+echo "check-package: $web holds the page's $(echo "$listed" | wc -l) files"
