@@ -62,27 +62,32 @@ Palette BuildSharedPalette(const std::vector<Picture>& pictures, const Conversio
     return palette;
 }
 
-void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, RunReport& report)
+std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
+                                  RunReport& report, const platform::StopRequest* stop)
 {
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
     // No output of any picture may replace an input of the run: every
     // picture's request knows them all.
     ConversionRequest base = kinds;
-    std::vector<std::string> sources;
-    sources.reserve(pictures.size());
     for (const Picture& picture : pictures)
-        sources.push_back(picture.path);
-    base.inputs = platform::FileSet(sources);
+        base.inputs.Add(picture.path);
+    // Written by one thread each; a vector<bool> shares bytes between elements.
+    std::vector<char> succeeded(pictures.size(), 0);
 
     ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
+        // A stop asked for lets the pictures begun finish and starts no more.
+        if (stop != nullptr && stop->Requested())
+            return;
         ConversionRequest request = base;
         request.m_strBmpPath = pictures[i].path;
         request.m_strBaseName = pictures[i].baseName;
         PictureSink sink;
         const ConvertOutcome outcome = RunConverters(request, sink);
+        succeeded[i] = outcome.AllSucceeded();
         report.Finished(i, pictures[i].path, sink.Take(), !outcome.AllSucceeded());
     });
+    return {succeeded.begin(), succeeded.end()};
 }
 
 } // namespace korvane::cli

@@ -8,6 +8,7 @@
 #include "cli/report.hpp"
 #include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
+#include "platform/stop_request.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -33,7 +34,11 @@ Palette BuildSharedPalette(const std::vector<Picture>& pictures, const Conversio
 
 // Converts every picture with the kinds of `kinds` into its output folder, on
 // at most `jobs` threads (the calling one among them), and reports each to
-// `report`.
-void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, RunReport& report);
+// `report`. No output replaces a picture, nor a file of `kinds.inputs`. Once
+// `stop` is requested, no further picture is begun; those begun are finished.
+// Returns, for each picture, whether every kind of it succeeded (false for
+// one not begun).
+std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
+                                  RunReport& report, const platform::StopRequest* stop = nullptr);
 
 } // namespace korvane::cli

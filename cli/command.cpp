@@ -3,6 +3,7 @@
 #include "convert/request.hpp"
 #include "image/picture_size.hpp"
 #include "platform/console_text.hpp"
+#include "platform/folder_make.hpp"
 #include "platform/path_text.hpp"
 #include "res/version.hpp"
 
@@ -40,6 +41,14 @@ std::string ParseMaxPixels(const std::string& text, std::uint64_t& count)
         return "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
     count = value;
     return {};
+}
+
+std::string MakeOutputFolder(const CommandText& command, const OutputFolder& folder)
+{
+    platform::FileError error;
+    if (platform::MakeFolders(folder.path, error))
+        return {};
+    return FailureLine(command, folder.path, {}, "cannot make the output folder", error);
 }
 
 int UsageError(const CommandText& command, const std::string& error)

@@ -45,6 +45,12 @@ struct OutputFolder {
     std::string File(std::string_view name) const;
 };
 
+// Makes the output folder, and the folders above it, where they are missing,
+// before a command writes into it. Returns the failure line when it cannot
+// ("NAME: DIR: cannot make the output folder (PART: REASON)", naming the
+// part in the way or that the system refused), or an empty text.
+std::string MakeOutputFolder(const CommandText& command, const OutputFolder& folder);
+
 // The part of a command's line that every command has.
 struct CommonLine {
     std::vector<std::string> operands; // the files and folders given, in order
@@ -121,6 +127,24 @@ template <typename Line> OptionOf<Line> MaxPixelsOption(std::string_view heading
 // `count`; otherwise the usage error's text.
 std::string ParseMaxPixels(const std::string& text, std::uint64_t& count);
 
+// Options that more than one command has, each spelled and told alike:
+// "--dry-run" (the files a run would write, one a line; nothing written) and
+// "--depfile FILE" (the Make rules of what was written), for a line with
+// `dryRun` and `depfile`.
+template <typename Line> OptionOf<Line> DryRunOption(std::string_view heading, std::string_view help)
+{
+    return {{"", "--dry-run", "", heading, help}, [](Line& line, const std::string&) {
+                line.dryRun = true;
+                return std::string();
+            }};
+}
+template <typename Line> OptionOf<Line> DepfileOption(std::string_view heading, std::string_view help)
+{
+    return {{"", "--depfile", "FILE", heading, help}, [](Line& line, const std::string& value) {
+                line.depfile = value;
+                return std::string();
+            }};
+}
 template <typename Line> OptionOf<Line> EndOfOptionsHelp(std::string_view heading, std::string_view help)
 {
     // ParseArguments takes "--" itself, before any declaration is looked at.

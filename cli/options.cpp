@@ -1,7 +1,6 @@
 #include "cli/options.hpp"
 
 #include "image/picture_size.hpp"
-#include "platform/path_text.hpp"
 
 #include <charconv>
 #include <string_view>
@@ -73,6 +72,19 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
         kOthersHeading, "convert N pictures at a time (default: one per core); the\nfiles are the same for every N"));
     options.push_back(QuietOption<CommandLine>(kOthersHeading));
     options.push_back(MaxPixelsOption<CommandLine>(kOthersHeading));
+    options.push_back(DryRunOption<CommandLine>(
+        kOthersHeading, "print the files the run would write, one a line, and write\nnothing (see Build tools below)"));
+    options.push_back(DepfileOption<CommandLine>(
+        kOthersHeading,
+        "after the run, write FILE: a Make rule for each picture\nwhose kinds all succeeded, its files as "
+        "targets, the\npicture as prerequisite (see Build tools below)"));
+    options.push_back({{"", "--watch", "", kOthersHeading,
+                        "after the run, convert each picture again whenever it is\nsaved, and pictures added to a "
+                        "folder INPUT, until Ctrl-C"},
+                       [](CommandLine& line, const std::string&) {
+                           line.watch = true;
+                           return std::string();
+                       }});
     options.push_back(HelpOption<CommandLine>(kOthersHeading));
     options.push_back(VersionOption<CommandLine>(kOthersHeading));
     options.push_back(
@@ -88,7 +100,7 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
 const CommandText kConvertCommand = {
     "korvane",
     "Usage: korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME]\n"
-    "               [-j N] [-q] INPUT...\n",
+    "               [-j N] [-q] [--dry-run] [--depfile FILE] [--watch] INPUT...\n",
     "\n"
     "Converts 256-colour (8 bits per pixel) BMPs, and palette PNGs, into the\n"
     "headerless picture and palette files that programs for older computers load\n"
@@ -133,6 +145,39 @@ const CommandText kConvertCommand = {
     "system's reason. One picture ends with its final word; several end with a\n"
     "summary line on stderr, and on a terminal a progress line counts them.\n"
     "\n"
+    "Build tools:\n"
+    "  The output folder is made, with the folders above it, when it is missing.\n"
+    "\n"
+    "  With --dry-run, once the names are checked for clashes, korvane prints every\n"
+    "  file the run would write, one path a line on stdout, in the order the run\n"
+    "  writes them: the pictures in order, each one's kinds in their fixed order,\n"
+    "  the .GRP of both flat kinds once, and the depfile last. It reads no picture,\n"
+    "  so one that would fail is listed all the same, and it writes and makes\n"
+    "  nothing. Its exit status is 0, or 1 when an INPUT cannot be read.\n"
+    "\n"
+    "  With --depfile FILE, korvane writes FILE whole after the run: for each\n"
+    "  picture whose kinds all succeeded, a rule with its files (as --dry-run lists\n"
+    "  them) as targets and the picture as prerequisite, in the syntax of GCC's -MD\n"
+    "  (a space as '\\ ', $ as $$, # as \\#), which Make, Ninja and CMake's DEPFILE\n"
+    "  read. A picture with a failed kind gets no rule, so that its files are never\n"
+    "  taken for up to date; the exit status is 1 then anyway. A file name with a\n"
+    "  line break or tab has no spelling in a rule and fails the depfile. In CMake,\n"
+    "  find_package(Korvane) gives Korvane::korvane and korvane_add_pictures(),\n"
+    "  which converts each picture with a command of its own.\n"
+    "\n"
+    "Watching:\n"
+    "  With --watch, korvane converts each picture again once its file is saved\n"
+    "  (closed after writing, or moved into place as most editors save), and each\n"
+    "  picture added to or moved into a folder INPUT: on Linux at once, on Windows\n"
+    "  once the writer has let go of the file, elsewhere within two seconds (the\n"
+    "  folders are looked at once a second). A file INPUT is watched by its name,\n"
+    "  so it may be missing at first. A file the run writes is never taken for a\n"
+    "  picture, even in a watched folder. Each conversion prints 'PICTURE:\n"
+    "  converted' on stdout, each failure its line on stderr, and a failure does\n"
+    "  not end the watch. Ctrl-C (or SIGTERM) ends it once the picture being\n"
+    "  converted is done, every file complete, with exit status 0; a second Ctrl-C\n"
+    "  ends it at once. A depfile is written again after each conversion.\n"
+    "\n"
     "Looking inside written files:\n"
     "  korvane decode --width W [options] FILE...\n"
     "  turns .GRP, _16.RL, _256.RL and .TRL files back into pictures with the\n"
@@ -144,8 +189,10 @@ const CommandText kConvertCommand = {
     "  or an 8-bit BMP; 'korvane reduce --help' tells more.\n"
     "\n"
     "Exit status:\n"
-    "  0  every requested kind of every picture succeeded\n"
-    "  1  one or more kinds failed\n"
+    "  0  every requested kind of every picture succeeded; a watch was ended by\n"
+    "     Ctrl-C\n"
+    "  1  one or more kinds failed, or the output folder or the depfile could\n"
+    "     not be written\n"
     "  2  usage error; nothing was written\n"
     "\n"
     "Examples:\n"
@@ -159,6 +206,13 @@ const CommandText kConvertCommand = {
     "  $ korvane -q --rl16 -o build/gfx $<\n"
     "  the recipe of a Makefile rule 'build/gfx/%_16.RL: art/%.bmp': quiet unless\n"
     "  it fails.\n"
+    "\n"
+    "  $ korvane -q --rl16 -o build/gfx --depfile build/gfx/$*.d $<\n"
+    "  the same recipe, also writing the rule of what it wrote, for the Makefile\n"
+    "  to include ('-include build/gfx/*.d').\n"
+    "\n"
+    "  $ korvane --watch --all -o game/data art\n"
+    "  converts the pictures of the folder art, then each again as it is saved.\n"
     "\n"
     "  $ korvane --all --colors 16 -o build/gfx art/sprite.png\n"
     "  a true-colour sprite with alpha: 15 colours and index 0 on its transparent\n"
@@ -184,20 +238,13 @@ std::string CheckCommandLine(CommandLine& line)
         return "no picture file or folder given";
     if (!AnyKind(line.request))
         return "no kind of output chosen";
+    if (line.dryRun && line.watch)
+        return "options '--dry-run' and '--watch' do not go together: a dry run converts nothing";
     if (std::string error = CheckReduction(line.reduction, line.request.maxPixels, false); !error.empty())
         return error;
     line.request.reduction = line.reduction.request;
     line.request.m_strOutFolder = line.outFolder.path;
     return {};
-}
-
-std::string DefaultBaseName(const std::string& bmpPath)
-{
-    std::string name = bmpPath.substr(platform::FolderPartLength(bmpPath));
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
 }
 
 std::string_view KindOption(Kind kind)

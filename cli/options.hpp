@@ -21,6 +21,9 @@ struct CommandLine : CommonLine {
     bool quiet = false;                   // -q: failures only
     std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
     ReductionLine reduction;              // --colors and the others; into the request by CheckCommandLine
+    bool dryRun = false;                  // --dry-run: list the files, write none
+    std::optional<std::string> depfile;   // --depfile: where the Make rules of what was written go
+    bool watch = false;                   // --watch: convert again what changes, until stopped
 };
 
 extern const CommandText kConvertCommand;
@@ -29,13 +32,10 @@ extern const CommandText kConvertCommand;
 std::span<const OptionOf<CommandLine>> ConvertOptions();
 
 // The usage errors of a line whose options were all read: the pixel limit,
-// no INPUT, no kind, the colour-reduction options (CheckReduction, which
-// reads the palette file). Fills the request's output folder and reduction.
-// Empty when none.
+// no INPUT, no kind, options that exclude each other, the colour-reduction
+// options (CheckReduction, which reads the palette file). Fills the request's
+// output folder and reduction. Empty when none.
 std::string CheckCommandLine(CommandLine& line);
-
-// The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".
-std::string DefaultBaseName(const std::string& bmpPath);
 
 // The option that asks for `kind`: "--flat16" and so on.
 std::string_view KindOption(Kind kind);

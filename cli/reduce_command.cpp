@@ -29,7 +29,7 @@ const CommandText kReduceCommand = {
     "korvane reduce",
     "Usage: korvane reduce [--colors N | --palette FILE] [--dither D]\n"
     "                      [--key-colour C] [--shared-palette] [-o DIR] [--bmp]\n"
-    "                      [-j N] [-q] INPUT...\n",
+    "                      [--dry-run] [-j N] [-q] INPUT...\n",
     "\n"
     "Writes each picture reduced to the colours the target machine shows, to touch\n"
     "up before converting: DIR/NAME.png, an indexed PNG whose palette is the\n"
@@ -39,9 +39,10 @@ const CommandText kReduceCommand = {
     "with the same options: converting the written file without them gives the same\n"
     "files. Without --colors and --palette, pictures are reduced to 256 colours.\n"
     "\n"
-    "INPUTs, NAMEs, the output folder, failure lines and the summary are the\n"
-    "convert command's (see 'korvane --help'). A picture whose file would replace\n"
-    "an input of the run (the picture itself, say) fails and writes nothing.\n"
+    "INPUTs, NAMEs, the output folder (made when missing), failure lines and the\n"
+    "summary are the convert command's (see 'korvane --help'). A picture whose file\n"
+    "would replace an input of the run (the picture itself, say) fails and writes\n"
+    "nothing.\n"
     "\n",
     "Exit status:\n"
     "  0  every picture was written\n"
@@ -59,6 +60,7 @@ const CommandText kReduceCommand = {
 struct ReduceLine : CommonLine {
     ReductionLine reduction;
     bool bmp = false;
+    bool dryRun = false;
     int jobs = 0;
     bool quiet = false;
     std::optional<std::string> maxPixels;
@@ -74,6 +76,8 @@ std::vector<OptionOf<ReduceLine>> MakeReduceOptions()
                            line.bmp = true;
                            return std::string();
                        }});
+    options.push_back(DryRunOption<ReduceLine>(
+        kOthersHeading, "print the file each picture would give, one a line, and\nread and write nothing"));
     options.push_back(JobsOption<ReduceLine>(
         kOthersHeading, "reduce N pictures at a time (default: one per core); the\nfiles are the same for every N"));
     options.push_back(QuietOption<ReduceLine>(kOthersHeading));
@@ -161,7 +165,7 @@ int RunReduce(const std::vector<std::string>& args)
 
     RunReport report({.pictures = pictures.size(),
                       .quiet = line.quiet,
-                      .progress = platform::IsTerminal(stderr),
+                      .progress = !line.dryRun && platform::IsTerminal(stderr),
                       .command = &kReduceCommand,
                       .done = "reduced",
                       .failed = "failed"});
@@ -169,6 +173,19 @@ int RunReduce(const std::vector<std::string>& args)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
+    // --dry-run: what the run would say of its INPUTs and every file it
+    // would write, one a line; no picture is read.
+    if (line.dryRun) {
+        std::string files;
+        for (const Picture& picture : pictures)
+            files += platform::PathToUtf8(line.outFolder.File(picture.baseName + std::string(suffix))) + "\n";
+        platform::WriteText(stdout, files);
+        return report.AnyFailure() ? kExitFailure : kExitSuccess;
+    }
+    if (const std::string failure = MakeOutputFolder(kReduceCommand, line.outFolder); !failure.empty()) {
+        platform::WriteText(stderr, failure + "\n");
+        return kExitFailure;
+    }
 
     // The same request the convert command would make of these options.
     ConversionRequest request;

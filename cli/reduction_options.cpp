@@ -156,6 +156,7 @@ std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool co
                (palette.cause ? " (" + platform::DescribeFileError(palette.cause) + ")" : std::string());
     }
     request.palette = Palette{palette.colours, false};
+    request.paletteFile = *line.paletteFile;
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "cli/command.hpp"
 #include "cli/options.hpp"
 #include "cli/reduction_options.hpp"
+#include "convert/messages.hpp"
 #include "platform/console_text.hpp"
 
 #include <cstdio>
@@ -14,10 +15,7 @@ void PictureSink::ShowOversize(const OversizePicture& picture)
     if (oversizeShown_)
         return;
     oversizeShown_ = true;
-    entries_.push_back({std::to_string(picture.width) + " × " + std::to_string(picture.height) +
-                            " pixels is more than the limit of " + std::to_string(picture.limit) + " (--max-pixels)",
-                        std::nullopt,
-                        {}});
+    entries_.push_back({messages::OversizeText(picture) + " (--max-pixels)", std::nullopt, {}});
 }
 
 void PictureSink::ShowReductionFailure(ReductionError error)

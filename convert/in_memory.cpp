@@ -7,27 +7,6 @@ namespace korvane {
 
 namespace {
 
-using KindWriter = int (*)(const CDibImage&, KindOutput&, MessageSink&);
-
-KindWriter WriterOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::kFlat16:
-        return WriteFlat16;
-    case Kind::kFlat256:
-        return WriteFlat256;
-    case Kind::kRl16:
-        return WriteRl16;
-    case Kind::kRl256:
-        return WriteRl256;
-    case Kind::kTextRl:
-        return WriteTextRl;
-    case Kind::kTransBmp:
-        break;
-    }
-    return WriteTransparentBmp;
-}
-
 // Keeps the first failure reported, marked with its kind: the one a file
 // converter's caller sees first.
 class FirstFailure final : public MessageSink {
@@ -56,7 +35,7 @@ MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image)
     FirstFailure messages(kind);
     MemoryConversion conversion;
     // Every way a kind fails reports why, so a result of 0 comes with a failure.
-    if (WriterOf(kind)(image, output, messages) != 0)
+    if (WriteKind(kind, image, output, messages) != 0)
         conversion.files = output.TakeFiles();
     else
         conversion.failure = std::move(messages.first);

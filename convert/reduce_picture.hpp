@@ -8,6 +8,7 @@
 #include "image/dib_image.hpp"
 
 #include <optional>
+#include <string>
 
 namespace korvane {
 
@@ -19,6 +20,11 @@ struct ReductionRequest {
     std::optional<Palette> palette;
     Dither dither = Dither::kNone;
     std::optional<RgbColour> keyColour;
+    // What the palette depends on besides the picture, for build tools: the
+    // file --palette named (empty without one), and whether it was built
+    // from every picture of the run (--shared-palette).
+    std::string paletteFile;
+    bool sharedPalette = false;
 
     bool IsActive() const { return colours != 0 || palette.has_value(); }
     ReductionOptions Options() const;

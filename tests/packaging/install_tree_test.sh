@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix with `cmake --install` and checks
 # what a user's system would get: the programs, manual pages that carry every
 # option of --help, a valid desktop entry and AppStream metadata naming this
-# version, the icon the entry names, and bash completion offering the options.
+# version, the icon the entry names, bash completion offering the options, and
+# the CMake package's files (tests/cmake_package uses them).
 #
 #   install_tree_test.sh CMAKE BUILD_DIR HAVE_GUI
 set -euo pipefail
@@ -103,6 +104,8 @@ done
   fail "completion of reduce --b: $(complete_line korvane reduce --b)"
 [ "$(complete_line korvane reduce '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
   fail "completion of a picture to reduce: $(complete_line korvane reduce '')"
+[ "$(complete_line korvane --depfile '' | tr '\n' ' ')" = "B.BMP a.bmp c.png d.txt e.GRP e.PAL e_16.RL sub " ] ||
+  fail "completion after --depfile: $(complete_line korvane --depfile '')"
 # korvane decode: its own options, the files it reads, palettes after --palette.
 [ "$(complete_line korvane decode --w | tr '\n' ' ')" = "--width " ] ||
   fail "completion of decode --w: $(complete_line korvane decode --w)"
@@ -138,6 +141,14 @@ assert data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) ==
     fail "the metadata does not launch $id.desktop"
   grep -qF "<release version=\"$number\"" "$metainfo" || fail "the metadata's release is not $number"
 fi
+
+# The CMake package: its files, and a version file that gives this version.
+package=$prefix/lib/cmake/Korvane
+for file in KorvaneConfig.cmake KorvaneConfigVersion.cmake KorvaneTargets.cmake KorvanePictures.cmake; do
+  [ -f "$package/$file" ] || fail "lib/cmake/Korvane/$file was not installed"
+done
+grep -qF "set(PACKAGE_VERSION \"$number\")" "$package/KorvaneConfigVersion.cmake" ||
+  fail "KorvaneConfigVersion.cmake does not give the version $number"
 
 for doc in README.md copyright; do
   [ -f "$share/doc/korvane/$doc" ] || fail "share/doc/korvane/$doc was not installed"
