@@ -6,15 +6,31 @@
 
 #include "cli/inputs.hpp"
 #include "cli/report.hpp"
+#include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
 #include "platform/stop_request.hpp"
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace korvane::cli {
 
 // One worker thread a core; at least one.
 int DefaultJobs();
+
+// Runs `work(item, thread)` once for every item below `count`, on at most
+// `jobs` threads (the calling one among them, `thread` 0 to threads − 1),
+// each thread taking the next item; returns once every item is done. Blocks
+// given back on a thread are kept for its next item (BlockReuse).
+void ForEachItem(std::size_t count, int jobs, const std::function<void(std::size_t item, std::size_t thread)>& work);
+
+// --shared-palette: the palette of at most request.reduction's N colours
+// built from the colours of every picture that loads (under the request's
+// pixel limit), read on `jobs` threads. The histograms are exact sums, so
+// neither the order of the pictures nor the threads change it. A picture
+// that does not load adds nothing; its conversion will say why.
+Palette BuildSharedPalette(const std::vector<Picture>& pictures, const ConversionRequest& request, int jobs);
 
 // Converts every picture with the kinds of `kinds` into its output folder, on
 // at most `jobs` threads (the calling one among them), and reports each to

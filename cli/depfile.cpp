@@ -7,10 +7,25 @@ namespace korvane::cli {
 std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& kinds,
                                       const std::vector<bool>& succeeded)
 {
+    // A picture's files are made from the picture, the palette file it was
+    // mapped to, and with a shared palette every picture of the run.
+    std::vector<std::string> common;
+    if (kinds.reduction.sharedPalette) {
+        for (const Picture& picture : pictures)
+            common.push_back(picture.path);
+    }
+    if (!kinds.reduction.paletteFile.empty())
+        common.push_back(kinds.reduction.paletteFile);
     std::vector<DepfileRule> rules;
     for (std::size_t i = 0; i < pictures.size() && i < succeeded.size(); ++i) {
-        if (succeeded[i])
-            rules.push_back({PictureOutputs(pictures[i], kinds), {pictures[i].path}});
+        if (!succeeded[i])
+            continue;
+        std::vector<std::string> prerequisites{pictures[i].path};
+        for (const std::string& path : common) {
+            if (path != pictures[i].path)
+                prerequisites.push_back(path);
+        }
+        rules.push_back({PictureOutputs(pictures[i], kinds), std::move(prerequisites)});
     }
     return rules;
 }

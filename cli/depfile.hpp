@@ -24,9 +24,10 @@ struct DepfileRule {
 };
 
 // The convert command's rules: for each picture that `succeeded` says had
-// every kind succeed, its files (PictureOutputs) made from the picture. A
-// picture with a failed kind gets none, so that no build tool takes its files
-// for up to date.
+// every kind succeed, its files (PictureOutputs) made from the picture, then
+// from every other picture of the run when they shared a palette, and from
+// the --palette file. A picture with a failed kind gets none, so that no
+// build tool takes its files for up to date.
 std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& kinds,
                                       const std::vector<bool>& succeeded);
 

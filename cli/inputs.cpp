@@ -156,20 +156,41 @@ std::vector<std::string> PictureOutputs(const Picture& picture, const Conversion
     return paths;
 }
 
-std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
+namespace {
+
+std::vector<std::string> BaseNames(const std::vector<Picture>& pictures)
 {
     std::vector<std::string> baseNames;
     for (const Picture& picture : pictures)
         baseNames.push_back(picture.baseName);
-    const std::optional<OutputClash> clash = korvane::FindOutputClash(baseNames, kinds);
+    return baseNames;
+}
+
+std::string DescribeClash(const std::vector<Picture>& pictures, const std::string& folder,
+                          const std::optional<OutputClash>& clash)
+{
     if (!clash)
         return {};
-    ConversionRequest where = kinds;
+    ConversionRequest where;
+    where.m_strOutFolder = folder;
     where.m_strBaseName = pictures[clash->second].baseName;
     return platform::PathToUtf8(pictures[clash->first].path) + " and " +
            platform::PathToUtf8(pictures[clash->second].path) + " would both write " +
            platform::PathToUtf8(OutputPath(where, clash->suffix)) +
            "; convert them into different folders (-o) or in separate runs";
+}
+
+} // namespace
+
+std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
+{
+    return DescribeClash(pictures, kinds.m_strOutFolder, korvane::FindOutputClash(BaseNames(pictures), kinds));
+}
+
+std::string FindOutputClash(const std::vector<Picture>& pictures, const std::string& folder,
+                            std::span<const std::string_view> suffixes)
+{
+    return DescribeClash(pictures, folder, korvane::FindOutputClash(BaseNames(pictures), suffixes));
 }
 
 } // namespace korvane::cli

@@ -6,6 +6,7 @@
 #include "convert/request.hpp"
 #include "platform/file_error.hpp"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,9 @@ std::vector<std::string> PictureOutputs(const Picture& picture, const Conversion
 // Why the pictures cannot be converted together: two of them would write a
 // file of the same name into the output folder. Empty when they can.
 std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds);
+// The same for pictures that each write main name + each of `suffixes` into
+// `folder` (korvane reduce).
+std::string FindOutputClash(const std::vector<Picture>& pictures, const std::string& folder,
+                            std::span<const std::string_view> suffixes);
 
 } // namespace korvane::cli

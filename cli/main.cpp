@@ -6,6 +6,7 @@
 #include "cli/depfile.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
+#include "cli/reduce_command.hpp"
 #include "cli/report.hpp"
 #include "cli/watch.hpp"
 #include "convert/messages.hpp"
@@ -26,6 +27,7 @@ using namespace korvane;
 // arguments when the first is none of these words.
 constexpr cli::Subcommand kSubcommands[] = {
     {"decode", cli::RunDecode},
+    {"reduce", cli::RunReduce},
 };
 
 // --dry-run: what the run would say of its INPUTs, then every file it would
@@ -49,7 +51,8 @@ int DryRun(const cli::CommandLine& line, const cli::Inputs& inputs)
     return report.AnyFailure() ? cli::kExitFailure : cli::kExitSuccess;
 }
 
-// `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] [--dry-run] [--depfile FILE] [--watch] INPUT...`
+// `korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME] [-j N] [-q] [--dry-run]
+// [--depfile FILE] [--watch] INPUT...`
 int Convert(const std::vector<std::string>& args)
 {
     const cli::CommandText& command = cli::kConvertCommand;
@@ -97,8 +100,15 @@ int Convert(const std::vector<std::string>& args)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
-    const std::vector<bool> succeeded = cli::ConvertPictures(
-        pictures, line.request, line.jobs > 0 ? line.jobs : cli::DefaultJobs(), report, stop ? &*stop : nullptr);
+    const int jobs = line.jobs > 0 ? line.jobs : cli::DefaultJobs();
+    // Every picture's colours first, then every picture mapped to the one
+    // palette they give; a watch maps what changes to that palette too.
+    if (line.reduction.sharedPalette) {
+        line.request.reduction.palette = cli::BuildSharedPalette(pictures, line.request, jobs);
+        line.request.reduction.sharedPalette = true;
+    }
+    const std::vector<bool> succeeded =
+        cli::ConvertPictures(pictures, line.request, jobs, report, stop ? &*stop : nullptr);
 
     const bool failed = report.AnyFailure();
     if (pictures.size() == 1) {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kKindsHeading = "Kinds (at least one; for each picture they always run in this order):";
 constexpr std::string_view kOthersHeading = "Other options:";
+constexpr std::string_view kReductionHeading =
+    "Colour reduction (pictures that are not already of the colours asked for):";
 
 // Each kind's option and its description in --help.
 struct KindOptionName {
@@ -33,9 +35,6 @@ constexpr KindOptionName kKindOptions[] = {
      "bit count"},
 };
 
-// More threads than this only take memory: the conversions wait for the disk.
-constexpr int kMaxJobs = 256;
-
 bool AnyKind(const ConversionRequest& r)
 {
     for (const Kind kind : kKindsInOrder) {
@@ -43,32 +42,6 @@ bool AnyKind(const ConversionRequest& r)
             return true;
     }
     return false;
-}
-
-// A whole decimal number from 1 to kMaxJobs; 0 otherwise.
-int ParseJobs(std::string_view text)
-{
-    if (text.empty() || text.size() > 3)
-        return 0;
-    int n = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n <= kMaxJobs ? n : 0;
-}
-
-// A pixel limit from 1 up to the loader's cap, in decimal digits only.
-bool ParseMaxPixels(const std::string& text, std::uint64_t& count)
-{
-    const char* end = text.data() + text.size();
-    std::uint64_t value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value == 0 || value > kMaxPixelCount)
-        return false;
-    count = value;
-    return true;
 }
 
 std::vector<OptionOf<CommandLine>> MakeConvertOptions()
@@ -86,6 +59,8 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
                                line.request.*KindFlag(kind) = true;
                            return std::string();
                        }});
+    for (OptionOf<CommandLine>& option : ColourReductionOptions<CommandLine>(kReductionHeading))
+        options.push_back(std::move(option));
     options.push_back(
         OutDirOption<CommandLine>(kOthersHeading, "output folder of every picture (default: the current\nfolder)"));
     options.push_back({{"-n", "--name", "NAME", kOthersHeading, "main file name, with exactly one picture"},
@@ -93,33 +68,10 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
                            line.name = value;
                            return std::string();
                        }});
-    options.push_back(
-        {{.shortName = "-j",
-          .longName = "--jobs",
-          .valueName = "N",
-          .heading = kOthersHeading,
-          .help = "convert N pictures at a time (default: one per core); the\nfiles are the same for every N",
-          .attachedValue = true},
-         [](CommandLine& line, const std::string& value) {
-             line.jobs = ParseJobs(value);
-             if (line.jobs == 0)
-                 return "option '--jobs' wants a number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value +
-                        "'";
-             return std::string();
-         }});
-    options.push_back(
-        {{"-q", "--quiet", "", kOthersHeading, "report failures only"}, [](CommandLine& line, const std::string&) {
-             line.quiet = true;
-             return std::string();
-         }});
-    options.push_back({{"", "--max-pixels", "N", kOthersHeading,
-                        "refuse pictures of more than N pixels (default: 67108864,\nthat is 8192 x 8192; at most "
-                        "2147483647)"},
-                       [](CommandLine& line, const std::string& value) {
-                           // Read once the options are: --help and --version go first.
-                           line.maxPixels = value;
-                           return std::string();
-                       }});
+    options.push_back(JobsOption<CommandLine>(
+        kOthersHeading, "convert N pictures at a time (default: one per core); the\nfiles are the same for every N"));
+    options.push_back(QuietOption<CommandLine>(kOthersHeading));
+    options.push_back(MaxPixelsOption<CommandLine>(kOthersHeading));
     options.push_back(DryRunOption<CommandLine>(
         kOthersHeading, "print the files the run would write, one a line, and write\nnothing (see Build tools below)"));
     options.push_back(DepfileOption<CommandLine>(
@@ -147,7 +99,8 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
 // descriptions two spaces after them, examples start with "$ ".
 const CommandText kConvertCommand = {
     "korvane",
-    "Usage: korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] [--dry-run] [--depfile FILE] [--watch] INPUT...\n",
+    "Usage: korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME]\n"
+    "               [-j N] [-q] [--dry-run] [--depfile FILE] [--watch] INPUT...\n",
     "\n"
     "Converts 256-colour (8 bits per pixel) BMPs, and palette PNGs, into the\n"
     "headerless picture and palette files that programs for older computers load\n"
@@ -159,6 +112,19 @@ const CommandText kConvertCommand = {
     "4 or 8 bits an index) counts as the 8-bit BMP of its indices, with its PLTE as\n"
     "the colour table; only the kind --trans-bmp takes any other PNG, as a 24-bit\n"
     "BMP of its colours. A damaged PNG is refused whole.\n"
+    "\n"
+    "Any other picture (true colour, grey, alpha, a BMP of 1, 4, 16, 24 or 32 bits)\n"
+    "is taken by every kind with --colors N or --palette FILE: it is reduced to a\n"
+    "palette of colours that a palette word holds exactly, chosen by the error the\n"
+    "target shows, and each kind then writes what it writes for the 8-bit BMP of\n"
+    "those indices and that colour table. A BMP or palette PNG whose indices all lie\n"
+    "below N keeps them and its colour table (an 8-bit BMP gives the same bytes as\n"
+    "without --colors). A pixel is transparent when its alpha is below 128 (an\n"
+    "alpha channel, tRNS, a BMP whose header names an alpha mask) or it has\n"
+    "exactly the --key-colour; a picture with transparent pixels gives them\n"
+    "index 0 and no other pixel that index, so the kind --trans-bmp makes exactly\n"
+    "them transparent. The same options give the same bytes on every run and for\n"
+    "every -j.\n"
     "\n"
     "An INPUT is a picture file or a folder, which stands for the *.bmp and *.png\n"
     "files directly inside it (the extension in any case, hidden files left out),\n"
@@ -217,6 +183,11 @@ const CommandText kConvertCommand = {
     "  turns .GRP, _16.RL, _256.RL and .TRL files back into pictures with the\n"
     "  colours the target machine shows; 'korvane decode --help' tells more.\n"
     "\n"
+    "Reduced pictures to touch up:\n"
+    "  korvane reduce [--colors N | --palette FILE] [options] INPUT...\n"
+    "  writes each picture as --colors and --palette reduce it, as an indexed PNG\n"
+    "  or an 8-bit BMP; 'korvane reduce --help' tells more.\n"
+    "\n"
     "Exit status:\n"
     "  0  every requested kind of every picture succeeded; a watch was ended by\n"
     "     Ctrl-C\n"
@@ -241,7 +212,14 @@ const CommandText kConvertCommand = {
     "  to include ('-include build/gfx/*.d').\n"
     "\n"
     "  $ korvane --watch --all -o game/data art\n"
-    "  converts the pictures of the folder art, then each again as it is saved.\n",
+    "  converts the pictures of the folder art, then each again as it is saved.\n"
+    "\n"
+    "  $ korvane --all --colors 16 -o build/gfx art/sprite.png\n"
+    "  a true-colour sprite with alpha: 15 colours and index 0 on its transparent\n"
+    "  pixels, in all six kinds.\n"
+    "\n"
+    "  $ korvane --rl16 --colors 16 --shared-palette -o build/gfx art/walk\n"
+    "  every frame of art/walk reduced with one palette built from them all.\n",
 };
 
 std::span<const OptionOf<CommandLine>> ConvertOptions()
@@ -252,14 +230,19 @@ std::span<const OptionOf<CommandLine>> ConvertOptions()
 
 std::string CheckCommandLine(CommandLine& line)
 {
-    if (line.maxPixels && !ParseMaxPixels(*line.maxPixels, line.request.maxPixels))
-        return "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
+    if (line.maxPixels) {
+        if (std::string error = ParseMaxPixels(*line.maxPixels, line.request.maxPixels); !error.empty())
+            return error;
+    }
     if (line.operands.empty())
         return "no picture file or folder given";
     if (!AnyKind(line.request))
         return "no kind of output chosen";
     if (line.dryRun && line.watch)
         return "options '--dry-run' and '--watch' do not go together: a dry run converts nothing";
+    if (std::string error = CheckReduction(line.reduction, line.request.maxPixels, false); !error.empty())
+        return error;
+    line.request.reduction = line.reduction.request;
     line.request.m_strOutFolder = line.outFolder.path;
     return {};
 }

@@ -4,6 +4,7 @@
 // inputs), its options and its texts.
 
 #include "cli/command.hpp"
+#include "cli/reduction_options.hpp"
 #include "convert/request.hpp"
 
 #include <optional>
@@ -19,6 +20,7 @@ struct CommandLine : CommonLine {
     int jobs = 0;                         // -j: worker threads; 0 for one a core
     bool quiet = false;                   // -q: failures only
     std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
+    ReductionLine reduction;              // --colors and the others; into the request by CheckCommandLine
     bool dryRun = false;                  // --dry-run: list the files, write none
     std::optional<std::string> depfile;   // --depfile: where the Make rules of what was written go
     bool watch = false;                   // --watch: convert again what changes, until stopped
@@ -30,8 +32,9 @@ extern const CommandText kConvertCommand;
 std::span<const OptionOf<CommandLine>> ConvertOptions();
 
 // The usage errors of a line whose options were all read: the pixel limit,
-// no INPUT, no kind, options that exclude each other. Fills the request's
-// output folder. Empty when none.
+// no INPUT, no kind, options that exclude each other, the colour-reduction
+// options (CheckReduction, which reads the palette file). Fills the request's
+// output folder and reduction. Empty when none.
 std::string CheckCommandLine(CommandLine& line);
 
 // The option that asks for `kind`: "--flat16" and so on.

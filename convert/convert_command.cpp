@@ -33,6 +33,7 @@ public:
         outer_.ReportFailure(marked);
     }
     void ShowOversize(const OversizePicture& picture) override { outer_.ShowOversize(picture); }
+    void ShowReductionFailure(ReductionError error) override { outer_.ShowReductionFailure(error); }
 
 private:
     MessageSink& outer_;
@@ -74,8 +75,13 @@ ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& ki
     const platform::BlockReuse reuse;
     if (image.Oversize())
         messages.ShowOversize(*image.Oversize());
+    CDibImage reduced;
+    ReductionError error = ReductionError::kNone;
+    const CDibImage& converted = RecordToConvert(image, kinds.reduction, reduced, error);
+    if (error != ReductionError::kNone)
+        messages.ShowReductionFailure(error);
     return RunSteps(kinds, messages,
-                    [&](const Step& step, MessageSink& marked) { return step.write(image, output, marked); });
+                    [&](const Step& step, MessageSink& marked) { return step.write(converted, output, marked); });
 }
 
 int WriteKind(Kind kind, const CDibImage& image, KindOutput& output, MessageSink& messages)

@@ -3,6 +3,7 @@
 // box with the text alone; the command line prints a line that also names the
 // picture, the kind and, where the system refused a file, its reason.
 
+#include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
 #include "image/picture_size.hpp"
 #include "platform/file_error.hpp"
@@ -39,6 +40,11 @@ public:
     // its own message as well; a face that can say more says it here, and
     // one that cannot (the dialog) leaves it.
     virtual void ShowOversize(const OversizePicture&) {}
+    // The source loaded but cannot be reduced as the request asks (a given
+    // palette of one entry, which transparency takes, for a picture with
+    // opaque pixels); the converters then fail as for a source that cannot
+    // be read. A face that can say why says it here.
+    virtual void ShowReductionFailure(ReductionError) {}
 };
 
 // Reports `message` and its cause; returns 0, a converter's result for failure.

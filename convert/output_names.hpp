@@ -35,5 +35,10 @@ using FileNameKeyOf = std::string (*)(std::string_view name);
 // `baseNames` (one a picture); none when every file has a name of its own.
 std::optional<OutputClash> FindOutputClash(std::span<const std::string> baseNames, const ConversionRequest& kinds,
                                            FileNameKeyOf key = platform::FileNameKey);
+// The same for pictures that each write main name + each of `suffixes` (a
+// suffix twice is one file of the picture's).
+std::optional<OutputClash> FindOutputClash(std::span<const std::string> baseNames,
+                                           std::span<const std::string_view> suffixes,
+                                           FileNameKeyOf key = platform::FileNameKey);
 
 } // namespace korvane

@@ -19,6 +19,7 @@ enum class ControlKind {
     BlackFrame,    // a one-pixel black rectangle
     AutoCheckBox,  // ticks and unticks itself when clicked
     Icon,          // the application icon
+    DropDownList,  // one of its items chosen from a list that drops down; cy is its closed height
 };
 
 struct ControlTemplate {
@@ -29,7 +30,13 @@ struct ControlTemplate {
     int y;
     int cx;
     int cy;
+    // A drop-down list's items, UTF-8, the first chosen when the dialog opens.
+    std::span<const char* const> items{};
 };
+
+// The 減色 drop-down's items: no reduction (the picked picture as it is),
+// or reduced to 16 or to 256 colours.
+inline constexpr const char* kReductionItems[] = {"しない", "16色", "256色"};
 
 struct DialogFont {
     const char* face; // UTF-8
@@ -50,7 +57,10 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::PushButton, kIdBrowseBmp, "参照", 268, 7, 50, 14},
     {ControlKind::Edit, kIdOutFolder, "", 53, 25, 205, 14},
     {ControlKind::PushButton, kIdBrowseFolder, "参照", 268, 25, 50, 14},
-    {ControlKind::Edit, kIdBaseName, "", 53, 43, 205, 14},
+    {ControlKind::Edit, kIdBaseName, "", 53, 43, 160, 14},
+    // Colour reduction, beside the main name, right under the browse buttons.
+    {ControlKind::Static, kIdStatic, "減色", 220, 46, 17, 8},
+    {ControlKind::DropDownList, kIdReduction, "", 240, 43, 78, 14, kReductionItems},
     {ControlKind::PushButton, kIdConvert, "変換実行", 211, 445, 50, 14},
     {ControlKind::PushButton, kIdCancel, "キャンセル", 268, 445, 50, 14},
     {ControlKind::Static, kIdStatic, "BMPファイル", 7, 11, 34, 8},

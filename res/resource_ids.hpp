@@ -29,6 +29,7 @@ enum ControlId : int {
     kIdRl256 = 1016,
     kIdTextRl = 1017,
     kIdTransBmp = 1018,
+    kIdReduction = 1019, // the 減色 drop-down: colour reduction of the picked picture
 };
 
 } // namespace korvane::res

@@ -7,6 +7,9 @@
 #include "res/texts.hpp"
 #include "ui/dialog_services.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace korvane::ui {
 
 namespace {
@@ -31,6 +34,11 @@ constexpr CheckField kCheckFields[] = {
     {res::kIdRl16, &ConversionRequest::m_bOutRl16},     {res::kIdRl256, &ConversionRequest::m_bOutRl256},
     {res::kIdTextRl, &ConversionRequest::m_bOutTextRl}, {res::kIdTransBmp, &ConversionRequest::m_bOutTransBmp},
 };
+
+// The 減色 drop-down's items, in kReductionItems' order, as --colors N: none,
+// 16 and 256 colours.
+constexpr int kReductionColours[] = {0, 16, 256};
+static_assert(std::size(kReductionColours) == std::size(res::kReductionItems));
 
 // The pictures the loader takes (BMP and PNG) first, every file as the alternative.
 constexpr FileFilter kPictureFilters[] = {
@@ -79,6 +87,18 @@ void MainDialogLogic::ExchangeData(Exchange direction)
         else
             face_.SetItemChecked(field.id, m_request.*field.member);
     }
+    int& colours = m_request.reduction.colours;
+    if (direction == Exchange::ToMembers) {
+        const int choice = face_.GetItemChoice(res::kIdReduction);
+        colours = choice >= 0 && choice < static_cast<int>(std::size(kReductionColours))
+                      ? kReductionColours[static_cast<std::size_t>(choice)]
+                      : 0;
+    } else {
+        const auto* item = std::find(std::begin(kReductionColours), std::end(kReductionColours), colours);
+        face_.SetItemChoice(res::kIdReduction, item != std::end(kReductionColours)
+                                                   ? static_cast<int>(item - std::begin(kReductionColours))
+                                                   : 0);
+    }
 }
 
 void MainDialogLogic::BrowseBmp()
@@ -101,18 +121,45 @@ void MainDialogLogic::PickBmp(const std::string& path)
     m_request.m_strBmpPath = path;
     ExchangeData(Exchange::ToControls);
 
+    const char* rejection = res::texts::kBmpReadFailed;
+    if (m_image.Load(m_request.m_strBmpPath.c_str()) != 0) {
+        rejection = AcceptImage();
+    } else {
+        reduced_.Release();
+        shown_ = &m_image;
+    }
+    // A refused picture is emptied before the message, so a repaint behind the
+    // message box cannot show it, nor the one held before it.
+    face_.RedrawPreview();
+    if (rejection != nullptr)
+        ShowMessage(rejection);
+}
+
+const char* MainDialogLogic::AcceptImage()
+{
+    // Without reduction only 8-bit pictures; with it any the loader reads.
     const char* rejection = nullptr;
-    if (m_image.Load(m_request.m_strBmpPath.c_str()) == 0)
-        rejection = res::texts::kBmpReadFailed;
-    else if (m_image.GetBitCount() != 8)
+    if (!m_request.reduction.IsActive() && m_image.GetBitCount() != 8)
         rejection = res::texts::kNot256Colours;
     else if (m_image.GetWidth() != 512 && m_image.GetWidth() != 1024)
         rejection = res::texts::kWidthNot512Or1024;
 
-    // A refused picture is emptied before the message, so a repaint behind the
-    // message box cannot show it, nor the one held before it.
-    if (rejection != nullptr)
+    ReductionError error = ReductionError::kNone;
+    shown_ = rejection == nullptr ? &RecordToConvert(m_image, m_request.reduction, reduced_, error) : &m_image;
+    if (rejection != nullptr || !shown_->m_bLoaded) {
         m_image.Release();
+        reduced_.Release();
+        shown_ = &m_image;
+    }
+    return rejection;
+}
+
+void MainDialogLogic::ChangeReduction()
+{
+    ExchangeData(Exchange::ToMembers);
+    if (!m_image.m_bLoaded)
+        return;
+    const char* rejection = AcceptImage();
     face_.RedrawPreview();
     if (rejection != nullptr)
         ShowMessage(rejection);
@@ -149,7 +196,7 @@ PreviewPixels MainDialogLogic::Preview(int width, int height) const
 {
     if (!m_image.m_bLoaded)
         return PreviewPixels{};
-    return SamplePreview(DibPreviewSource(m_image), width, height);
+    return SamplePreview(DibPreviewSource(*shown_), width, height);
 }
 
 void MainDialogLogic::ShowMessage(std::string_view text)

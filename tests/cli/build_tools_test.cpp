@@ -81,6 +81,11 @@ const Command kCommands[] = {
          return std::vector<std::string>{"decode", "--width", "16", "-o", out, dir / "in_16.RL"};
      },
      "in_16.RL.png"},
+    {"Reduce", "korvane reduce: ",
+     [](const test::TempDir& dir, const std::string& out) {
+         return std::vector<std::string>{"reduce", "--colors", "16", "-o", out, dir / "in.bmp"};
+     },
+     "in.png"},
 };
 
 class OutputFolder : public testing::TestWithParam<Command> {
@@ -277,6 +282,33 @@ TEST(Depfile, NamesWhatEachConvertedPictureWroteAndWasMadeFrom)
         return line + ": " + picture + "\n";
     };
     EXPECT_EQ(std::string(text.begin(), text.end()), rule("a\\ b", "a\\ b.bmp") + rule("c", "c.bmp"));
+}
+
+// Files made with a palette are made from what gave it too: the --palette
+// file after the picture, and with --shared-palette every other picture.
+TEST(Depfile, NamesThePaletteFileAndThePicturesOfASharedPalette)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "a.bmp", Picture());
+    test::WriteFile(dir / "c.bmp", Picture(5));
+    const std::string gimp = "GIMP Palette\n0 0 0\n255 255 255\n";
+    test::WriteFile(dir / "given.gpl", Bytes(gimp.begin(), gimp.end()));
+    const auto rule = [](const std::string& stem, const std::string& prerequisites) {
+        return Joined("out", stem + ".GRP") + " " + Joined("out", stem + "_16.PAL") + ": " + prerequisites + "\n";
+    };
+
+    const test::ProgramRun given = Korvane(
+        {"--flat16", "--palette", "given.gpl", "-o", "out", "--depfile", "deps.d", "a.bmp", "c.bmp"}, dir.path());
+    EXPECT_EQ(given.status, 0) << given.err;
+    Bytes text = test::ReadFile(dir / "deps.d");
+    EXPECT_EQ(std::string(text.begin(), text.end()), rule("a", "a.bmp given.gpl") + rule("c", "c.bmp given.gpl"));
+
+    const test::ProgramRun shared =
+        Korvane({"--flat16", "--colors", "4", "--shared-palette", "-o", "out", "--depfile", "deps.d", "a.bmp", "c.bmp"},
+                dir.path());
+    EXPECT_EQ(shared.status, 0) << shared.err;
+    text = test::ReadFile(dir / "deps.d");
+    EXPECT_EQ(std::string(text.begin(), text.end()), rule("a", "a.bmp c.bmp") + rule("c", "c.bmp a.bmp"));
 }
 
 // A depfile that cannot be written fails the run after its pictures are

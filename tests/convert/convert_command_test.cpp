@@ -4,6 +4,7 @@
 #include "conversion_fixture.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
+#include "support/png_builder.hpp"
 
 #include <bitset>
 #include <cerrno>
@@ -279,6 +280,28 @@ TEST_F(RecordRun, HandsOnTheFilesOfTheCommandOnPaths)
     EXPECT_TRUE(sink_.messages.empty());
     EXPECT_EQ(HandedSuffixes(), (std::vector<std::string>{".GRP", "_16.PAL", "_256.PAL", "_16.RL", "_256.RL", ".TRL",
                                                           ".PAL", "_F.bmp", "_F_a.bmp"}));
+    for (const Handed& file : handed_)
+        EXPECT_EQ(file.bytes, ReadOut(file.suffix)) << file.suffix;
+}
+
+// With colour reduction asked for, the kinds on a record convert its reduced
+// picture: the files the command writes on paths with the same request.
+TEST_F(RecordRun, ReducesTheRecordAsTheRequestAsks)
+{
+    test::PngSpec png;
+    png.width = 32;
+    png.height = 3;
+    png.colourType = 6;
+    for (std::uint32_t i = 0; i < 96; ++i)
+        png.pixels.push_back(((i % 7 == 0 ? 0u : 255u) << 24) | (i * 0x030507u & 0xFFFFFF));
+    WriteFile(request_.m_strBmpPath, test::BuildPng(png));
+    request_.reduction.colours = 5;
+    TickAll();
+    ASSERT_EQ(RunAll().lastResult, 1);
+    CDibImage image;
+    ASSERT_EQ(image.Load(ReadFile(request_.m_strBmpPath)), 1);
+    EXPECT_EQ(RunOnRecord(image, sink_).failed, 0);
+    ASSERT_EQ(handed_.size(), 9u);
     for (const Handed& file : handed_)
         EXPECT_EQ(file.bytes, ReadOut(file.suffix)) << file.suffix;
 }

@@ -47,6 +47,17 @@ public:
         Expect(id, res::ControlKind::AutoCheckBox);
         ticks_[id] = checked;
     }
+    int GetItemChoice(int id) const override
+    {
+        Expect(id, res::ControlKind::DropDownList);
+        const auto choice = choices_.find(id);
+        return choice == choices_.end() ? 0 : choice->second;
+    }
+    void SetItemChoice(int id, int choice) override
+    {
+        Expect(id, res::ControlKind::DropDownList);
+        choices_[id] = choice;
+    }
     void* OwnerWindow() const override { return const_cast<FakeFace*>(this); }
     void RedrawPreview() override
     {
@@ -68,6 +79,7 @@ private:
 
     std::map<int, std::string> texts_;
     std::map<int, bool> ticks_;
+    std::map<int, int> choices_;
 };
 
 class LogicTest : public ::testing::Test {
@@ -80,6 +92,11 @@ public: // the shared checks of support/dialog_checks.hpp use them
     // What the user does to the controls; the buttons run what the faces run.
     void Click(int id);
     void Tick(int id, bool ticked) { face.SetItemChecked(id, ticked); }
+    void Choose(int id, int item)
+    {
+        face.SetItemChoice(id, item);
+        logic.ChangeReduction(); // what each face does when the 減色 drop-down changes
+    }
     void SetItemText(int id, const std::string& text) { face.SetItemText(id, text); }
     std::string ItemText(int id) const { return face.GetItemText(id); }
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;

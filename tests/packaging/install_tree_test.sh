@@ -37,7 +37,7 @@ programs=(korvane)
 
 # Every long option that --help lists, as the completion reads them.
 help_options() {
-  "$1" --help | grep -oE '^ +(-[a-z], )?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u
+  "$@" --help | grep -oE '^ +(-[a-z], )?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u
 }
 
 for program in "${programs[@]}"; do
@@ -89,6 +89,21 @@ done
 [ "$(complete_line korvane --all '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
   fail "completion of a picture: $(complete_line korvane --all '')"
 [ "$(complete_line korvane de | tr '\n' ' ')" = "decode " ] || fail "completion of de: $(complete_line korvane de)"
+[ "$(complete_line korvane re | tr '\n' ' ')" = "reduce " ] || fail "completion of re: $(complete_line korvane re)"
+# Colour reduction: the dither's words, palette files and pictures after --palette.
+[ "$(complete_line korvane --dither '' | tr '\n' ' ')" = "diffusion none ordered " ] ||
+  fail "completion after --dither: $(complete_line korvane --dither '')"
+[ "$(complete_line korvane --palette '' | tr '\n' ' ')" = "B.BMP a.bmp c.png e.PAL sub " ] ||
+  fail "completion after --palette: $(complete_line korvane --palette '')"
+# korvane reduce: its own options, pictures as INPUTs.
+offered=$(complete_line korvane reduce --)
+for option in $(help_options "$prefix/bin/korvane" reduce); do
+  grep -qx -- "$option" <<< "$offered" || fail "completion of reduce does not offer $option"
+done
+[ "$(complete_line korvane reduce --b | tr '\n' ' ')" = "--bmp " ] ||
+  fail "completion of reduce --b: $(complete_line korvane reduce --b)"
+[ "$(complete_line korvane reduce '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
+  fail "completion of a picture to reduce: $(complete_line korvane reduce '')"
 [ "$(complete_line korvane --depfile '' | tr '\n' ' ')" = "B.BMP a.bmp c.png d.txt e.GRP e.PAL e_16.RL sub " ] ||
   fail "completion after --depfile: $(complete_line korvane --depfile '')"
 # korvane decode: its own options, the files it reads, palettes after --palette.

@@ -5,6 +5,7 @@
 //   t.BrowseBmp(path)        picks `path` with the BMP browse button
 //   t.Click(id)              clicks a button
 //   t.Tick(id, ticked)       ticks or unticks a check box
+//   t.Choose(id, item)       chooses an item of a drop-down list, as the user does
 //   t.SetItemText(id, utf8)  types into an edit
 //   t.ItemText(id)           what an edit shows, UTF-8
 //   t.WriteBmp(name, spec)   writes a BMP into t.dir; its path
@@ -15,7 +16,9 @@
 // Paths in these checks are ASCII, so the system's 8-bit encoding and UTF-8
 // spell them alike.
 
+#include "res/dialog_templates.hpp"
 #include "support/dialog_cases.hpp"
+#include "support/run_program.hpp"
 #include "support/scripted_services.hpp"
 #include "ui/layout.hpp"
 
@@ -182,24 +185,97 @@ template <typename FaceTest> void ExpectConvertMessages(FaceTest& t, const Final
     EXPECT_EQ(ReadFile(source), picture) << "the picture was written over";
 }
 
+// The 減色 drop-down: しない keeps the browse button to 8-bit pictures; 16色
+// and 256色 take any picture the loader reads, still 512 or 1024 pixels wide,
+// and ask the request for that many colours. Changing it takes the held
+// picture again under the new choice.
+template <typename FaceTest> void ExpectReductionTakesAnyPicture(FaceTest& t)
+{
+    const std::string colour = t.WriteBmp("colour.bmp", PlainBmp(512, 4, 24));
+    const std::string fourBit = t.WriteBmp("four.bmp", PlainBmp(1024, 4, 4));
+    const std::string wide = t.WriteBmp("wide.bmp", PlainBmp(640, 4, 24));
+    const std::string png = t.dir / "alpha.png";
+    WriteFile(png, SpritePng(512, 8));
+    EXPECT_EQ(t.Request().reduction.colours, 0) << "しない is the first choice";
+
+    t.Choose(res::kIdReduction, 1);
+    EXPECT_EQ(t.Request().reduction.colours, 16);
+    for (const std::string& picture : {colour, fourBit, png}) {
+        t.BrowseBmp(picture);
+        EXPECT_EQ(t.Image().m_bLoaded, 1) << picture;
+    }
+    EXPECT_TRUE(t.services.messages.empty());
+    t.BrowseBmp(wide);
+    EXPECT_EQ(t.Image().m_bLoaded, 0);
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{res::texts::kWidthNot512Or1024});
+
+    t.BrowseBmp(colour);
+    t.Choose(res::kIdReduction, 2);
+    EXPECT_EQ(t.Request().reduction.colours, 256);
+    EXPECT_EQ(t.Image().m_bLoaded, 1);
+    t.Choose(res::kIdReduction, 0);
+    EXPECT_EQ(t.Request().reduction.colours, 0);
+    EXPECT_EQ(t.Image().m_bLoaded, 0) << "しない no longer takes a 24-bit picture";
+    EXPECT_EQ(t.services.messages,
+              (std::vector<std::string>{res::texts::kWidthNot512Or1024, res::texts::kNot256Colours}));
+    t.BrowseBmp(colour);
+    EXPECT_EQ(t.Image().m_bLoaded, 0);
+    EXPECT_TRUE(t.services.AllOwnedBy(t.Owner()));
+}
+
+// With 16色 the convert button converts a true-colour picture with alpha as
+// `korvane --all --colors 16` does, byte for byte.
+template <typename FaceTest> void ExpectConvertReducesAsTheCommandLine(FaceTest& t)
+{
+    const std::string source = t.dir / "sprite.png";
+    WriteFile(source, SpritePng(512, 16));
+    const std::string gui = t.dir / "gui";
+    const std::string cli = t.dir / "cli";
+    ASSERT_TRUE(std::filesystem::create_directory(gui));
+    ASSERT_TRUE(std::filesystem::create_directory(cli));
+
+    t.Choose(res::kIdReduction, 1);
+    t.BrowseBmp(source);
+    ASSERT_EQ(t.Image().m_bLoaded, 1);
+    t.SetItemText(res::kIdOutFolder, gui);
+    t.SetItemText(res::kIdBaseName, "SAMPLE");
+    for (int id : kKindBoxes)
+        t.Tick(id, true);
+    t.Click(res::kIdConvert);
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{std::string(messages::kConvertDone)});
+
+    const ProgramRun run =
+        RunProgram({KORVANE_EXE, "--all", "--colors", "16", "-q", "-o", cli, "-n", "SAMPLE", source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ListFolder(gui), kAllKindsFiles);
+    for (const std::string& name : kAllKindsFiles) {
+        const std::vector<std::uint8_t> ours = ReadFile(gui + "/" + name);
+        EXPECT_FALSE(ours.empty()) << name;
+        EXPECT_EQ(ours, ReadFile(cli + "/" + name)) << name;
+    }
+}
+
 // A picture of the dialog after the quadrant picture was accepted shows it
 // in `drawn`, filling it to every edge, and changes nothing in the column right
 // of it and the row below it. `shot(x, y)` and `before(x, y)` give the
-// pixels (0xFFRRGGBB) after and before the pick.
-template <typename After, typename Before> void ExpectQuadrantsFill(const ui::Rect& drawn, After shot, Before before)
+// pixels (0xFFRRGGBB) after and before the pick; `colours` are the
+// quadrants' colours as shown.
+template <typename After, typename Before>
+void ExpectQuadrantsFill(const ui::Rect& drawn, After shot, Before before,
+                         const std::uint32_t (&colours)[4] = kQuadrantColours)
 {
     const int right = drawn.Right() - 1;
     const int bottom = drawn.Bottom() - 1;
     // Each corner pixel shows its quadrant, so the picture fills the whole
     // rectangle; the quadrants' middles show their colours too.
-    EXPECT_EQ(shot(drawn.x, drawn.y), kQuadrantColours[0]);
-    EXPECT_EQ(shot(right, drawn.y), kQuadrantColours[1]);
-    EXPECT_EQ(shot(drawn.x, bottom), kQuadrantColours[2]);
-    EXPECT_EQ(shot(right, bottom), kQuadrantColours[3]);
+    EXPECT_EQ(shot(drawn.x, drawn.y), colours[0]);
+    EXPECT_EQ(shot(right, drawn.y), colours[1]);
+    EXPECT_EQ(shot(drawn.x, bottom), colours[2]);
+    EXPECT_EQ(shot(right, bottom), colours[3]);
     for (int q = 0; q < 4; ++q) {
         const int x = drawn.x + (q % 2 == 0 ? drawn.width / 4 : 3 * drawn.width / 4);
         const int y = drawn.y + (q < 2 ? drawn.height / 4 : 3 * drawn.height / 4);
-        EXPECT_EQ(shot(x, y), kQuadrantColours[q]) << "quadrant " << q;
+        EXPECT_EQ(shot(x, y), colours[q]) << "quadrant " << q;
     }
     int touched = 0;
     for (int y = drawn.y; y <= drawn.Bottom(); ++y)

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QStringList>
@@ -36,6 +37,7 @@ public: // the shared checks of support/dialog_checks.hpp use them
     std::string ItemText(int id) const { return Edit(id)->text().toStdString(); }
     void SetItemText(int id, const std::string& utf8) const { Edit(id)->setText(QString::fromStdString(utf8)); }
     void Tick(int id, bool ticked) const { Check(id)->setChecked(ticked); }
+    void Choose(int id, int item) const { qobject_cast<QComboBox*>(dialog->Control(id))->setCurrentIndex(item); }
     const ConversionRequest& Request() const { return dialog->Request(); }
     const CDibImage& Image() const { return dialog->Image(); }
     const void* Owner() const { return static_cast<QWidget*>(dialog.get()); }

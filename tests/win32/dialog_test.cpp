@@ -38,15 +38,22 @@ void ExpectTidyLayout(HWND dialog, const res::DialogTemplate& dialogTemplate)
 
         if (source.kind == res::ControlKind::Icon)
             continue;
-        const std::wstring text = Wide(source.text);
+        // A drop-down list shows its chosen item, the first; its letters are
+        // every item's.
+        const bool list = source.kind == res::ControlKind::DropDownList;
+        const std::wstring text = Wide(list ? source.items.front() : source.text);
         EXPECT_EQ(WindowText(controls[i]), text) << source.text;
         if (text.empty())
             continue;
+        std::wstring letters = text;
+        for (std::size_t k = 1; list && k < source.items.size(); ++k)
+            letters += Wide(source.items[k]);
         const auto font = reinterpret_cast<HFONT>(SendMessageW(controls[i], WM_GETFONT, 0, 0));
         const HGDIOBJ previous = SelectObject(dc, font);
-        std::vector<WORD> glyphs(text.size());
-        GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-        for (std::size_t k = 0; k < text.size(); ++k)
+        std::vector<WORD> glyphs(letters.size());
+        GetGlyphIndicesW(dc, letters.c_str(), static_cast<int>(letters.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS);
+        for (std::size_t k = 0; k < letters.size(); ++k)
             EXPECT_NE(glyphs[k], 0xFFFF) << source.text << ": no letter for character " << k;
         if (source.kind == res::ControlKind::Static) {
             SIZE size{};
@@ -181,9 +188,21 @@ TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTextsAndStartEmpty)
 {
     for (const res::ControlTemplate& control : res::kMainDialog.controls) {
-        if (control.id != res::kIdStatic) {
+        if (control.id == res::kIdStatic)
+            continue;
+        if (control.kind != res::ControlKind::DropDownList) {
             EXPECT_EQ(ItemText(control.id), control.text) << control.id;
+            continue;
         }
+        // A drop-down list holds its items and shows the first, chosen.
+        ASSERT_EQ(SendMessageW(Item(control.id), CB_GETCOUNT, 0, 0), static_cast<LRESULT>(control.items.size()));
+        for (std::size_t i = 0; i < control.items.size(); ++i) {
+            wchar_t item[64] = {};
+            SendMessageW(Item(control.id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            EXPECT_EQ(Utf8(item), control.items[i]) << control.id << " item " << i;
+        }
+        EXPECT_EQ(SendMessageW(Item(control.id), CB_GETCURSEL, 0, 0), 0) << control.id;
+        EXPECT_EQ(ItemText(control.id), control.items.front()) << control.id;
     }
     for (int id : kKindBoxes)
         EXPECT_EQ(IsDlgButtonChecked(hwnd, id), BST_UNCHECKED) << id;

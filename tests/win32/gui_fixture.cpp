@@ -100,6 +100,13 @@ void Win32DialogTest::Tick(int id, bool ticked) const
     SendMessageW(Item(id), BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void Win32DialogTest::Choose(int id, int item) const
+{
+    // As a choice in the list makes it: the selection, then CBN_SELCHANGE.
+    SendMessageW(Item(id), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
+}
+
 void Win32DialogTest::Click(int id) const
 {
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));

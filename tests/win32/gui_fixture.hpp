@@ -36,6 +36,8 @@ public: // the shared checks of support/dialog_checks.hpp use them
     void SetItemText(int id, std::string_view utf8) const;
     // Ticks or unticks check box `id` (BM_SETCHECK).
     void Tick(int id, bool ticked = true) const;
+    // Chooses item `item` of drop-down list `id`, and says so as the list does.
+    void Choose(int id, int item) const;
     // Clicks button `id`: its BN_CLICKED, as the button sends it.
     void Click(int id) const;
     // Writes `spec` as `name` in the test's folder; its path.

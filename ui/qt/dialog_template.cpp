@@ -1,6 +1,7 @@
 #include "ui/qt/dialog_template.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -66,6 +67,12 @@ QWidget* CreateControl(QDialog& dialog, const res::ControlTemplate& control, con
         label->setPixmap(icon.pixmap(kIconPixels, kIconPixels));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
+    }
+    case res::ControlKind::DropDownList: {
+        auto* list = new QComboBox(&dialog);
+        for (const char* item : control.items)
+            list->addItem(QString::fromUtf8(item));
+        return list;
     }
     }
     return nullptr;

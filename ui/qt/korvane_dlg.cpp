@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -48,6 +49,8 @@ CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services, QWidget* parent)
             &CKorvaneDlg::OnBrowseBmp);
     connect(qobject_cast<QAbstractButton*>(Control(res::kIdConvert)), &QAbstractButton::clicked, this,
             &CKorvaneDlg::OnConvert);
+    connect(qobject_cast<QComboBox*>(Control(res::kIdReduction)), &QComboBox::currentIndexChanged, this,
+            &CKorvaneDlg::OnChangeReduction);
     connect(aboutAction_, &QAction::triggered, this, &CKorvaneDlg::OnAbout);
 }
 
@@ -90,6 +93,11 @@ void CKorvaneDlg::OnBrowseFolder()
     logic_.BrowseFolder();
 }
 
+void CKorvaneDlg::OnChangeReduction()
+{
+    logic_.ChangeReduction();
+}
+
 void CKorvaneDlg::OnConvert()
 {
     logic_.Convert();
@@ -119,6 +127,16 @@ bool CKorvaneDlg::IsItemChecked(int id) const
 void CKorvaneDlg::SetItemChecked(int id, bool checked)
 {
     qobject_cast<QCheckBox*>(Control(id))->setChecked(checked);
+}
+
+int CKorvaneDlg::GetItemChoice(int id) const
+{
+    return qobject_cast<QComboBox*>(Control(id))->currentIndex();
+}
+
+void CKorvaneDlg::SetItemChoice(int id, int choice)
+{
+    qobject_cast<QComboBox*>(Control(id))->setCurrentIndex(choice);
 }
 
 void* CKorvaneDlg::OwnerWindow() const

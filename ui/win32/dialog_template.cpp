@@ -10,6 +10,7 @@ namespace {
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kEditClass = 0x0081;
 constexpr WORD kStaticClass = 0x0082;
+constexpr WORD kComboBoxClass = 0x0085;
 constexpr WORD kOrdinal = 0xFFFF; // a number follows instead of a text
 
 struct ControlKindStyle {
@@ -34,6 +35,8 @@ ControlKindStyle StyleOf(res::ControlKind kind)
         return {kButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP};
     case res::ControlKind::Icon:
         return {kStaticClass, SS_ICON};
+    case res::ControlKind::DropDownList:
+        return {kComboBoxClass, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
     }
     return {kStaticClass, 0};
 }
@@ -64,6 +67,16 @@ private:
 };
 
 } // namespace
+
+int DroppedListHeight(const res::ControlTemplate& control)
+{
+    // An item of the list takes a line of the font (8 units) and a little room.
+    constexpr int kItemHeight = 10;
+    constexpr int kBorders = 2;
+    if (control.kind != res::ControlKind::DropDownList)
+        return 0;
+    return kItemHeight * static_cast<int>(control.items.size()) + kBorders;
+}
 
 DialogTemplateBuffer::DialogTemplateBuffer(const res::DialogTemplate& dialogTemplate, DWORD exStyle)
 {
@@ -100,7 +113,7 @@ DialogTemplateBuffer::DialogTemplateBuffer(const res::DialogTemplate& dialogTemp
         out.Word(control.x);
         out.Word(control.y);
         out.Word(control.cx);
-        out.Word(control.cy);
+        out.Word(control.cy + DroppedListHeight(control));
         out.Dword(static_cast<DWORD>(control.id)); // -1 for controls nothing refers to
         out.Word(kOrdinal);
         out.Word(kind.windowClass);

@@ -11,6 +11,11 @@
 
 namespace korvane::win32 {
 
+// What a drop-down list adds to its closed height, in dialog units, so that
+// its list shows every item: the system gives a combo box the height of its
+// closed field plus the dropped list's.
+int DroppedListHeight(const res::ControlTemplate& control);
+
 class DialogTemplateBuffer {
 public:
     // `exStyle` adds to the dialog's extended styles (WS_EX_APPWINDOW for a

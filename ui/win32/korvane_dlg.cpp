@@ -107,6 +107,15 @@ BOOL CKorvaneDlg::OnInitDialog()
     controls_.clear();
     for (HWND child = GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         controls_.push_back(child); // created in the template's order, each below the last
+    // A drop-down list's items come from its template, which a template in
+    // memory cannot carry.
+    const auto& controls = res::kMainDialog.controls;
+    for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
+        for (const char* item : controls[i].items)
+            SendMessageW(controls_[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
+        if (!controls[i].items.empty())
+            SendMessageW(controls_[i], CB_SETCURSEL, 0, 0);
+    }
     PlaceControls();
 
     // The About item goes where the user expects it on Windows: below a
@@ -148,6 +157,11 @@ void CKorvaneDlg::OnCommand(int id, int code)
 {
     if (id == IDOK || id == IDCANCEL) {
         Close(id); // the cancel button, Escape, the close box, or Enter off a push button
+        return;
+    }
+    if (id == res::kIdReduction) {
+        if (code == CBN_SELCHANGE)
+            logic_.ChangeReduction();
         return;
     }
     if (code != BN_CLICKED)
@@ -234,8 +248,11 @@ void CKorvaneDlg::PlaceControls()
                                    ui::ScaleForDpi(ui::kPreviewBox, Dpi()));
     const auto& controls = res::kMainDialog.controls;
     for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
-        const ui::Rect r =
-            ui::MapDialogRect(ui::Rect{controls[i].x, controls[i].y, controls[i].cx, controls[i].cy}, units_);
+        // A combo box's height is its dropped list's too; the system keeps
+        // its closed field at the height of the font.
+        const ui::Rect r = ui::MapDialogRect(
+            ui::Rect{controls[i].x, controls[i].y, controls[i].cx, controls[i].cy + DroppedListHeight(controls[i])},
+            units_);
         SetWindowPos(controls_[i], nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
@@ -334,6 +351,16 @@ bool CKorvaneDlg::IsItemChecked(int id) const
 void CKorvaneDlg::SetItemChecked(int id, bool checked)
 {
     CheckDlgButton(m_hWnd, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CKorvaneDlg::GetItemChoice(int id) const
+{
+    return static_cast<int>(SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0));
+}
+
+void CKorvaneDlg::SetItemChoice(int id, int choice)
+{
+    SendDlgItemMessageW(m_hWnd, id, CB_SETCURSEL, static_cast<WPARAM>(choice), 0);
 }
 
 void* CKorvaneDlg::OwnerWindow() const

@@ -63,6 +63,8 @@ private:
     void SetItemText(int id, const std::string& text) override;
     bool IsItemChecked(int id) const override;
     void SetItemChecked(int id, bool checked) override;
+    int GetItemChoice(int id) const override;
+    void SetItemChoice(int id, int choice) override;
     void* OwnerWindow() const override;
     void RedrawPreview() override;
 
