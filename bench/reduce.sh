@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Colour reduction against pngquant and ImageMagick (bench/reduce_quality.py):
 # installs the two programs and the Debian packages whose photographs and
-# sprites it reduces, builds korvane_reduce_bench for users (Release) and runs
-# the comparison. RUNS sets the timed runs of each program (default 9).
+# sprites it reduces, builds korvane and the scorer korvane_reduce_bench for
+# users (Release) and runs the comparison, korvane reduce reading and writing
+# PNG as pngquant does. RUNS sets the timed runs of each program (default 9).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ fi
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_BUILD_BENCH=ON \
       -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_GUI=OFF > /dev/null
-cmake --build build/bench --target korvane_reduce_bench -j2
+cmake --build build/bench --target korvane korvane_reduce_bench -j2
 
-python3 bench/reduce_quality.py build/bench/bench/korvane_reduce_bench --work build/bench/reduce --runs "${RUNS:-9}"
+python3 bench/reduce_quality.py build/bench/korvane build/bench/bench/korvane_reduce_bench --work build/bench/reduce \
+  --runs "${RUNS:-9}"

@@ -1,17 +1,14 @@
-// The colour reduction benchmark's helper, used by bench/reduce_quality.py:
+// The colour reduction benchmark's scorer, used by bench/reduce_quality.py:
 //
-//   korvane_reduce_bench reduce W H N IN.rgba OUT.rgba
-//       reduces a raw RGBA picture (straight alpha, top row first) to at most
-//       N colours without dithering and writes the result as raw RGBA: each
-//       pixel its entry's colour, transparent pixels with alpha 0.
 //   korvane_reduce_bench score W H SOURCE.rgba RESULT.rgba
 //       prints the PSNR of RESULT against SOURCE over SOURCE's opaque pixels
 //       (alpha 128 or more), with RESULT's colours shown as the target shows
 //       them: each component c as level c >> 3, expanded (v << 3) | (v >> 2).
-//       Our own results are shown colours already; other programs' are not.
+//       Korvane's own results are shown colours already; other programs' are not.
 //
-// Reading and writing raw files keeps the timed work to the reduction and
-// plain file copies, until `korvane reduce` takes the pictures themselves.
+// The pictures themselves are reduced by the programs compared, `korvane
+// reduce` among them, from PNG to PNG; ImageMagick turns sources and results
+// into raw RGBA for this.
 
 #include "convert/colour_reduction.hpp"
 
@@ -32,36 +29,6 @@ bool ReadRaw(const char* path, std::size_t size, std::vector<std::uint8_t>& byte
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     return bytes.size() == size;
-}
-
-int Reduce(int width, int height, int colours, const char* inPath, const char* outPath)
-{
-    RgbaPicture picture;
-    picture.width = width;
-    picture.height = height;
-    if (!ReadRaw(inPath, 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), picture.pixels)) {
-        std::fprintf(stderr, "reduce: %s is not %d x %d RGBA\n", inPath, width, height);
-        return 1;
-    }
-    ReductionOptions options;
-    options.colours = colours;
-    ReducedPicture reduced;
-    if (ReduceColours(picture, options, reduced) != ReductionError::kNone) {
-        std::fprintf(stderr, "reduce: refused\n");
-        return 1;
-    }
-    std::vector<std::uint8_t> out(picture.pixels.size());
-    for (std::size_t i = 0; i < reduced.picture.indices.size(); ++i) {
-        const std::uint8_t index = reduced.picture.indices[i];
-        const bmp::RGBQUAD& c = reduced.picture.colours[index];
-        out[4 * i] = c.rgbRed;
-        out[4 * i + 1] = c.rgbGreen;
-        out[4 * i + 2] = c.rgbBlue;
-        out[4 * i + 3] = reduced.zeroReserved && index == 0 ? 0 : 255;
-    }
-    std::ofstream file(outPath, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return file ? 0 : 1;
 }
 
 int Score(int width, int height, const char* sourcePath, const char* resultPath)
@@ -97,11 +64,8 @@ int Score(int width, int height, const char* sourcePath, const char* resultPath)
 int main(int argc, char** argv)
 {
     const std::string verb = argc > 1 ? argv[1] : "";
-    if (verb == "reduce" && argc == 7)
-        return Reduce(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argv[6]);
     if (verb == "score" && argc == 6)
         return Score(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
-    std::fprintf(stderr, "usage: korvane_reduce_bench reduce W H N IN.rgba OUT.rgba\n"
-                         "       korvane_reduce_bench score W H SOURCE.rgba RESULT.rgba\n");
+    std::fprintf(stderr, "usage: korvane_reduce_bench score W H SOURCE.rgba RESULT.rgba\n");
     return 2;
 }

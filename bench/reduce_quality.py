@@ -2,7 +2,7 @@
 """Colour reduction against pngquant and ImageMagick: quality, speed, memory.
 
 Every picture is reduced to 16 and to 256 colours without dithering by
-Korvane's quantiser (through korvane_reduce_bench), by pngquant (default
+Korvane (`korvane reduce --colors N`, PNG to PNG), by pngquant (default
 speed, --nofs) and by ImageMagick (+dither -colors N). Each result is scored
 as the target shows it: every component c becomes level c >> 3 and is shown
 as (v << 3) | (v >> 2), so the peers' 8-bit palettes lose what the target
@@ -12,9 +12,10 @@ PSNR over the source's opaque pixels (alpha 128 or more).
 The pictures are real photographs (Debian's plasma-workspace-wallpapers),
 scaled to 1024 pixels wide, and real game sprites with alpha (pingus-data,
 frozen-bubble-data); PICTURES below names the files. A 1024 x 1024 crop of
-one photograph is timed against pngquant, the two in alternation in the same
-minutes; the peak memory of our run is compared with 16 bytes a pixel plus
-32 MiB.
+one photograph is timed against pngquant, each reading the PNG and writing
+its reduced PNG, the two in alternation in the same minutes; the peak
+memory of korvane reduce is compared with 16 bytes a pixel plus 32 MiB.
+korvane_reduce_bench scores the results (raw RGBA, made by ImageMagick).
 
 Goals: mean PSNR at least each peer's at both counts; no picture more than
 0.5 dB under the best peer; the 1024 x 1024 photograph no slower than
@@ -104,34 +105,43 @@ def prepare(name, path, kind, work):
     return png, raw, size_of(png)
 
 
-def score(tool, w, h, source, result):
-    return float(run([tool, "score", str(w), str(h), source, result]).stdout)
+def score(scorer, w, h, source, result):
+    return float(run([scorer, "score", str(w), str(h), source, result]).stdout)
 
 
-def reduce_all(tool, png, raw, size, n, work):
+def korvane_reduce(korvane, n, png, folder):
+    """korvane reduce --colors N of `png` into `folder`: the reduced PNG's
+    path, the wall time and the peak memory."""
+    os.makedirs(folder, exist_ok=True)
+    wall, peak = timed([korvane, "reduce", "--colors", str(n), "-q", "-o", folder, png])
+    return os.path.join(folder, os.path.basename(png)), wall, peak
+
+
+def reduce_all(korvane, scorer, png, raw, size, n, work):
     """Runs the three quantisers; returns {program: PSNR} and our run's peak memory."""
     w, h = size
     base = os.path.join(work, f"{os.path.basename(png)[:-4]}-{n}")
     ours = base + "-korvane.rgba"
-    _, peak = timed([tool, "reduce", str(w), str(h), str(n), raw, ours])
+    reduced, _, peak = korvane_reduce(korvane, n, png, base + "-korvane")
+    to_raw(reduced, ours)
     timed(["pngquant", "--nofs", "--force", "--output", base + "-pngquant.png", str(n), png])
     to_raw(base + "-pngquant.png", base + "-pngquant.rgba")
     timed(["convert", png, "+dither", "-colors", str(n), "PNG32:" + base + "-magick.png"])
     to_raw(base + "-magick.png", base + "-magick.rgba")
     scores = {
-        "korvane": score(tool, w, h, raw, ours),
-        "pngquant": score(tool, w, h, raw, base + "-pngquant.rgba"),
-        "imagemagick": score(tool, w, h, raw, base + "-magick.rgba"),
+        "korvane": score(scorer, w, h, raw, ours),
+        "pngquant": score(scorer, w, h, raw, base + "-pngquant.rgba"),
+        "imagemagick": score(scorer, w, h, raw, base + "-magick.rgba"),
     }
     return scores, peak
 
 
-def speed(tool, work, runs):
+def speed(korvane, work, runs):
     png, raw, (w, h) = prepare("speed-1024", SPEED_PHOTO, "square", work)
     assert (w, h) == (1024, 1024)
     ours, theirs, peaks = [], [], []
     for _ in range(runs):  # in alternation, so both meet the same load
-        wall, peak = timed([tool, "reduce", "1024", "1024", "256", raw, os.path.join(work, "speed-out.rgba")])
+        _, wall, peak = korvane_reduce(korvane, 256, png, os.path.join(work, "speed-out"))
         ours.append(wall)
         peaks.append(peak)
         wall, _ = timed(["pngquant", "--nofs", "--force", "--output", os.path.join(work, "speed-q.png"), "256", png])
@@ -141,7 +151,8 @@ def speed(tool, work, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("tool", help="the built korvane_reduce_bench")
+    parser.add_argument("korvane", help="the built korvane")
+    parser.add_argument("scorer", help="the built korvane_reduce_bench")
     parser.add_argument("--work", default="build/bench/reduce", help="folder for the pictures and results")
     parser.add_argument("--runs", type=int, default=9, help="timed runs of each program on the 1024 x 1024 photo")
     args = parser.parse_args()
@@ -158,7 +169,7 @@ def main():
             sys.exit(f"{path} is missing: run bench/reduce.sh, which installs its package")
         png, raw, size = prepare(name, path, kind, args.work)
         for n in COUNTS:
-            scores, peak = reduce_all(args.tool, png, raw, size, n, args.work)
+            scores, peak = reduce_all(args.korvane, args.scorer, png, raw, size, n, args.work)
             rows[n].append((name, kind, size, scores))
             pixels = size[0] * size[1]
             if peak - GOAL_BYTES_PER_PIXEL * pixels > worst_memory[0] - GOAL_BYTES_PER_PIXEL * worst_memory[1]:
@@ -186,12 +197,12 @@ def main():
     met = met and peak <= bound
     print(f"\npeak memory nearest its bound: {name}, {peak / MIB:.1f} MiB of {bound / MIB:.1f} MiB allowed")
 
-    ours, theirs, peak, pixels = speed(args.tool, args.work, args.runs)
+    ours, theirs, peak, pixels = speed(args.korvane, args.work, args.runs)
     bound = GOAL_BYTES_PER_PIXEL * pixels + GOAL_EXTRA_BYTES
     met = met and peak <= bound
     print(f"1024 x 1024 photograph to 256 colours, median of {args.runs} runs each in alternation: "
-          f"Korvane {ours * 1000:.0f} ms, pngquant {theirs * 1000:.0f} ms (ratio {ours / theirs:.2f}); "
-          f"Korvane's peak memory {peak / MIB:.1f} MiB of {bound / MIB:.1f} MiB allowed")
+          f"korvane reduce {ours * 1000:.0f} ms, pngquant {theirs * 1000:.0f} ms (ratio {ours / theirs:.2f}), "
+          f"each PNG to PNG; korvane reduce's peak memory {peak / MIB:.1f} MiB of {bound / MIB:.1f} MiB allowed")
     print("quality and memory goals met" if met else "A GOAL WAS MISSED")
     return 0 if met else 1
 

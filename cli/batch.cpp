@@ -1,6 +1,7 @@
 #include "cli/batch.hpp"
 
 #include "convert/convert_command.hpp"
+#include "image/picture_pixels.hpp"
 #include "platform/block_memory.hpp"
 
 #include <algorithm>
@@ -15,15 +16,15 @@ int DefaultJobs()
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void ForEachPicture(std::size_t count, int jobs, const std::function<void(std::size_t)>& work)
+void ForEachItem(std::size_t count, int jobs, const std::function<void(std::size_t item, std::size_t thread)>& work)
 {
     std::atomic<std::size_t> next{0};
-    const auto worker = [&] {
+    const auto worker = [&](std::size_t thread) {
         // Pictures of one size, as a folder of sprites mostly is, reuse the
         // blocks of the picture before them on the same thread.
         const platform::BlockReuse reuse;
         for (std::size_t i = next++; i < count; i = next++)
-            work(i);
+            work(i, thread);
     };
 
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), count);
@@ -31,38 +32,62 @@ void ForEachPicture(std::size_t count, int jobs, const std::function<void(std::s
     for (std::size_t t = 1; t < threads; ++t) {
         // A system that gives no more threads gets the work done by fewer.
         try {
-            helpers.emplace_back(worker);
+            helpers.emplace_back(worker, t);
         } catch (const std::system_error&) {
             break;
         }
     }
-    worker();
+    worker(0);
     for (std::thread& helper : helpers)
         helper.join();
 }
 
-void ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs, bool strict,
-                     RunReport& report)
+Palette BuildSharedPalette(const std::vector<Picture>& pictures, const ConversionRequest& request, int jobs)
+{
+    const ReductionOptions options = request.reduction.Options();
+    // One histogram a thread, summed at the end: sums do not care which
+    // thread counted which picture.
+    std::vector<ColourHistogram> histograms(
+        std::max<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), pictures.size()), 1));
+    ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t thread) {
+        CDibImage image;
+        RgbaPicture colours;
+        if (image.Load(pictures[i].path.c_str(), request.maxPixels) && ReadColours(image, colours))
+            histograms[thread].Add(colours, options.keyColour);
+    });
+    for (std::size_t t = 1; t < histograms.size(); ++t)
+        histograms.front().Merge(histograms[t]);
+    Palette palette;
+    BuildPalette(histograms.front(), options, palette);
+    return palette;
+}
+
+std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
+                                  bool strict, RunReport& report, const platform::StopRequest* stop)
 {
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
     // No output of any picture may replace an input of the run: every
     // picture's request knows them all.
     ConversionRequest base = kinds;
-    std::vector<std::string> sources;
-    sources.reserve(pictures.size());
     for (const Picture& picture : pictures)
-        sources.push_back(picture.path);
-    base.inputs = platform::FileSet(sources);
+        base.inputs.Add(picture.path);
+    // Written by one thread each; a vector<bool> shares bytes between elements.
+    std::vector<char> succeeded(pictures.size(), 0);
 
-    ForEachPicture(pictures.size(), jobs, [&](std::size_t i) {
+    ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
+        // A stop asked for lets the pictures begun finish and starts no more.
+        if (stop != nullptr && stop->Requested())
+            return;
         ConversionRequest request = base;
         request.m_strBmpPath = pictures[i].path;
         request.m_strBaseName = pictures[i].baseName;
         PictureSink sink(strict);
         const ConvertOutcome outcome = RunConverters(request, sink);
+        succeeded[i] = outcome.AllSucceeded();
         report.Finished(i, pictures[i].path, sink.Take(), !outcome.AllSucceeded());
     });
+    return {succeeded.begin(), succeeded.end()};
 }
 
 } // namespace korvane::cli

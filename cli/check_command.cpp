@@ -6,6 +6,7 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "convert/converters.hpp"
+#include "convert/reduce_picture.hpp"
 #include "image/dib_image.hpp"
 #include "platform/console_text.hpp"
 
@@ -17,12 +18,14 @@ namespace korvane::cli {
 namespace {
 
 constexpr std::string_view kKindsHeading = "Kinds (all six when none is given):";
+constexpr std::string_view kReductionHeading =
+    "Colour reduction (the pictures are checked as the convert command reduces\nthem with the same options):";
 constexpr std::string_view kOthersHeading = "Other options:";
 
 // Laid out for help2man, as the convert command's text is.
 const CommandText kCheckCommand = {
     "korvane check",
-    "Usage: korvane check [KINDS] [-q] INPUT...\n",
+    "Usage: korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT...\n",
     "\n"
     "Tells what the files of each kind would not show as the pictures do, without\n"
     "writing anything: each picture is loaded and converted in memory, and every\n"
@@ -30,6 +33,8 @@ const CommandText kCheckCommand = {
     "them:\n"
     "  korvane: SOURCE: --KIND: warning: TEXT\n"
     "INPUTs are pictures and folders of pictures, as for the convert command.\n"
+    "With --colors or --palette, each kind is checked on the reduced picture, the\n"
+    "one the convert command converts with the same options.\n"
     "Build scripts and pre-commit hooks can run it.\n"
     "\n",
     "Exit status:\n"
@@ -50,8 +55,10 @@ std::vector<OptionOf<CommandLine>> MakeCheckOptions()
 {
     std::vector<OptionOf<CommandLine>> options;
     AddKindOptions(options, kKindsHeading);
-    options.push_back(QuietOption(kOthersHeading, "print the warnings and failures only"));
-    options.push_back(MaxPixelsOption(kOthersHeading));
+    for (OptionOf<CommandLine>& option : ColourReductionOptions<CommandLine>(kReductionHeading))
+        options.push_back(std::move(option));
+    options.push_back(QuietOption<CommandLine>(kOthersHeading, "print the warnings and failures only"));
+    options.push_back(MaxPixelsOption<CommandLine>(kOthersHeading));
     options.push_back(HelpOption<CommandLine>(kOthersHeading));
     options.push_back(VersionOption<CommandLine>(kOthersHeading));
     options.push_back(
@@ -67,30 +74,41 @@ std::span<const OptionOf<CommandLine>> CheckOptions()
 
 std::string CheckLine(CommandLine& line)
 {
-    if (std::string error = ReadMaxPixels(line); !error.empty())
-        return error;
+    if (line.maxPixels) {
+        if (std::string error = ParseMaxPixels(*line.maxPixels, line.request.maxPixels); !error.empty())
+            return error;
+    }
     if (line.operands.empty())
         return "no picture file or folder given";
     if (!AnyKind(line.request)) {
         for (const Kind kind : kKindsInOrder)
             line.request.*KindFlag(kind) = true;
     }
+    if (std::string error = CheckReduction(line.reduction, line.request.maxPixels, false); !error.empty())
+        return error;
+    line.request.reduction = line.reduction.request;
     return {};
 }
 
 // One picture: its warnings and failures, kind by kind in their fixed order,
-// into `sink`. True when there was any.
+// into `sink`, on the record the convert command would convert. True when
+// there was any.
 bool CheckPicture(const std::string& path, const ConversionRequest& kinds, PictureSink& sink)
 {
     CDibImage image;
     image.Load(path.c_str(), kinds.maxPixels);
     if (image.Oversize())
         sink.ShowOversize(*image.Oversize());
-    bool any = false;
+    CDibImage reduced;
+    ReductionError error = ReductionError::kNone;
+    const CDibImage& converted = RecordToConvert(image, kinds.reduction, reduced, error);
+    bool any = error != ReductionError::kNone;
+    if (any)
+        sink.ShowReductionFailure(error);
     for (const Kind kind : kKindsInOrder) {
         if (!(kinds.*KindFlag(kind)))
             continue;
-        const MemoryConversion result = CheckInMemory(kind, image);
+        const MemoryConversion result = CheckInMemory(kind, converted);
         if (!result.warnings.empty())
             sink.ReportWarnings(result.warnings);
         if (result.failure)
@@ -114,16 +132,20 @@ int RunCheck(const std::vector<std::string>& args)
     if (pictures.empty() && inputs.failures.empty())
         return UsageError(kCheckCommand, "no BMP or PNG file found in the folders given");
 
+    // The same lines as the convert command's, which start with its name.
     RunReport report({.pictures = pictures.size(),
                       .quiet = line.quiet,
                       .progress = platform::IsTerminal(stderr),
                       .done = "checked",
-                      .flagged = "with a warning or a failed kind"});
+                      .failed = "with a warning or a failed kind"});
     for (const std::string& note : inputs.notes)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
-    ForEachPicture(pictures.size(), DefaultJobs(), [&](std::size_t i) {
+    const int jobs = DefaultJobs();
+    if (line.reduction.sharedPalette)
+        line.request.reduction.palette = BuildSharedPalette(pictures, line.request, jobs);
+    ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
         PictureSink sink;
         const bool flagged = CheckPicture(pictures[i].path, line.request, sink);
         report.Finished(i, pictures[i].path, sink.Take(), flagged);

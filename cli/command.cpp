@@ -1,9 +1,13 @@
 #include "cli/command.hpp"
 
 #include "convert/request.hpp"
+#include "image/picture_size.hpp"
 #include "platform/console_text.hpp"
+#include "platform/folder_make.hpp"
 #include "platform/path_text.hpp"
 #include "res/version.hpp"
+
+#include <charconv>
 
 namespace korvane::cli {
 
@@ -13,6 +17,38 @@ std::string OutputFolder::File(std::string_view name) const
     where.m_strOutFolder = path;
     where.m_strBaseName = name;
     return OutputPath(where, "");
+}
+
+int ParseJobs(std::string_view text)
+{
+    if (text.empty() || text.size() > 3)
+        return 0;
+    int n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= kMaxJobs ? n : 0;
+}
+
+std::string ParseMaxPixels(const std::string& text, std::uint64_t& count)
+{
+    const char* end = text.data() + text.size();
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value == 0 || value > kMaxPixelCount)
+        return "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
+    count = value;
+    return {};
+}
+
+std::string MakeOutputFolder(const CommandText& command, const OutputFolder& folder)
+{
+    platform::FileError error;
+    if (platform::MakeFolders(folder.path, error))
+        return {};
+    return FailureLine(command, folder.path, {}, "cannot make the output folder", error);
 }
 
 int UsageError(const CommandText& command, const std::string& error)

@@ -9,6 +9,7 @@
 #include "cli/option_parser.hpp"
 #include "platform/file_error.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,12 @@ struct OutputFolder {
     std::string File(std::string_view name) const;
 };
 
+// Makes the output folder, and the folders above it, where they are missing,
+// before a command writes into it. Returns the failure line when it cannot
+// ("NAME: DIR: cannot make the output folder (PART: REASON)", naming the
+// part in the way or that the system refused), or an empty text.
+std::string MakeOutputFolder(const CommandText& command, const OutputFolder& folder);
+
 // The part of a command's line that every command has.
 struct CommonLine {
     std::vector<std::string> operands; // the files and folders given, in order
@@ -73,6 +80,69 @@ template <typename Line> OptionOf<Line> VersionOption(std::string_view heading)
 {
     return {{"", "--version", "", heading, "show the version"}, [](Line& line, const std::string&) {
                 line.version = true;
+                return std::string();
+            }};
+}
+// -j N (also "-j4"): pictures at a time, 1 to kMaxJobs, into `line.jobs`;
+// `help` says what a job does.
+inline constexpr int kMaxJobs = 256; // more threads only take memory: the pictures wait for the disk
+// A whole decimal number from 1 to kMaxJobs; 0 otherwise.
+int ParseJobs(std::string_view text);
+template <typename Line> OptionOf<Line> JobsOption(std::string_view heading, std::string_view help)
+{
+    return {{.shortName = "-j",
+             .longName = "--jobs",
+             .valueName = "N",
+             .heading = heading,
+             .help = help,
+             .attachedValue = true},
+            [](Line& line, const std::string& value) {
+                line.jobs = ParseJobs(value);
+                if (line.jobs == 0)
+                    return "option '--jobs' wants a number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value +
+                           "'";
+                return std::string();
+            }};
+}
+// -q: failures only (or what `help` says it keeps), into `line.quiet`.
+template <typename Line>
+OptionOf<Line> QuietOption(std::string_view heading, std::string_view help = "report failures only")
+{
+    return {{"-q", "--quiet", "", heading, help}, [](Line& line, const std::string&) {
+                line.quiet = true;
+                return std::string();
+            }};
+}
+// --max-pixels N: kept as given in `line.maxPixels`, read by ParseMaxPixels
+// once every option is (--help and --version go first).
+template <typename Line> OptionOf<Line> MaxPixelsOption(std::string_view heading)
+{
+    return {{"", "--max-pixels", "N", heading,
+             "refuse pictures of more than N pixels (default: 67108864,\nthat is 8192 x 8192; at most 2147483647)"},
+            [](Line& line, const std::string& value) {
+                line.maxPixels = value;
+                return std::string();
+            }};
+}
+// A pixel limit from 1 up to the loader's cap, in decimal digits only, into
+// `count`; otherwise the usage error's text.
+std::string ParseMaxPixels(const std::string& text, std::uint64_t& count);
+
+// Options that more than one command has, each spelled and told alike:
+// "--dry-run" (the files a run would write, one a line; nothing written) and
+// "--depfile FILE" (the Make rules of what was written), for a line with
+// `dryRun` and `depfile`.
+template <typename Line> OptionOf<Line> DryRunOption(std::string_view heading, std::string_view help)
+{
+    return {{"", "--dry-run", "", heading, help}, [](Line& line, const std::string&) {
+                line.dryRun = true;
+                return std::string();
+            }};
+}
+template <typename Line> OptionOf<Line> DepfileOption(std::string_view heading, std::string_view help)
+{
+    return {{"", "--depfile", "FILE", heading, help}, [](Line& line, const std::string& value) {
+                line.depfile = value;
                 return std::string();
             }};
 }

@@ -23,7 +23,7 @@ constexpr std::string_view kOptionsHeading = "Options:";
 
 const CommandText kDecodeCommand = {
     "korvane decode",
-    "Usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] FILE...\n",
+    "Usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] [--dry-run] FILE...\n",
     "\n"
     "Turns written files back into pictures, with the colours the target machine\n"
     "shows. The kind comes from the end of each FILE's name (in any case):\n"
@@ -32,9 +32,12 @@ const CommandText kDecodeCommand = {
     "  NAME_256.RL  palette: its own 256 words\n"
     "  NAME.TRL     palette: --palette, else NAME.PAL beside it\n"
     "\n",
+    "The output folder is made, with the folders above it, when it is missing.\n"
+    "\n"
     "Exit status:\n"
     "  0  every FILE was written\n"
-    "  1  one or more FILEs could not be decoded or written; each is named on stderr\n"
+    "  1  one or more FILEs could not be decoded or written, each named on stderr,\n"
+    "     or the output folder could not be made\n"
     "  2  usage error; nothing was read or written\n",
 };
 
@@ -42,6 +45,7 @@ struct DecodeLine : CommonLine {
     int width = 0; // --width; 0 until given
     std::string palette;
     bool bmp = false;
+    bool dryRun = false;
 };
 
 // A whole number from 1 to INT_MAX, digits only.
@@ -76,6 +80,8 @@ const OptionOf<DecodeLine> kDecodeOptions[] = {
          line.bmp = true;
          return std::string();
      }},
+    DryRunOption<DecodeLine>(kOptionsHeading,
+                             "print the picture each FILE would give, one a line, and\nread and write nothing"),
     HelpOption<DecodeLine>(kOptionsHeading),
 };
 
@@ -137,6 +143,12 @@ std::string Describe(const DecodeResult& r, PictureKind kind, int width)
     return "cannot be decoded";
 }
 
+// The picture that FILE `path` gives.
+std::string OutputOf(const DecodeLine& line, const std::string& path)
+{
+    return line.outFolder.File(path.substr(platform::FolderPartLength(path)) + (line.bmp ? ".bmp" : ".png"));
+}
+
 // Decodes one file and writes its picture; false after a line on stderr.
 bool DecodeOne(const DecodeLine& line, const std::string& path)
 {
@@ -152,8 +164,7 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
         return false;
     }
 
-    const std::string out =
-        line.outFolder.File(path.substr(platform::FolderPartLength(path)) + (line.bmp ? ".bmp" : ".png"));
+    const std::string out = OutputOf(line, path);
     platform::FileError why;
     const int written = line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str(), &why)
                                  : WriteIndexedPng(decoded.picture, out.c_str(), &why);
@@ -175,6 +186,17 @@ int RunDecode(const std::vector<std::string>& args)
     if (const std::optional<int> status =
             ReadCommandLine<DecodeLine>(kDecodeCommand, kDecodeOptions, args, line, CheckDecodeLine))
         return *status;
+    if (line.dryRun) {
+        std::string files;
+        for (const std::string& file : line.operands)
+            files += platform::PathToUtf8(OutputOf(line, file)) + "\n";
+        platform::WriteText(stdout, files);
+        return kExitSuccess;
+    }
+    if (const std::string failure = MakeOutputFolder(kDecodeCommand, line.outFolder); !failure.empty()) {
+        platform::WriteText(stderr, failure + "\n");
+        return kExitFailure;
+    }
     bool allWritten = true;
     for (const std::string& file : line.operands)
         allWritten = DecodeOne(line, file) && allWritten;

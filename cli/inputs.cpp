@@ -1,6 +1,6 @@
 #include "cli/inputs.hpp"
 
-#include "cli/options.hpp"
+#include "convert/output_names.hpp"
 #include "platform/folder_list.hpp"
 #include "platform/path_text.hpp"
 
@@ -89,10 +89,12 @@ void ScanFolder(const std::string& folder, Inputs& result)
 
 void AddInput(const std::string& input, Inputs& result)
 {
-    if (platform::IsFolder(input.c_str()))
+    if (platform::IsFolder(input.c_str())) {
+        result.folders.push_back(input);
         ScanFolder(input, result);
-    else
+    } else {
         result.pictures.push_back({input, DefaultBaseName(input)});
+    }
 }
 
 // What a pattern stands for, as a shell would expand it where the shell does
@@ -137,28 +139,58 @@ Inputs ResolveInputs(const std::vector<std::string>& inputs)
     return result;
 }
 
-std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
+std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& kinds)
 {
-    std::map<std::string, std::size_t> writer; // output name's key -> picture
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        for (const Kind kind : kKindsInOrder) {
-            if (!(kinds.*KindFlag(kind)))
-                continue;
-            for (const std::string_view suffix : KindSuffixes(kind)) {
-                const std::string name = pictures[i].baseName + std::string(suffix);
-                const auto [other, added] = writer.emplace(platform::FileNameKey(name), i);
-                if (!added && other->second != i) {
-                    ConversionRequest where = kinds;
-                    where.m_strBaseName = pictures[i].baseName;
-                    return platform::PathToUtf8(pictures[other->second].path) + " and " +
-                           platform::PathToUtf8(pictures[i].path) + " would both write " +
-                           platform::PathToUtf8(OutputPath(where, suffix)) +
-                           "; convert them into different folders (-o) or in separate runs";
-                }
-            }
+    ConversionRequest where = kinds;
+    where.m_strBaseName = picture.baseName;
+    std::vector<std::string> paths;
+    for (const Kind kind : kKindsInOrder) {
+        if (!(kinds.*KindFlag(kind)))
+            continue;
+        for (const std::string_view suffix : KindSuffixes(kind)) {
+            std::string path = OutputPath(where, suffix);
+            if (std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(std::move(path));
         }
     }
-    return {};
+    return paths;
+}
+
+namespace {
+
+std::vector<std::string> BaseNames(const std::vector<Picture>& pictures)
+{
+    std::vector<std::string> baseNames;
+    for (const Picture& picture : pictures)
+        baseNames.push_back(picture.baseName);
+    return baseNames;
+}
+
+std::string DescribeClash(const std::vector<Picture>& pictures, const std::string& folder,
+                          const std::optional<OutputClash>& clash)
+{
+    if (!clash)
+        return {};
+    ConversionRequest where;
+    where.m_strOutFolder = folder;
+    where.m_strBaseName = pictures[clash->second].baseName;
+    return platform::PathToUtf8(pictures[clash->first].path) + " and " +
+           platform::PathToUtf8(pictures[clash->second].path) + " would both write " +
+           platform::PathToUtf8(OutputPath(where, clash->suffix)) +
+           "; convert them into different folders (-o) or in separate runs";
+}
+
+} // namespace
+
+std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
+{
+    return DescribeClash(pictures, kinds.m_strOutFolder, korvane::FindOutputClash(BaseNames(pictures), kinds));
+}
+
+std::string FindOutputClash(const std::vector<Picture>& pictures, const std::string& folder,
+                            std::span<const std::string_view> suffixes)
+{
+    return DescribeClash(pictures, folder, korvane::FindOutputClash(BaseNames(pictures), suffixes));
 }
 
 } // namespace korvane::cli

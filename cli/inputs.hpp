@@ -6,6 +6,7 @@
 #include "convert/request.hpp"
 #include "platform/file_error.hpp"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ struct Inputs {
     // INPUTs that gave no picture because they could not be read (a folder
     // that cannot be listed, a pattern that matches nothing). UTF-8 lines.
     std::vector<std::string> failures;
+    // The folders among the INPUTs, as given, each once listed.
+    std::vector<std::string> folders;
 };
 
 // Whether a file of a folder scan is a picture: the extension ".bmp" in any
@@ -38,8 +41,16 @@ bool IsPictureFileName(std::string_view name);
 // without extension.
 Inputs ResolveInputs(const std::vector<std::string>& inputs);
 
+// The files that the kinds of `kinds` write for `picture`, in the order they
+// write them; the ".GRP" that both flat kinds write is named once.
+std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& kinds);
+
 // Why the pictures cannot be converted together: two of them would write a
 // file of the same name into the output folder. Empty when they can.
 std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds);
+// The same for pictures that each write main name + each of `suffixes` into
+// `folder` (korvane reduce).
+std::string FindOutputClash(const std::vector<Picture>& pictures, const std::string& folder,
+                            std::span<const std::string_view> suffixes);
 
 } // namespace korvane::cli

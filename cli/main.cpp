@@ -4,12 +4,18 @@
 #include "cli/check_command.hpp"
 #include "cli/command.hpp"
 #include "cli/decode_command.hpp"
+#include "cli/depfile.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
+#include "cli/reduce_command.hpp"
 #include "cli/report.hpp"
+#include "cli/watch.hpp"
 #include "convert/messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/path_text.hpp"
+#include "platform/stop_request.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +29,32 @@ using namespace korvane;
 constexpr cli::Subcommand kSubcommands[] = {
     {"decode", cli::RunDecode},
     {"check", cli::RunCheck},
+    {"reduce", cli::RunReduce},
 };
 
-// `korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...`
+// --dry-run: what the run would say of its INPUTs, then every file it would
+// write, one a line, the depfile last. No picture is read: one that would
+// fail is listed all the same.
+int DryRun(const cli::CommandLine& line, const cli::Inputs& inputs)
+{
+    cli::RunReport report({inputs.pictures.size(), line.quiet, false});
+    for (const std::string& note : inputs.notes)
+        report.Note(note);
+    for (const std::string& failure : inputs.failures)
+        report.InputFailed(failure);
+    std::string files;
+    for (const cli::Picture& picture : inputs.pictures) {
+        for (const std::string& path : cli::PictureOutputs(picture, line.request))
+            files += platform::PathToUtf8(path) + "\n";
+    }
+    if (line.depfile)
+        files += platform::PathToUtf8(*line.depfile) + "\n";
+    platform::WriteText(stdout, files);
+    return report.AnyFailure() ? cli::kExitFailure : cli::kExitSuccess;
+}
+
+// `korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME] [-j N] [-q] [--dry-run]
+// [--depfile FILE] [--watch] INPUT...`
 int Convert(const std::vector<std::string>& args)
 {
     const cli::CommandText& command = cli::kConvertCommand;
@@ -48,13 +77,40 @@ int Convert(const std::vector<std::string>& args)
     const std::string clash = cli::FindOutputClash(pictures, line.request);
     if (!clash.empty())
         return cli::UsageError(command, clash);
+    if (line.dryRun)
+        return DryRun(line, inputs);
+    if (const std::string failure = cli::MakeOutputFolder(command, line.outFolder); !failure.empty()) {
+        platform::WriteText(stderr, failure + "\n");
+        return cli::kExitFailure;
+    }
+
+    // A watch is asked to stop rather than ended, and watches the folders
+    // from before the first run, so that no save is missed.
+    std::optional<platform::StopRequest> stop;
+    std::optional<cli::PictureWatch> watch;
+    if (line.watch) {
+        stop.emplace();
+        watch.emplace(line, pictures, inputs.folders, *stop);
+        if (const std::string failure = watch->Start(); !failure.empty()) {
+            platform::WriteText(stderr, failure + "\n");
+            return cli::kExitFailure;
+        }
+    }
 
     cli::RunReport report({pictures.size(), line.quiet, platform::IsTerminal(stderr)});
     for (const std::string& note : inputs.notes)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
-    cli::ConvertPictures(pictures, line.request, line.jobs > 0 ? line.jobs : cli::DefaultJobs(), line.strict, report);
+    const int jobs = line.jobs > 0 ? line.jobs : cli::DefaultJobs();
+    // Every picture's colours first, then every picture mapped to the one
+    // palette they give; a watch maps what changes to that palette too.
+    if (line.reduction.sharedPalette) {
+        line.request.reduction.palette = cli::BuildSharedPalette(pictures, line.request, jobs);
+        line.request.reduction.sharedPalette = true;
+    }
+    const std::vector<bool> succeeded =
+        cli::ConvertPictures(pictures, line.request, jobs, line.strict, report, stop ? &*stop : nullptr);
 
     const bool failed = report.AnyFailure();
     if (pictures.size() == 1) {
@@ -69,7 +125,21 @@ int Convert(const std::vector<std::string>& args)
     } else {
         report.Summarise();
     }
-    return failed ? cli::kExitFailure : cli::kExitSuccess;
+
+    bool depfileFailed = false;
+    if (line.depfile) {
+        std::vector<std::string> sources;
+        for (const cli::Picture& picture : pictures)
+            sources.push_back(picture.path);
+        const std::string failure = cli::WriteDepfile(
+            command, *line.depfile, cli::PictureRules(pictures, line.request, succeeded), platform::FileSet(sources));
+        depfileFailed = !failure.empty();
+        if (depfileFailed)
+            platform::WriteText(stderr, failure + "\n");
+    }
+    if (watch)
+        return watch->Run(succeeded);
+    return failed || depfileFailed ? cli::kExitFailure : cli::kExitSuccess;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "cli/options.hpp"
 
 #include "image/picture_size.hpp"
-#include "platform/path_text.hpp"
 
 #include <charconv>
 #include <string_view>
@@ -13,6 +12,8 @@ namespace {
 
 constexpr std::string_view kKindsHeading = "Kinds (at least one; for each picture they always run in this order):";
 constexpr std::string_view kOthersHeading = "Other options:";
+constexpr std::string_view kReductionHeading =
+    "Colour reduction (pictures that are not already of the colours asked for):";
 
 // Each kind's option and its description in --help.
 struct KindOptionName {
@@ -34,39 +35,12 @@ constexpr KindOptionName kKindOptions[] = {
      "bit count"},
 };
 
-// More threads than this only take memory: the conversions wait for the disk.
-constexpr int kMaxJobs = 256;
-
-// A whole decimal number from 1 to kMaxJobs; 0 otherwise.
-int ParseJobs(std::string_view text)
-{
-    if (text.empty() || text.size() > 3)
-        return 0;
-    int n = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n <= kMaxJobs ? n : 0;
-}
-
-// A pixel limit from 1 up to the loader's cap, in decimal digits only.
-bool ParseMaxPixels(const std::string& text, std::uint64_t& count)
-{
-    const char* end = text.data() + text.size();
-    std::uint64_t value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value == 0 || value > kMaxPixelCount)
-        return false;
-    count = value;
-    return true;
-}
-
 std::vector<OptionOf<CommandLine>> MakeConvertOptions()
 {
     std::vector<OptionOf<CommandLine>> options;
     AddKindOptions(options, kKindsHeading);
+    for (OptionOf<CommandLine>& option : ColourReductionOptions<CommandLine>(kReductionHeading))
+        options.push_back(std::move(option));
     options.push_back(
         OutDirOption<CommandLine>(kOthersHeading, "output folder of every picture (default: the current\nfolder)"));
     options.push_back({{"-n", "--name", "NAME", kOthersHeading, "main file name, with exactly one picture"},
@@ -74,28 +48,29 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
                            line.name = value;
                            return std::string();
                        }});
-    options.push_back(
-        {{.shortName = "-j",
-          .longName = "--jobs",
-          .valueName = "N",
-          .heading = kOthersHeading,
-          .help = "convert N pictures at a time (default: one per core); the\nfiles are the same for every N",
-          .attachedValue = true},
-         [](CommandLine& line, const std::string& value) {
-             line.jobs = ParseJobs(value);
-             if (line.jobs == 0)
-                 return "option '--jobs' wants a number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value +
-                        "'";
-             return std::string();
-         }});
-    options.push_back(QuietOption(kOthersHeading, "report failures and warnings only"));
+    options.push_back(JobsOption<CommandLine>(
+        kOthersHeading, "convert N pictures at a time (default: one per core); the\nfiles are the same for every N"));
+    options.push_back(QuietOption<CommandLine>(kOthersHeading, "report failures and warnings only"));
     options.push_back({{"", "--strict", "", kOthersHeading,
                         "a kind that would warn fails instead: it writes nothing and\nleaves its files as they were"},
                        [](CommandLine& line, const std::string&) {
                            line.strict = true;
                            return std::string();
                        }});
-    options.push_back(MaxPixelsOption(kOthersHeading));
+    options.push_back(MaxPixelsOption<CommandLine>(kOthersHeading));
+    options.push_back(DryRunOption<CommandLine>(
+        kOthersHeading, "print the files the run would write, one a line, and write\nnothing (see Build tools below)"));
+    options.push_back(DepfileOption<CommandLine>(
+        kOthersHeading,
+        "after the run, write FILE: a Make rule for each picture\nwhose kinds all succeeded, its files as "
+        "targets, the\npicture as prerequisite (see Build tools below)"));
+    options.push_back({{"", "--watch", "", kOthersHeading,
+                        "after the run, convert each picture again whenever it is\nsaved, and pictures added to a "
+                        "folder INPUT, until Ctrl-C"},
+                       [](CommandLine& line, const std::string&) {
+                           line.watch = true;
+                           return std::string();
+                       }});
     options.push_back(HelpOption<CommandLine>(kOthersHeading));
     options.push_back(VersionOption<CommandLine>(kOthersHeading));
     options.push_back(
@@ -129,38 +104,13 @@ void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_vie
                        }});
 }
 
-OptionOf<CommandLine> QuietOption(std::string_view heading, std::string_view help)
-{
-    return {{"-q", "--quiet", "", heading, help}, [](CommandLine& line, const std::string&) {
-                line.quiet = true;
-                return std::string();
-            }};
-}
-
-OptionOf<CommandLine> MaxPixelsOption(std::string_view heading)
-{
-    return {{"", "--max-pixels", "N", heading,
-             "refuse pictures of more than N pixels (default: 67108864,\nthat is 8192 x 8192; at most 2147483647)"},
-            [](CommandLine& line, const std::string& value) {
-                // Read once the options are: --help and --version go first.
-                line.maxPixels = value;
-                return std::string();
-            }};
-}
-
-std::string ReadMaxPixels(CommandLine& line)
-{
-    if (line.maxPixels && !ParseMaxPixels(*line.maxPixels, line.request.maxPixels))
-        return "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
-    return {};
-}
-
 // Laid out for help2man, which makes the korvane(1) manual page from it:
 // "Name:" lines head sections, options are indented two spaces with their
 // descriptions two spaces after them, examples start with "$ ".
 const CommandText kConvertCommand = {
     "korvane",
-    "Usage: korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...\n",
+    "Usage: korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME]\n"
+    "               [-j N] [-q] [--dry-run] [--depfile FILE] [--watch] INPUT...\n",
     "\n"
     "Converts 256-colour (8 bits per pixel) BMPs, and palette PNGs, into the\n"
     "headerless picture and palette files that programs for older computers load\n"
@@ -172,6 +122,19 @@ const CommandText kConvertCommand = {
     "4 or 8 bits an index) counts as the 8-bit BMP of its indices, with its PLTE as\n"
     "the colour table; only the kind --trans-bmp takes any other PNG, as a 24-bit\n"
     "BMP of its colours. A damaged PNG is refused whole.\n"
+    "\n"
+    "Any other picture (true colour, grey, alpha, a BMP of 1, 4, 16, 24 or 32 bits)\n"
+    "is taken by every kind with --colors N or --palette FILE: it is reduced to a\n"
+    "palette of colours that a palette word holds exactly, chosen by the error the\n"
+    "target shows, and each kind then writes what it writes for the 8-bit BMP of\n"
+    "those indices and that colour table. A BMP or palette PNG whose indices all lie\n"
+    "below N keeps them and its colour table (an 8-bit BMP gives the same bytes as\n"
+    "without --colors). A pixel is transparent when its alpha is below 128 (an\n"
+    "alpha channel, tRNS, a BMP whose header names an alpha mask) or it has\n"
+    "exactly the --key-colour; a picture with transparent pixels gives them\n"
+    "index 0 and no other pixel that index, so the kind --trans-bmp makes exactly\n"
+    "them transparent. The same options give the same bytes on every run and for\n"
+    "every -j.\n"
     "\n"
     "An INPUT is a picture file or a folder, which stands for the *.bmp and *.png\n"
     "files directly inside it (the extension in any case, hidden files left out),\n"
@@ -201,18 +164,58 @@ const CommandText kConvertCommand = {
     "fails instead, writes nothing, and the run exits 1.\n"
     "\n"
     "Checking pictures without writing:\n"
-    "  korvane check [KINDS] [-q] INPUT...\n"
+    "  korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT...\n"
     "  prints every kind's warnings and failures (all six kinds when none is\n"
     "  given) and exits 1 when there is any; 'korvane check --help' tells more.\n"
+    "\n"
+    "Build tools:\n"
+    "  The output folder is made, with the folders above it, when it is missing.\n"
+    "\n"
+    "  With --dry-run, once the names are checked for clashes, korvane prints every\n"
+    "  file the run would write, one path a line on stdout, in the order the run\n"
+    "  writes them: the pictures in order, each one's kinds in their fixed order,\n"
+    "  the .GRP of both flat kinds once, and the depfile last. It reads no picture,\n"
+    "  so one that would fail is listed all the same, and it writes and makes\n"
+    "  nothing. Its exit status is 0, or 1 when an INPUT cannot be read.\n"
+    "\n"
+    "  With --depfile FILE, korvane writes FILE whole after the run: for each\n"
+    "  picture whose kinds all succeeded, a rule with its files (as --dry-run lists\n"
+    "  them) as targets and the picture as prerequisite, in the syntax of GCC's -MD\n"
+    "  (a space as '\\ ', $ as $$, # as \\#), which Make, Ninja and CMake's DEPFILE\n"
+    "  read. A picture with a failed kind gets no rule, so that its files are never\n"
+    "  taken for up to date; the exit status is 1 then anyway. A file name with a\n"
+    "  line break or tab has no spelling in a rule and fails the depfile. In CMake,\n"
+    "  find_package(Korvane) gives Korvane::korvane and korvane_add_pictures(),\n"
+    "  which converts each picture with a command of its own.\n"
+    "\n"
+    "Watching:\n"
+    "  With --watch, korvane converts each picture again once its file is saved\n"
+    "  (closed after writing, or moved into place as most editors save), and each\n"
+    "  picture added to or moved into a folder INPUT: on Linux at once, on Windows\n"
+    "  once the writer has let go of the file, elsewhere within two seconds (the\n"
+    "  folders are looked at once a second). A file INPUT is watched by its name,\n"
+    "  so it may be missing at first. A file the run writes is never taken for a\n"
+    "  picture, even in a watched folder. Each conversion prints 'PICTURE:\n"
+    "  converted' on stdout, each failure its line on stderr, and a failure does\n"
+    "  not end the watch. Ctrl-C (or SIGTERM) ends it once the picture being\n"
+    "  converted is done, every file complete, with exit status 0; a second Ctrl-C\n"
+    "  ends it at once. A depfile is written again after each conversion.\n"
     "\n"
     "Looking inside written files:\n"
     "  korvane decode --width W [options] FILE...\n"
     "  turns .GRP, _16.RL, _256.RL and .TRL files back into pictures with the\n"
     "  colours the target machine shows; 'korvane decode --help' tells more.\n"
     "\n"
+    "Reduced pictures to touch up:\n"
+    "  korvane reduce [--colors N | --palette FILE] [options] INPUT...\n"
+    "  writes each picture as --colors and --palette reduce it, as an indexed PNG\n"
+    "  or an 8-bit BMP; 'korvane reduce --help' tells more.\n"
+    "\n"
     "Exit status:\n"
-    "  0  every requested kind of every picture succeeded (warnings or not)\n"
-    "  1  one or more kinds failed (with --strict: or warned)\n"
+    "  0  every requested kind of every picture succeeded (warnings or not); a\n"
+    "     watch was ended by Ctrl-C\n"
+    "  1  one or more kinds failed (with --strict: or warned), or the output\n"
+    "     folder or the depfile could not be written\n"
     "  2  usage error; nothing was written\n"
     "\n"
     "Examples:\n"
@@ -225,7 +228,21 @@ const CommandText kConvertCommand = {
     "\n"
     "  $ korvane -q --rl16 -o build/gfx $<\n"
     "  the recipe of a Makefile rule 'build/gfx/%_16.RL: art/%.bmp': quiet unless\n"
-    "  it fails.\n",
+    "  it fails.\n"
+    "\n"
+    "  $ korvane -q --rl16 -o build/gfx --depfile build/gfx/$*.d $<\n"
+    "  the same recipe, also writing the rule of what it wrote, for the Makefile\n"
+    "  to include ('-include build/gfx/*.d').\n"
+    "\n"
+    "  $ korvane --watch --all -o game/data art\n"
+    "  converts the pictures of the folder art, then each again as it is saved.\n"
+    "\n"
+    "  $ korvane --all --colors 16 -o build/gfx art/sprite.png\n"
+    "  a true-colour sprite with alpha: 15 colours and index 0 on its transparent\n"
+    "  pixels, in all six kinds.\n"
+    "\n"
+    "  $ korvane --rl16 --colors 16 --shared-palette -o build/gfx art/walk\n"
+    "  every frame of art/walk reduced with one palette built from them all.\n",
 };
 
 std::span<const OptionOf<CommandLine>> ConvertOptions()
@@ -236,23 +253,21 @@ std::span<const OptionOf<CommandLine>> ConvertOptions()
 
 std::string CheckCommandLine(CommandLine& line)
 {
-    if (std::string error = ReadMaxPixels(line); !error.empty())
-        return error;
+    if (line.maxPixels) {
+        if (std::string error = ParseMaxPixels(*line.maxPixels, line.request.maxPixels); !error.empty())
+            return error;
+    }
     if (line.operands.empty())
         return "no picture file or folder given";
     if (!AnyKind(line.request))
         return "no kind of output chosen";
+    if (line.dryRun && line.watch)
+        return "options '--dry-run' and '--watch' do not go together: a dry run converts nothing";
+    if (std::string error = CheckReduction(line.reduction, line.request.maxPixels, false); !error.empty())
+        return error;
+    line.request.reduction = line.reduction.request;
     line.request.m_strOutFolder = line.outFolder.path;
     return {};
-}
-
-std::string DefaultBaseName(const std::string& bmpPath)
-{
-    std::string name = bmpPath.substr(platform::FolderPartLength(bmpPath));
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
 }
 
 std::string_view KindOption(Kind kind)

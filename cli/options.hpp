@@ -4,6 +4,7 @@
 // inputs), its options and its texts.
 
 #include "cli/command.hpp"
+#include "cli/reduction_options.hpp"
 #include "convert/request.hpp"
 
 #include <optional>
@@ -21,6 +22,10 @@ struct CommandLine : CommonLine {
     bool quiet = false;                   // -q: failures and warnings only
     bool strict = false;                  // --strict: a kind that would warn fails
     std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
+    ReductionLine reduction;              // --colors and the others; into the request by CheckCommandLine
+    bool dryRun = false;                  // --dry-run: list the files, write none
+    std::optional<std::string> depfile;   // --depfile: where the Make rules of what was written go
+    bool watch = false;                   // --watch: convert again what changes, until stopped
 };
 
 extern const CommandText kConvertCommand;
@@ -29,23 +34,16 @@ extern const CommandText kConvertCommand;
 std::span<const OptionOf<CommandLine>> ConvertOptions();
 
 // The usage errors of a line whose options were all read: the pixel limit,
-// no INPUT, no kind. Fills the request's output folder. Empty when none.
+// no INPUT, no kind, options that exclude each other, the colour-reduction
+// options (CheckReduction, which reads the palette file). Fills the request's
+// output folder and reduction. Empty when none.
 std::string CheckCommandLine(CommandLine& line);
 
 // Whether the request asks for any kind.
 bool AnyKind(const ConversionRequest& request);
 
-// The options shared by the commands that take kinds: each kind's and --all
-// under `heading`; -q with a command's own description; --max-pixels.
+// Each kind's option and --all, under `heading`: the commands that take kinds.
 void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_view heading);
-OptionOf<CommandLine> QuietOption(std::string_view heading, std::string_view help);
-OptionOf<CommandLine> MaxPixelsOption(std::string_view heading);
-// Reads --max-pixels, as given, into the request's pixel limit: a usage
-// error, or an empty text.
-std::string ReadMaxPixels(CommandLine& line);
-
-// The BMP's file name without folder and extension: "a/b/pic.bmp" -> "pic".
-std::string DefaultBaseName(const std::string& bmpPath);
 
 // The option that asks for `kind`: "--flat16" and so on.
 std::string_view KindOption(Kind kind);

@@ -2,7 +2,9 @@
 
 #include "cli/command.hpp"
 #include "cli/options.hpp"
+#include "cli/reduction_options.hpp"
 #include "cli/warning_text.hpp"
+#include "convert/messages.hpp"
 #include "platform/console_text.hpp"
 
 #include <cstdio>
@@ -14,10 +16,15 @@ void PictureSink::ShowOversize(const OversizePicture& picture)
     if (oversizeShown_)
         return;
     oversizeShown_ = true;
-    entries_.push_back({std::to_string(picture.width) + " × " + std::to_string(picture.height) +
-                            " pixels is more than the limit of " + std::to_string(picture.limit) + " (--max-pixels)",
-                        std::nullopt,
-                        {}});
+    entries_.push_back({messages::OversizeText(picture) + " (--max-pixels)", std::nullopt, {}});
+}
+
+void PictureSink::ShowReductionFailure(ReductionError error)
+{
+    if (reductionFailureShown_)
+        return;
+    reductionFailureShown_ = true;
+    entries_.push_back({DescribeReductionError(error), std::nullopt, {}});
 }
 
 bool PictureSink::ReportWarnings(std::span<const Warning> warnings)
@@ -31,16 +38,18 @@ bool PictureSink::ReportWarnings(std::span<const Warning> warnings)
     return !strict_ || warnings.empty();
 }
 
-std::string FailureLine(const std::string& source, const PictureSink::Entry& entry)
+std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry)
 {
-    return cli::FailureLine(kConvertCommand, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
+    return cli::FailureLine(command, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
                             entry.warning ? "warning: " + entry.message : entry.message, entry.cause);
 }
 
 RunReport::RunReport(const Settings& settings)
-    : settings_(settings), waiting_(settings.pictures), done_(settings.pictures, false)
+    : settings_(settings), waiting_(settings.pictures), waitingOut_(settings.pictures), done_(settings.pictures, false)
 {
     settings_.progress = settings.progress && settings.pictures > 1 && !settings.quiet;
+    if (settings_.command == nullptr)
+        settings_.command = &kConvertCommand;
 }
 
 void RunReport::Note(const std::string& text)
@@ -48,23 +57,24 @@ void RunReport::Note(const std::string& text)
     if (settings_.quiet)
         return;
     const std::lock_guard lock(mutex_);
-    PrintLine("korvane: " + text);
+    PrintLine(std::string(settings_.command->name) + ": " + text);
 }
 
 void RunReport::InputFailed(const std::string& text)
 {
     const std::lock_guard lock(mutex_);
     inputFailed_ = true;
-    PrintLine("korvane: " + text);
+    PrintLine(std::string(settings_.command->name) + ": " + text);
 }
 
 void RunReport::Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries,
-                         bool failed)
+                         bool failed, std::string written)
 {
     const std::lock_guard lock(mutex_);
     // Formatted here, under the lock: the system's error texts may share a buffer.
     for (const PictureSink::Entry& entry : entries)
-        waiting_[index].push_back(FailureLine(source, entry));
+        waiting_[index].push_back(FailureLine(*settings_.command, source, entry));
+    waitingOut_[index] = std::move(written);
     done_[index] = true;
     ++finished_;
     if (failed)
@@ -72,7 +82,10 @@ void RunReport::Finished(std::size_t index, const std::string& source, std::vect
     for (; printed_ < done_.size() && done_[printed_]; ++printed_) {
         for (const std::string& line : waiting_[printed_])
             PrintLine(line);
+        if (!waitingOut_[printed_].empty() && !settings_.quiet)
+            PrintOut(waitingOut_[printed_]);
         waiting_[printed_] = {};
+        waitingOut_[printed_] = {};
     }
     if (settings_.progress)
         DrawProgress();
@@ -83,9 +96,9 @@ void RunReport::Summarise()
     const std::lock_guard lock(mutex_);
     if (settings_.quiet)
         return;
-    PrintLine("korvane: " + std::to_string(finished_ - failedPictures_) + " of " + std::to_string(settings_.pictures) +
-              " pictures " + std::string(settings_.done) + ", " + std::to_string(failedPictures_) + " " +
-              std::string(settings_.flagged));
+    PrintLine(std::string(settings_.command->name) + ": " + std::to_string(finished_ - failedPictures_) + " of " +
+              std::to_string(settings_.pictures) + " pictures " + std::string(settings_.done) + ", " +
+              std::to_string(failedPictures_) + " " + std::string(settings_.failed));
     settings_.progress = false;
     progressWidth_ = 0;
 }
@@ -106,10 +119,20 @@ void RunReport::PrintLine(const std::string& line)
     platform::WriteText(stderr, line + "\n");
 }
 
+void RunReport::PrintOut(const std::string& line)
+{
+    if (progressWidth_ > 0) {
+        platform::WriteText(stderr, "\r" + std::string(progressWidth_, ' ') + "\r");
+        progressWidth_ = 0;
+    }
+    platform::WriteText(stdout, line + "\n");
+    std::fflush(stdout);
+}
+
 void RunReport::DrawProgress()
 {
-    const std::string text =
-        "korvane: " + std::to_string(finished_) + " of " + std::to_string(settings_.pictures) + " pictures done";
+    const std::string text = std::string(settings_.command->name) + ": " + std::to_string(finished_) + " of " +
+                             std::to_string(settings_.pictures) + " pictures done";
     platform::WriteText(stderr, "\r" + text);
     progressWidth_ = text.size();
     std::fflush(stderr);

@@ -39,6 +39,8 @@ public:
     // Every kind refuses the same picture: one line, before the kinds' own,
     // says why and how to allow it.
     void ShowOversize(const OversizePicture& picture) override;
+    // Likewise for a picture that cannot be reduced as the options ask.
+    void ShowReductionFailure(ReductionError error) override;
     bool ReportWarnings(std::span<const Warning> warnings) override;
     std::vector<Entry> Take() { return std::move(entries_); }
 
@@ -46,11 +48,14 @@ private:
     std::vector<Entry> entries_;
     bool strict_;
     bool oversizeShown_ = false;
+    bool reductionFailureShown_ = false;
 };
 
-// "korvane: SOURCE: --kind: message (path: reason)", or for a warning
-// "korvane: SOURCE: --kind: warning: text", UTF-8.
-std::string FailureLine(const std::string& source, const PictureSink::Entry& entry);
+struct CommandText;
+
+// "NAME: SOURCE: --kind: message (path: reason)", or for a warning
+// "NAME: SOURCE: --kind: warning: text", UTF-8.
+std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry);
 
 class RunReport {
 public:
@@ -58,9 +63,12 @@ public:
         std::size_t pictures = 0;
         bool quiet = false;    // failures only: no notes, progress or summary
         bool progress = false; // stderr is a terminal: show a progress line
-        // The summary's words: "N of M pictures DONE, K FLAGGED".
+        // The command whose name starts every line (the convert command's
+        // when not given), and what its summary says of the pictures: "N of
+        // M pictures DONE, K FAILED".
+        const CommandText* command = nullptr;
         std::string_view done = "converted";
-        std::string_view flagged = "with a failed kind";
+        std::string_view failed = "with a failed kind";
     };
     explicit RunReport(const Settings& settings);
 
@@ -70,9 +78,12 @@ public:
     void InputFailed(const std::string& text);
 
     // Picture `index` (of source `source`) is done; `failed` when a kind of it
-    // failed (or, for korvane check, warned). Its lines come out once every picture before it has come out.
+    // failed (for korvane check: or warned). Its lines come out once every
+    // picture before it has come out; `written`, when not empty, is its line
+    // on stdout (left out when quiet).
     // Safe to call from several threads at once.
-    void Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries, bool failed);
+    void Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries, bool failed,
+                  std::string written = {});
 
     // The summary line of a run of several pictures (nothing when quiet).
     void Summarise();
@@ -81,11 +92,13 @@ public:
 
 private:
     void PrintLine(const std::string& line); // clears the progress line first
+    void PrintOut(const std::string& line);  // on stdout, the same way
     void DrawProgress();
 
     Settings settings_;
     mutable std::mutex mutex_;
     std::vector<std::vector<std::string>> waiting_; // lines of finished pictures not yet printed
+    std::vector<std::string> waitingOut_;           // their lines on stdout
     std::vector<bool> done_;
     std::size_t printed_ = 0;  // pictures whose lines are out
     std::size_t finished_ = 0; // pictures done

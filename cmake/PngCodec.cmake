@@ -1,6 +1,7 @@
 # The system's PNG codec, in one place for everything that reads or writes
-# PNG: libspng (Debian's libspng-dev) on Linux and macOS, the Windows Imaging
-# Component on Windows, which is part of Windows, so korvane.exe stays one file.
+# PNG: libspng (Debian's libspng-dev) on Linux and macOS, and in the web page
+# (built from Debian's source), the Windows Imaging Component on Windows,
+# which is part of Windows, so korvane.exe stays one file.
 #
 # Gives the interface target korvane_png_codec, to link, and
 # KORVANE_PNG_CODEC ("spng" or "wic"), the suffix of the source files that
@@ -19,4 +20,11 @@ else()
   endif()
   target_include_directories(korvane_png_codec SYSTEM INTERFACE ${KORVANE_SPNG_INCLUDE_DIR})
   target_link_libraries(korvane_png_codec INTERFACE ${KORVANE_SPNG_LIBRARY})
+  # A static libspng (the web build's, made by scripts/web.sh) brings no
+  # zlib of its own.
+  if(KORVANE_SPNG_LIBRARY MATCHES "${CMAKE_STATIC_LIBRARY_SUFFIX}$")
+    find_package(ZLIB REQUIRED)
+    target_compile_definitions(korvane_png_codec INTERFACE SPNG_STATIC)
+    target_link_libraries(korvane_png_codec INTERFACE ZLIB::ZLIB)
+  endif()
 endif()

@@ -752,7 +752,7 @@ ReductionError BuildPalette(const ColourHistogram& histogram, const ReductionOpt
             key.rgbGreen = options.keyColour->green;
             key.rgbBlue = options.keyColour->blue;
         }
-        out.colours.push_back(ShownColour(key));
+        out.colours.push_back(key); // as given: its word is its shown colour's word all the same
     }
     for (const Levels& l : entries)
         out.colours.push_back(l.Quad());
@@ -783,6 +783,11 @@ ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, 
         out.picture.colours.push_back(ShownColour(c));
         shown.push_back(PointOf(out.picture.colours.back()));
     }
+    // The key colour stays as it was given: the transparent kind's colour
+    // file shows entry 0's colour on the transparent pixels. No opaque pixel
+    // takes that entry, so its distance plays no part.
+    if (palette.zeroReserved)
+        out.picture.colours.front() = palette.colours.front();
     std::vector<int> usable = AllOf(shown.size());
     if (reserve)
         usable.erase(usable.begin());

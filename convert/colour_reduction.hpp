@@ -12,8 +12,8 @@
 // optionally dithered. Nothing depends on threads, hashing or addresses:
 // the same pixels and options give the same bytes every run.
 
-#include "convert/rgba_picture.hpp"
 #include "image/indexed_picture.hpp"
+#include "image/rgba_picture.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -59,9 +59,10 @@ bmp::RGBQUAD ShownColour(const bmp::RGBQUAD& colour);
 // A palette to map pictures to.
 struct Palette {
     std::vector<bmp::RGBQUAD> colours; // 1 to 256 entries
-    // Entry 0 belongs to transparent pixels: no opaque pixel of any picture
-    // mapped to this palette takes it (a shared palette built from pictures
-    // with transparent pixels).
+    // Entry 0 belongs to transparent pixels and holds the key colour as
+    // given (black without one), not rounded to a shown colour: no opaque
+    // pixel of any picture mapped to this palette takes it (a palette built
+    // from pictures with transparent pixels).
     bool zeroReserved = false;
 };
 
@@ -118,8 +119,8 @@ private:
 
 // The palette of at most options.colours entries for the pixels counted,
 // entries in the order of their palette words. With transparent pixels
-// counted, entry 0 is reserved and holds the key colour as the target shows
-// it (black without a key colour), and the opaque pixels share the other
+// counted, entry 0 is reserved and holds the key colour as given (black
+// without a key colour), and the opaque pixels share the other
 // N − 1. When the opaque pixels have at most that many distinct nearest
 // shown colours, those are the palette. Fails only with kBadColourCount.
 ReductionError BuildPalette(const ColourHistogram& histogram, const ReductionOptions& options, Palette& out);
@@ -127,9 +128,10 @@ ReductionError BuildPalette(const ColourHistogram& histogram, const ReductionOpt
 // Maps `picture` to `palette` by nearest shown colour (ShownColour of each
 // entry), dithered as options say; the colour table is the palette's shown
 // colours, every entry kept, so pictures mapped to one palette get identical
-// tables. Index 0 is reserved when the palette reserves it or the picture has
-// a transparent pixel; it then holds the palette's own entry 0. options.colours
-// plays no part.
+// tables. Index 0 is reserved when the palette reserves it (its entry 0, the
+// key colour, then stands unrounded) or the picture has a transparent pixel
+// (entry 0 is then the given palette's own, shown). options.colours plays no
+// part.
 ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, const ReductionOptions& options,
                             ReducedPicture& out);
 

@@ -10,13 +10,15 @@ namespace {
 
 struct Step {
     Kind kind;
-    ConverterFunction convert;
+    ConverterFunction convert;                                 // on the request's source and output paths
+    int (*write)(const CDibImage&, KindOutput&, MessageSink&); // on a loaded record
 };
 
 // The order in which the kinds always run, whatever order they were asked in.
 constexpr Step kSteps[] = {
-    {Kind::kFlat16, ConvertFlat16}, {Kind::kFlat256, ConvertFlat256}, {Kind::kRl16, ConvertRl16},
-    {Kind::kRl256, ConvertRl256},   {Kind::kTextRl, ConvertTextRl},   {Kind::kTransBmp, ConvertTransparentBmp},
+    {Kind::kFlat16, ConvertFlat16, WriteFlat16}, {Kind::kFlat256, ConvertFlat256, WriteFlat256},
+    {Kind::kRl16, ConvertRl16, WriteRl16},       {Kind::kRl256, ConvertRl256, WriteRl256},
+    {Kind::kTextRl, ConvertTextRl, WriteTextRl}, {Kind::kTransBmp, ConvertTransparentBmp, WriteTransparentBmp},
 };
 
 // Passes a converter's reports on, marked with the kind that is running.
@@ -32,11 +34,29 @@ public:
     }
     void ShowOversize(const OversizePicture& picture) override { outer_.ShowOversize(picture); }
     bool ReportWarnings(std::span<const Warning> warnings) override { return outer_.ReportWarnings(warnings); }
+    void ShowReductionFailure(ReductionError error) override { outer_.ShowReductionFailure(error); }
 
 private:
     MessageSink& outer_;
     Kind kind_;
 };
+
+// Runs `run(step, marked sink)` for every step that `request` asks for, in
+// the fixed order, and counts the results.
+template <typename Run> ConvertOutcome RunSteps(const ConversionRequest& request, MessageSink& messages, Run run)
+{
+    ConvertOutcome outcome;
+    for (const Step& step : kSteps) {
+        if (!(request.*KindFlag(step.kind)))
+            continue;
+        KindSink marked(messages, step.kind);
+        outcome.lastResult = run(step, marked);
+        ++outcome.ran;
+        if (outcome.lastResult == 0)
+            ++outcome.failed;
+    }
+    return outcome;
+}
 
 } // namespace
 
@@ -46,17 +66,32 @@ ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& mess
     // the same sizes as the one before; their blocks are kept for the next.
     const platform::BlockReuse reuse;
     SharedSource source;
-    ConvertOutcome outcome;
+    return RunSteps(request, messages,
+                    [&](const Step& step, MessageSink& marked) { return step.convert(request, marked, &source); });
+}
+
+ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& kinds, KindOutput& output,
+                             MessageSink& messages)
+{
+    const platform::BlockReuse reuse;
+    if (image.Oversize())
+        messages.ShowOversize(*image.Oversize());
+    CDibImage reduced;
+    ReductionError error = ReductionError::kNone;
+    const CDibImage& converted = RecordToConvert(image, kinds.reduction, reduced, error);
+    if (error != ReductionError::kNone)
+        messages.ShowReductionFailure(error);
+    return RunSteps(kinds, messages,
+                    [&](const Step& step, MessageSink& marked) { return step.write(converted, output, marked); });
+}
+
+int WriteKind(Kind kind, const CDibImage& image, KindOutput& output, MessageSink& messages)
+{
     for (const Step& step : kSteps) {
-        if (!(request.*KindFlag(step.kind)))
-            continue;
-        KindSink marked(messages, step.kind);
-        outcome.lastResult = step.convert(request, marked, &source);
-        ++outcome.ran;
-        if (outcome.lastResult == 0)
-            ++outcome.failed;
+        if (step.kind == kind)
+            return step.write(image, output, messages);
     }
-    return outcome;
+    return 0; // not a kind
 }
 
 std::string_view FinalMessage(int result)

@@ -3,8 +3,10 @@
 // flat 16, flat 256, RL 16, RL 256, text RL, transparent BMP. A failing
 // converter does not stop the later ones.
 
+#include "convert/kind_output.hpp"
 #include "convert/message_sink.hpp"
 #include "convert/request.hpp"
+#include "image/dib_image.hpp"
 
 #include <string_view>
 
@@ -17,7 +19,21 @@ struct ConvertOutcome {
     bool AllSucceeded() const { return ran > 0 && failed == 0; }
 };
 
+// On the request's paths: each kind loads the source named there (a
+// SharedSource reads it once while it is unchanged) and writes into the
+// output folder.
 ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& messages);
+
+// On a record loaded already (from bytes, say): the kinds that `kinds` asks
+// for (its flags and its colour reduction alone are read) in the same order,
+// each on `image`, or on its reduced picture (RecordToConvert), every file
+// into `output`, every report marked with its kind as above. A record
+// refused for its size is reported once (ShowOversize), as is one that
+// cannot be reduced (ShowReductionFailure), before the kinds' own messages;
+// a record that is not loaded fails each kind as a source that cannot be
+// read does.
+ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& kinds, KindOutput& output,
+                             MessageSink& messages);
 
 // "変換処理完了" for a non-zero result, "保存処理中にエラーが発生しました" for 0.
 std::string_view FinalMessage(int result);

@@ -37,6 +37,8 @@ int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& message
 // "_F.bmp" and "_F_a.bmp": 32-bit BMPs, index 0 transparent, and the mask.
 // Any loaded record; one that is not loaded gives 0 with a quiet failure.
 int WriteTransparentBmp(const CDibImage& image, KindOutput& output, MessageSink& messages);
+// The one of the six above that makes `kind`.
+int WriteKind(Kind kind, const CDibImage& image, KindOutput& output, MessageSink& messages);
 
 // Any of the six on the request, as the convert command and the tests hold them.
 using ConverterFunction = int (*)(const ConversionRequest&, MessageSink&, SharedSource*);

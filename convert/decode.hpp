@@ -5,8 +5,8 @@
 // the file's own head or from a palette file, and each palette word as the
 // colour the target machine shows for it.
 
-#include "convert/rgba_picture.hpp"
 #include "image/indexed_picture.hpp"
+#include "image/rgba_picture.hpp"
 #include "platform/file_error.hpp"
 
 #include <cstddef>

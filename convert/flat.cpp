@@ -83,7 +83,8 @@ int WriteFlat(const CDibImage& image, KindOutput& output, MessageSink& messages,
 int ConvertFlat(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const FlatKind& kind)
 {
     CDibImage own;
-    const CDibImage& image = LoadSource(own, request, messages, shared);
+    CDibImage ownReduced;
+    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
     FileOutput output(request, shared);
     return WriteFlat(image, output, messages, kind);
 }

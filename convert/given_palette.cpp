@@ -1,9 +1,12 @@
 #include "convert/given_palette.hpp"
 
 #include "convert/decode.hpp"
+#include "image/dib_image.hpp"
+#include "platform/input_file.hpp"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +20,24 @@ constexpr std::string_view kGimpSignature = "GIMP Palette";
 constexpr std::size_t kAdobeSize = 768;          // 256 RGB triples
 constexpr std::size_t kAdobeSizeWithCount = 772; // then a count and a transparent index
 constexpr int kMaxColours = 256;
+// Korvane writes palettes of 16 and 256 words, and text-plane palettes of 16
+// to 240 words in steps of 16: whole blocks of 16 words.
+constexpr std::size_t kWordBlockBytes = 32;
+constexpr std::size_t kMaxWordBytes = 512;
+
+bool HasWordsSize(std::size_t size)
+{
+    return size >= kWordBlockBytes && size <= kMaxWordBytes && size % kWordBlockBytes == 0;
+}
+
+// The first word with bit 0 set, which no word Korvane writes has; -1 when none.
+long FirstWordWithBitZero(std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t i = 1; i < bytes.size(); i += 2)
+        if ((bytes[i] & 1) != 0)
+            return static_cast<long>(i / 2);
+    return -1;
+}
 
 std::string_view TextOf(std::span<const std::uint8_t> bytes)
 {
@@ -178,14 +199,8 @@ void ReadAdobe(std::span<const std::uint8_t> bytes, PaletteFileResult& result)
 
 void ReadWords(std::span<const std::uint8_t> bytes, PaletteFileResult& result)
 {
-    std::vector<std::uint16_t> words;
-    if (ParsePaletteFile(bytes.data(), bytes.size(), words) != DecodeError::kNone) {
-        result.error = PaletteFileError::kNotAPalette;
-        result.value = static_cast<long>(bytes.size());
-        return;
-    }
-    for (const std::uint16_t word : words)
-        result.colours.push_back(PaletteColour(word));
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        result.colours.push_back(PaletteColour(static_cast<std::uint16_t>((bytes[i] << 8) | bytes[i + 1])));
 }
 
 } // namespace
@@ -203,8 +218,7 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> bytes)
         return PaletteFormat::kGimp;
     if (bytes.size() == kAdobeSize || bytes.size() == kAdobeSizeWithCount)
         return PaletteFormat::kAdobe;
-    std::vector<std::uint16_t> words;
-    if (ParsePaletteFile(bytes.data(), bytes.size(), words) == DecodeError::kNone)
+    if (HasWordsSize(bytes.size()) && FirstWordWithBitZero(bytes) < 0)
         return PaletteFormat::kWords;
     return PaletteFormat::kUnknown;
 }
@@ -219,8 +233,14 @@ PaletteFileResult ReadPaletteFile(std::span<const std::uint8_t> bytes)
     result.format = DetectPaletteFormat(bytes);
     switch (result.format) {
     case PaletteFormat::kUnknown:
-        result.error = PaletteFileError::kNotAPalette;
-        result.value = static_cast<long>(bytes.size());
+        // Words but for one bit say which word; anything else, every format.
+        if (HasWordsSize(bytes.size())) {
+            result.error = PaletteFileError::kWordBitSet;
+            result.value = FirstWordWithBitZero(bytes);
+        } else {
+            result.error = PaletteFileError::kNotAPalette;
+            result.value = static_cast<long>(bytes.size());
+        }
         break;
     case PaletteFormat::kPicture:
         result.error = PaletteFileError::kPicture;
@@ -243,6 +263,59 @@ PaletteFileResult ReadPaletteFile(std::span<const std::uint8_t> bytes)
     return result;
 }
 
+PaletteFileResult ReadPaletteFileAt(const std::string& path, std::uint64_t maxPixels)
+{
+    // Text palettes of 256 named colours take a few kilobytes.
+    constexpr std::uint64_t kMaxPaletteFileBytes = std::uint64_t{1} << 20;
+    PaletteFileResult result;
+    std::vector<std::uint8_t> bytes;
+    {
+        platform::InputFile file;
+        if (!file.Open(path.c_str())) {
+            result.error = PaletteFileError::kUnreadable;
+            result.cause = file.Error();
+            return result;
+        }
+        bytes.resize(static_cast<std::size_t>(std::min(file.Size(), kMaxPaletteFileBytes)));
+        const std::int64_t read = file.Read(bytes.data(), bytes.size());
+        if (read < 0) {
+            result.error = PaletteFileError::kUnreadable;
+            result.cause = file.Error();
+            return result;
+        }
+        bytes.resize(static_cast<std::size_t>(read));
+        if (file.Size() > kMaxPaletteFileBytes && DetectPaletteFormat(bytes) != PaletteFormat::kPicture) {
+            result.error = PaletteFileError::kNotAPalette;
+            result.value = static_cast<long>(std::min<std::uint64_t>(file.Size(), LONG_MAX));
+            return result;
+        }
+    }
+    if (DetectPaletteFormat(bytes) != PaletteFormat::kPicture)
+        return ReadPaletteFile(bytes);
+
+    // A picture: the loader reads it, as it reads any picture given.
+    result.format = PaletteFormat::kPicture;
+    CDibImage picture;
+    if (!picture.Load(path.c_str(), maxPixels)) {
+        result.error = PaletteFileError::kPictureNotLoaded;
+        result.cause = picture.LoadError();
+        result.value = picture.Oversize() ? static_cast<long>(std::min<std::uint64_t>(maxPixels, LONG_MAX)) : 0;
+        return result;
+    }
+    if (picture.ColorCount() == 0) {
+        result.error = PaletteFileError::kPictureWithoutTable;
+        result.value = picture.GetBitCount();
+        return result;
+    }
+    for (int i = 0; i < picture.ColorCount(); ++i) {
+        bmp::RGBQUAD entry;
+        picture.GetColorTableEntry(i, entry);
+        entry.rgbReserved = 0;
+        result.colours.push_back(entry);
+    }
+    return result;
+}
+
 std::string DescribePaletteFileError(const PaletteFileResult& r)
 {
     const std::string line = "line " + std::to_string(r.line) + ": ";
@@ -256,7 +329,11 @@ std::string DescribePaletteFileError(const PaletteFileResult& r)
     case PaletteFileError::kNotAPalette:
         return "is not a palette file (" + std::to_string(r.value) +
                " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 bytes), "
-               "not palette words (an even number of bytes, 2 to 512)";
+               "not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of "
+               "32)";
+    case PaletteFileError::kWordBitSet:
+        return "is not a palette file of Korvane's: word " + std::to_string(r.value) +
+               " has bit 0 set, which no palette word has";
     case PaletteFileError::kAdobeCount:
         return "is an Adobe colour table of " + std::to_string(r.value) + " colours; it must name 1 to 256";
     case PaletteFileError::kJascVersion:
@@ -273,6 +350,15 @@ std::string DescribePaletteFileError(const PaletteFileResult& r)
         return "is a GIMP palette of no colours";
     case PaletteFileError::kGimpTooManyColours:
         return line + "more than 256 colours; a palette holds at most 256";
+    case PaletteFileError::kUnreadable:
+        return "cannot be read";
+    case PaletteFileError::kPictureNotLoaded:
+        if (r.value != 0)
+            return "is a picture of more pixels than the limit of " + std::to_string(r.value) + " (--max-pixels)";
+        return "is a picture that cannot be read (damaged, or of a kind Korvane does not read)";
+    case PaletteFileError::kPictureWithoutTable:
+        return "is a picture of " + std::to_string(r.value) +
+               " bits a pixel, which has no colour table; give a palette file or a picture of 256 colours at most";
     }
     return "cannot be read as a palette";
 }

@@ -7,27 +7,6 @@ namespace korvane {
 
 namespace {
 
-using KindWriter = int (*)(const CDibImage&, KindOutput&, MessageSink&);
-
-KindWriter WriterOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::kFlat16:
-        return WriteFlat16;
-    case Kind::kFlat256:
-        return WriteFlat256;
-    case Kind::kRl16:
-        return WriteRl16;
-    case Kind::kRl256:
-        return WriteRl256;
-    case Kind::kTextRl:
-        return WriteTextRl;
-    case Kind::kTransBmp:
-        break;
-    }
-    return WriteTransparentBmp;
-}
-
 // Keeps the first failure reported, marked with its kind: the one a file
 // converter's caller sees first; and the warnings.
 class FirstFailure final : public MessageSink {
@@ -60,7 +39,7 @@ MemoryConversion Run(Kind kind, const CDibImage& image, KindOutput& output)
 {
     FirstFailure messages(kind);
     MemoryConversion conversion;
-    if (WriterOf(kind)(image, output, messages) == 0)
+    if (WriteKind(kind, image, output, messages) == 0)
         conversion.failure = std::move(messages.first);
     conversion.warnings = std::move(messages.warnings);
     return conversion;

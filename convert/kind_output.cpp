@@ -2,6 +2,8 @@
 
 #include "convert/source.hpp"
 
+#include <algorithm>
+
 namespace korvane {
 
 bool FileOutput::SparesInputs(std::initializer_list<std::string_view> suffixes, MessageSink& messages)
@@ -56,6 +58,26 @@ bool MemoryOutput::Commit()
     files_.push_back({suffix_, sink_->Take()});
     sink_.reset();
     return true;
+}
+
+bool HandOffOutput::Holds(std::string_view suffix) const
+{
+    return std::find(handedOn_.begin(), handedOn_.end(), suffix) != handedOn_.end();
+}
+
+ByteSink* HandOffOutput::Open(std::string_view suffix, std::size_t size)
+{
+    suffix_ = suffix;
+    return &sink_.emplace(size);
+}
+
+bool HandOffOutput::Commit()
+{
+    const std::vector<std::uint8_t> bytes = sink_->Take();
+    sink_.reset();
+    take_(suffix_, bytes);
+    handedOn_.push_back(suffix_);
+    return true; // and the file's bytes go
 }
 
 } // namespace korvane

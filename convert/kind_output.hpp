@@ -12,8 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +145,33 @@ private:
     platform::FileError Error() const override { return {}; }
 
     DiscardSink sink_;
+};
+
+// Each file handed on as soon as it is complete and let go when the taker
+// returns, so that no more than one file of a run is held at a time (a page
+// zips each as it comes). Meant for the kinds of one record: a file already
+// handed on holds what a later kind makes of the same record (the ".GRP" of
+// both flat kinds), and is not made again.
+class HandOffOutput final : public KindOutput {
+public:
+    // Takes a finished file: its suffix and its bytes, which live only for the call.
+    using Taker = std::function<void(std::string_view suffix, std::span<const std::uint8_t> bytes)>;
+
+    explicit HandOffOutput(Taker take) : take_(std::move(take)) {}
+
+    bool SparesInputs(std::initializer_list<std::string_view>, MessageSink&) override { return true; }
+    bool Holds(std::string_view suffix) const override;
+
+private:
+    ByteSink* Open(std::string_view suffix, std::size_t size) override;
+    bool Commit() override;
+    void Drop() override { sink_.reset(); }
+    platform::FileError Error() const override { return {}; }
+
+    Taker take_;
+    std::vector<std::string_view> handedOn_;
+    std::string_view suffix_;
+    std::optional<MemorySink> sink_;
 };
 
 } // namespace korvane

@@ -6,8 +6,8 @@
 
 #include "convert/message_sink.hpp"
 #include "convert/request.hpp"
-#include "convert/rgba_picture.hpp"
 #include "convert/warnings.hpp"
+#include "image/rgba_picture.hpp"
 
 #include <optional>
 #include <vector>

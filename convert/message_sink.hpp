@@ -4,6 +4,7 @@
 // picture, the kind and, where the system refused a file, its reason. And
 // where a kind tells what its files will not show as the source does.
 
+#include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
 #include "convert/warnings.hpp"
 #include "image/picture_size.hpp"
@@ -48,6 +49,11 @@ public:
     // were and fails. The dialog's message boxes say nothing of them: its
     // preview shows them.
     virtual bool ReportWarnings(std::span<const Warning>) { return true; }
+    // The source loaded but cannot be reduced as the request asks (a given
+    // palette of one entry, which transparency takes, for a picture with
+    // opaque pixels); the converters then fail as for a source that cannot
+    // be read. A face that can say why says it here.
+    virtual void ShowReductionFailure(ReductionError) {}
 };
 
 // Reports `message` and its cause; returns 0, a converter's result for failure.

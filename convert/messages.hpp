@@ -1,6 +1,9 @@
 #pragma once
 // The converters' and the convert command's texts, exactly as users see them.
 
+#include "image/picture_size.hpp"
+
+#include <string>
 #include <string_view>
 
 namespace korvane::messages {
@@ -26,5 +29,14 @@ inline constexpr std::string_view kOutputIsSource =
     "出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。";
 inline constexpr std::string_view kConvertDone = "変換処理完了";
 inline constexpr std::string_view kConvertFailed = "保存処理中にエラーが発生しました";
+
+// Why a picture was refused for its size alone, where a face says more than
+// the kinds' own messages (the command line adds how to allow it):
+// "8193 × 8192 pixels is more than the limit of 67108864".
+inline std::string OversizeText(const OversizePicture& picture)
+{
+    return std::to_string(picture.width) + " × " + std::to_string(picture.height) +
+           " pixels is more than the limit of " + std::to_string(picture.limit);
+}
 
 } // namespace korvane::messages

@@ -2,6 +2,7 @@
 // The conversion request — the source BMP, the output folder, the main file
 // name and the six kinds — and the rule that names every output file.
 
+#include "convert/reduce_picture.hpp"
 #include "image/picture_size.hpp"
 #include "platform/file_identity.hpp"
 #include "platform/path_text.hpp"
@@ -30,6 +31,9 @@ struct ConversionRequest {
     // Files that no output may replace besides the source, which is always
     // spared: a run of several pictures names all of them here.
     platform::FileSet inputs;
+    // Colour reduction (--colors, --palette, the dialog's 減色): when active,
+    // the kinds convert the source's reduced picture (RecordToConvert).
+    ReductionRequest reduction;
 };
 
 // The separator between the folder and the main name: the system's own.

@@ -97,7 +97,8 @@ int WriteRl(const CDibImage& image, KindOutput& output, MessageSink& messages, c
 int ConvertRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const RlKind& kind)
 {
     CDibImage own;
-    const CDibImage& image = LoadSource(own, request, messages, shared);
+    CDibImage ownReduced;
+    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
     FileOutput output(request, shared);
     return WriteRl(image, output, messages, kind);
 }

@@ -8,28 +8,36 @@ namespace korvane {
 
 namespace {
 
-void LoadInto(CDibImage& image, const ConversionRequest& request, MessageSink& messages)
+// Loads the source into `image` and, when the request asks for it, reduces
+// it into `reduced`; returns the record the kinds convert.
+const CDibImage& LoadInto(CDibImage& image, CDibImage& reduced, const ConversionRequest& request, MessageSink& messages)
 {
     image.Load(request.m_strBmpPath.c_str(), request.maxPixels);
     if (image.Oversize())
         messages.ShowOversize(*image.Oversize());
+    ReductionError error = ReductionError::kNone;
+    const CDibImage& converted = RecordToConvert(image, request.reduction, reduced, error);
+    if (error != ReductionError::kNone)
+        messages.ShowReductionFailure(error);
+    return converted;
 }
 
 } // namespace
 
 const CDibImage& SharedSource::Load(const ConversionRequest& request, MessageSink& messages)
 {
-    // One stat instead of reading the whole file again.
-    const bool fresh = image_.m_bLoaded && image_.SourceStamp() && path_ == request.m_strBmpPath &&
-                       maxPixels_ == request.maxPixels &&
+    // One stat instead of reading the whole file again. The request of one
+    // command asks the same reduction of every kind.
+    const bool fresh = image_.m_bLoaded && converted_->m_bLoaded && image_.SourceStamp() &&
+                       path_ == request.m_strBmpPath && maxPixels_ == request.maxPixels &&
                        platform::StampFile(request.m_strBmpPath) == image_.SourceStamp();
     if (!fresh) {
         written_.clear();
         path_ = request.m_strBmpPath;
         maxPixels_ = request.maxPixels;
-        LoadInto(image_, request, messages);
+        converted_ = &LoadInto(image_, reduced_, request, messages);
     }
-    return image_;
+    return *converted_;
 }
 
 void SharedSource::NoteWritten(const std::string& path)
@@ -47,13 +55,12 @@ bool SharedSource::HoldsWritten(const std::string& path) const
     return false;
 }
 
-const CDibImage& LoadSource(CDibImage& own, const ConversionRequest& request, MessageSink& messages,
-                            SharedSource* shared)
+const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const ConversionRequest& request,
+                            MessageSink& messages, SharedSource* shared)
 {
     if (shared != nullptr)
         return shared->Load(request, messages);
-    LoadInto(own, request, messages);
-    return own;
+    return LoadInto(own, ownReduced, request, messages);
 }
 
 bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,

@@ -24,7 +24,8 @@ namespace korvane {
 // FIFO, a device) is read anew each time, as every converter once did.
 class SharedSource {
 public:
-    // The request's source, read now or kept from an earlier call.
+    // The request's source, read (and reduced, when the request asks for
+    // it) now or kept from an earlier call; what the kinds convert.
     const CDibImage& Load(const ConversionRequest& request, MessageSink& messages);
 
     // `path` now holds a file written from the record that Load last gave.
@@ -40,17 +41,22 @@ private:
         platform::FileStamp stamp;
     };
     CDibImage image_;
+    CDibImage reduced_; // the picture reduced, when the request asks for it
+    const CDibImage* converted_ = &image_;
     std::string path_;
     std::uint64_t maxPixels_ = 0;
     std::vector<Written> written_; // files of the record now held
 };
 
 // Loads the request's source: through `shared` when the convert command
-// gives one, otherwise into `own`. A picture refused for its size is
-// reported to `messages` (ShowOversize) before the caller shows its own
-// message. The record returned tells by m_bLoaded whether the load worked.
-const CDibImage& LoadSource(CDibImage& own, const ConversionRequest& request, MessageSink& messages,
-                            SharedSource* shared);
+// gives one, otherwise into `own` (and `ownReduced`). A picture refused for
+// its size is reported to `messages` (ShowOversize) before the caller shows
+// its own message, one that cannot be reduced likewise
+// (ShowReductionFailure). The record returned is what the kinds convert: the
+// source, or its reduced picture when the request asks for colour reduction
+// (RecordToConvert); it tells by m_bLoaded whether the load worked.
+const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const ConversionRequest& request,
+                            MessageSink& messages, SharedSource* shared);
 
 // True when no output path with one of `suffixes` names the source or a file
 // of request.inputs, through any link. Otherwise reports kOutputIsSource with

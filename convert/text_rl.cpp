@@ -90,7 +90,8 @@ int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& message
 int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
     CDibImage own;
-    const CDibImage& image = LoadSource(own, request, messages, shared);
+    CDibImage ownReduced;
+    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
     FileOutput output(request, shared);
     return WriteTextRl(image, output, messages);
 }

@@ -51,7 +51,8 @@ int WriteTransparentBmp(const CDibImage& image, KindOutput& output, MessageSink&
 int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
     CDibImage own;
-    const CDibImage& image = LoadSource(own, request, messages, shared);
+    CDibImage ownReduced;
+    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
     FileOutput output(request, shared);
     return WriteTransparentBmp(image, output, messages);
 }

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(size == 0 || result.format == DetectPaletteFormat(bytes));
     if (result.error != PaletteFileError::kNone) {
         Check(result.colours.empty() && !DescribePaletteFileError(result).empty());
-        Check(result.format != PaletteFormat::kWords || result.error == PaletteFileError::kNotAPalette);
+        Check(result.format != PaletteFormat::kWords);
         return 0;
     }
     Check(DescribePaletteFileError(result).empty());
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.format == PaletteFormat::kJasc)
         Check(static_cast<long>(result.colours.size()) == result.count);
     if (result.format == PaletteFormat::kWords) {
-        Check(result.colours.size() == size / 2);
+        Check(size % 32 == 0 && result.colours.size() == size / 2);
         for (const bmp::RGBQUAD& c : result.colours)
             Check(ShownColour(c).rgbRed == c.rgbRed && ShownColour(c).rgbGreen == c.rgbGreen &&
                   ShownColour(c).rgbBlue == c.rgbBlue);

@@ -66,8 +66,14 @@ void CheckMapped(const RgbaPicture& picture, const ReducedPicture& out, const Re
     const std::vector<bmp::RGBQUAD>& colours = out.picture.colours;
     Check(out.picture.width == picture.width && out.picture.height == picture.height);
     Check(!colours.empty() && colours.size() <= limit);
-    for (const bmp::RGBQUAD& c : colours)
-        Check(Shown(c));
+    // Every entry a colour the target shows; with index 0 reserved, entry 0
+    // the key colour as given (black without one).
+    for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
+        Check(Shown(colours[e]));
+    if (out.zeroReserved) {
+        const RgbColour key = options.keyColour.value_or(RgbColour{});
+        Check(colours[0].rgbRed == key.red && colours[0].rgbGreen == key.green && colours[0].rgbBlue == key.blue);
+    }
     bool anyTransparent = false;
     for (std::size_t i = 0; i < out.picture.indices.size(); ++i) {
         const std::uint8_t* px = picture.pixels.data() + 4 * i;

@@ -44,7 +44,8 @@ int WriteIndexedBmp(const IndexedPicture& picture, ByteSink& sink)
     const Bmp8Layout layout = LayoutOf(picture);
     if (layout.fileSize == 0)
         return 0;
-    const std::size_t stride = RowStride(picture.width, 8);
+    // The whole file fits in 32 bits, so a row fits a 32-bit size_t as well.
+    const auto stride = static_cast<std::size_t>(RowStride(picture.width, 8));
 
     BITMAPFILEHEADER file;
     file.bfType = kBmpSignature;

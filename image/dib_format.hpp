@@ -3,6 +3,7 @@
 // them. Headers are decoded field by field rather than overlaid on the bytes,
 // so the layout never depends on the compiler's packing or the host's byte order.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,14 @@ inline constexpr std::uint32_t kBiRgb = 0;
 inline constexpr std::uint32_t kBiRle8 = 1;
 inline constexpr std::uint32_t kBiRle4 = 2;
 inline constexpr std::uint32_t kBiBitfields = 3;
+
+// An info header of 56 bytes or more (the third version and its successors,
+// V4 and V5) holds an alpha mask after the red, green and blue masks.
+inline constexpr std::uint32_t kAlphaMaskHeaderSize = 56;
+inline constexpr std::size_t kAlphaMaskOffset = 52;
+// The masks of 16-bit rows without bit fields: five bits each of red, green
+// and blue, the top bit unused.
+inline constexpr std::uint32_t kRgb555Masks[3] = {0x7C00, 0x03E0, 0x001F};
 
 inline std::uint16_t ReadLe16(const std::uint8_t* p)
 {
@@ -76,6 +85,25 @@ struct RGBQUAD {
     std::uint8_t rgbRed = 0;
     std::uint8_t rgbReserved = 0;
 };
+
+// The component that `mask` picks out of `pixel`, as 8 bits: its bits
+// repeated from the top down to fill the byte, as the target shows a 5-bit
+// level ((v << 3) | (v >> 2)) and a 1-bit alpha of 1 gives 255; a component
+// wider than 8 bits keeps its top 8. 0 for an empty mask.
+inline std::uint8_t MaskedComponent(std::uint32_t pixel, std::uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t value = (pixel & mask) >> shift;
+    const int bits = std::bit_width(mask >> shift);
+    if (bits >= 8)
+        return static_cast<std::uint8_t>(value >> (bits - 8));
+    std::uint32_t out = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        out |= (value << (8 - bits)) >> filled;
+    return static_cast<std::uint8_t>(out);
+}
 
 // Bytes of one stored pixel row: width × bits rounded up to whole 32-bit words.
 // Computed in 64 bits; callers keep width and bits within the loader's caps.

@@ -26,6 +26,25 @@ bool IsSupportedBitCount(unsigned bits)
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// The alpha mask the header names for its pixels, or 0. Only a header of
+// 56 bytes or more has one, and only one that fits the pixel counts: at 32
+// bits the fourth byte (the colours are always the other three), at 16 bits
+// bits that no colour mask takes. A 40-byte header says nothing of alpha, so
+// the fourth byte of its 32-bit pixels is no alpha (writers leave it 0).
+std::uint32_t AlphaMaskOf(const BITMAPINFOHEADER& h, const std::uint8_t* infoHeader, bool bitfields)
+{
+    if (h.biSize < kAlphaMaskHeaderSize || (h.biBitCount != 16 && h.biBitCount != 32))
+        return 0;
+    const std::uint32_t alpha = ReadLe32(infoHeader + kAlphaMaskOffset);
+    if (h.biBitCount == 32)
+        return alpha == 0xFF000000 ? alpha : 0;
+    const std::uint32_t colours = bitfields ? ReadLe32(infoHeader + kInfoHeaderSize) |
+                                                  ReadLe32(infoHeader + kInfoHeaderSize + 4) |
+                                                  ReadLe32(infoHeader + kInfoHeaderSize + 8)
+                                            : kRgb555Masks[0] | kRgb555Masks[1] | kRgb555Masks[2];
+    return alpha <= 0xFFFF && (alpha & colours) == 0 ? alpha : 0;
+}
+
 } // namespace
 
 std::uint64_t CappedPixelBlockSize(std::uint64_t width, std::uint64_t height, unsigned bits)
@@ -44,6 +63,7 @@ void CDibImage::Reset()
     m_fileHeader = BITMAPFILEHEADER();
     m_infoHeader = BITMAPINFOHEADER();
     m_nColorTableOffset = kInfoHeaderSize;
+    m_alphaMask = 0;
     m_oversize.reset();
     m_loadError = FileError{};
 }
@@ -126,6 +146,7 @@ int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
     if (blockSize == 0)
         return 0;
     const std::uint64_t stride = bmp::RowStride(h.biWidth, bits);
+    const std::uint32_t alphaMask = AlphaMaskOf(h, infoHeader, bitfields);
 
     std::uint32_t colours = 0;
     if (bits < 24) {
@@ -210,6 +231,7 @@ int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
     handed.Encode(info.get());
     m_pBitmapInfo = std::move(info);
     m_pBits = std::move(rows);
+    m_alphaMask = alphaMask;
     return 1;
 }
 
@@ -219,6 +241,7 @@ void CDibImage::Release()
         return;
     m_pBits = MemoryBlock();
     m_pBitmapInfo = MemoryBlock();
+    m_alpha = MemoryBlock();
     m_bLoaded = 0;
     m_sourceStamp.reset();
 }
@@ -254,6 +277,19 @@ int CDibImage::GetPixelIndex(int x, int y) const
     default:
         return -1;
     }
+}
+
+std::uint8_t CDibImage::GetPixelAlpha(int x, int y) const
+{
+    if (!m_bLoaded || x < 0 || x >= m_infoHeader.biWidth || y < 0 || y >= m_infoHeader.biHeight)
+        return 255;
+    if (m_alpha)
+        return m_alpha.get()[static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(m_infoHeader.biWidth) +
+                             static_cast<std::uint64_t>(x)];
+    if (m_alphaMask == 0)
+        return 255;
+    const std::uint8_t* p = GetRow(y) + static_cast<std::size_t>(x) * m_infoHeader.biBitCount / 8;
+    return MaskedComponent(m_infoHeader.biBitCount == 32 ? ReadLe32(p) : ReadLe16(p), m_alphaMask);
 }
 
 std::uint32_t CDibImage::GetPixelColor(int x, int y) const

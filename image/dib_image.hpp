@@ -40,7 +40,10 @@ public:
     // `maxPixels` pixels is refused before anything large is taken, and
     // Oversize() then says so; the caps of picture_size.hpp hold whatever the
     // limit. A palette PNG loads as an 8-bit picture whose colour count is
-    // its PLTE's entry count; any other PNG as a 24-bit one.
+    // its PLTE's entry count; any other PNG as a 24-bit one. A PNG's alpha
+    // (its alpha channel, or what tRNS makes transparent) and a BMP's alpha
+    // channel, where its header names one, are kept apart for
+    // GetPixelAlpha: the rows are those of the same picture without alpha.
     int Load(const char* path, std::uint64_t maxPixels = kDefaultMaxPixels);
     // The same for the bytes of a BMP or PNG file held in memory, under every
     // rule, cap and limit of a file; LoadError() and SourceStamp() stay empty.
@@ -63,6 +66,16 @@ public:
     // and 8 bits the table entry's reserved byte in bits 24-31. 0 outside the
     // picture, for 1 and 16 bits, for an index past the colour count.
     std::uint32_t GetPixelColor(int x, int y) const;
+
+    // The alpha of pixel (x, y), 0 (transparent) to 255 (opaque), where the
+    // file gives one: a PNG's alpha channel or tRNS chunk; at 16 and 32 bits
+    // a BMP whose info header (56 bytes or more) has an alpha mask: at 32
+    // bits 0xFF000000, the fourth byte, at 16 bits bits that no colour mask
+    // takes. The fourth byte of any other 32-bit BMP is no alpha. 255 where
+    // the file gives none, outside the picture, and when not loaded.
+    std::uint8_t GetPixelAlpha(int x, int y) const;
+    // Whether the file gives its pixels an alpha (see GetPixelAlpha).
+    bool HasAlpha() const { return m_bLoaded && (m_alpha || m_alphaMask != 0); }
 
     int GetWidth() const { return m_bLoaded ? m_infoHeader.biWidth : 0; }
     int GetHeight() const { return m_bLoaded ? m_infoHeader.biHeight : 0; }
@@ -100,6 +113,10 @@ private:
     // png_load.cpp: the rest of a file whose first bytes were the PNG signature.
     int LoadPng(ByteSource& source, const std::uint8_t (&fileStart)[bmp::kFileHeaderSize], std::uint64_t maxPixels);
     std::uint32_t m_nColorTableOffset = bmp::kInfoHeaderSize; // masks come first with bit fields
+    // A PNG's alpha, one byte a pixel, top row first; empty when it has none.
+    MemoryBlock m_alpha;
+    // The alpha mask of a 16- or 32-bit BMP's pixels; 0 when they have none.
+    std::uint32_t m_alphaMask = 0;
     std::optional<OversizePicture> m_oversize;
     platform::FileError m_loadError;
     std::optional<platform::FileStamp> m_sourceStamp;

@@ -1,12 +1,14 @@
 // CDibImage::LoadPng: a PNG file into the record, as the BMP of the same
 // picture would fill it. Palette pictures become 8-bit pictures with their
 // indices one a byte and their PLTE as the colour table; all others 24-bit
-// pictures of their colours.
+// pictures of their colours. Alpha, where the picture has it, is kept beside
+// the rows for GetPixelAlpha.
 
 #include "image/byte_source.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace korvane {
@@ -62,16 +64,40 @@ int CDibImage::LoadPng(ByteSource& source, const std::uint8_t (&fileStart)[kFile
     const auto row = [&rows, &png, stride](std::uint32_t y) {
         return rows.get() + static_cast<std::uint64_t>(png.height - 1 - y) * stride; // bottom row first
     };
-    std::vector<RGBQUAD> palette;
-    if (!source.Seek(0) || !DecodePng(source, png, palette, row) ||
-        (indexed && (palette.empty() || palette.size() > 256)))
+    // The alpha, where the picture has any, in a block of its own: the rows
+    // are those of the same picture without alpha.
+    const std::uint64_t pixels = std::uint64_t{png.width} * png.height;
+    MemoryBlock alpha;
+    const auto alphaRow = [&alpha, &png, pixels](std::uint32_t y) -> std::uint8_t* {
+        if (!alpha)
+            alpha = MemoryBlock(static_cast<std::size_t>(pixels));
+        return alpha ? alpha.get() + std::uint64_t{y} * png.width : nullptr;
+    };
+    PngPalette palette;
+    const std::vector<RGBQUAD>& table = palette.colours;
+    if (!source.Seek(0) || !DecodePng(source, png, palette, row, alphaRow) ||
+        (indexed && (table.empty() || table.size() > 256)))
         return 0;
     if (indexed && png.bitDepth < 8) {
         for (std::uint32_t y = 0; y < png.height; ++y)
             WidenIndices(row(y), png.width, png.bitDepth);
     }
+    // tRNS gives palette entries their alpha; the pixels take their entry's.
+    // An index past the PLTE has no colour and stays opaque, as its black.
+    const auto seeThrough = [](std::uint8_t a) { return a != 0xFF; };
+    if (indexed && std::any_of(palette.alpha.begin(), palette.alpha.end(), seeThrough)) {
+        alpha = MemoryBlock(static_cast<std::size_t>(pixels), platform::Fill::kAny);
+        if (!alpha)
+            return 0;
+        for (std::uint32_t y = 0; y < png.height; ++y) {
+            const std::uint8_t* indices = row(y);
+            std::uint8_t* out = alpha.get() + std::uint64_t{y} * png.width;
+            for (std::uint32_t x = 0; x < png.width; ++x)
+                out[x] = indices[x] < palette.alpha.size() ? palette.alpha[indices[x]] : 0xFF;
+        }
+    }
 
-    const auto colours = static_cast<std::uint32_t>(indexed ? palette.size() : 0);
+    const auto colours = static_cast<std::uint32_t>(indexed ? table.size() : 0);
     BITMAPINFOHEADER& h = m_infoHeader;
     h = BITMAPINFOHEADER();
     h.biSize = kInfoHeaderSize;
@@ -92,12 +118,13 @@ int CDibImage::LoadPng(ByteSource& source, const std::uint8_t (&fileStart)[kFile
     h.Encode(info.get());
     for (std::uint32_t i = 0; i < colours; ++i) {
         std::uint8_t* quad = info.get() + kInfoHeaderSize + kRgbQuadSize * i;
-        quad[0] = palette[i].rgbBlue;
-        quad[1] = palette[i].rgbGreen;
-        quad[2] = palette[i].rgbRed;
+        quad[0] = table[i].rgbBlue;
+        quad[1] = table[i].rgbGreen;
+        quad[2] = table[i].rgbRed;
     }
     m_pBits = std::move(rows);
     m_pBitmapInfo = std::move(info);
+    m_alpha = std::move(alpha);
     return 1;
 }
 

@@ -76,18 +76,30 @@ inline bool ReadPngHeader(const std::uint8_t* start, PngHeader& header)
 }
 
 // Where the codec puts picture row y (0 is the top row). The row holds at
-// least the bytes the header's picture needs (see DecodePng).
+// least the bytes the header's picture needs (see DecodePng); nullptr when
+// there is no room for it, which fails the decoding.
 using PngRowTarget = std::function<std::uint8_t*(std::uint32_t y)>;
+
+// A palette picture's colours: the PLTE's entries, and the alpha that tRNS
+// gives each of them (255 for the entries it leaves out; empty without tRNS).
+struct PngPalette {
+    std::vector<bmp::RGBQUAD> colours;
+    std::vector<std::uint8_t> alpha;
+};
 
 // Decodes the PNG in `source` (from its first byte), whose header `header`
 // was read from it. A palette picture gives each row as the file packs it
 // (bitDepth bits an index, the leftmost pixel in the high bits, rows of
-// (width × bitDepth + 7) / 8 bytes) and fills `palette` with the PLTE
-// entries; any other picture gives blue, green, red for each pixel, 8 bits
-// each, its alpha and any transparent colour left out. Returns false when
-// the file is damaged (a wrong CRC in any chunk, cut short before IEND,
-// corrupt image data) or the codec refuses it; rows may then be partly written.
-bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette,
-               const PngRowTarget& row);
+// (width × bitDepth + 7) / 8 bytes) and fills `palette`; any other picture
+// gives blue, green, red for each pixel, 8 bits each (16-bit samples keep
+// their high byte). A picture of another kind that has alpha (grey or colour
+// with an alpha channel, or with a tRNS colour, whose pixels are then
+// transparent, compared at the file's own depth) gives the alpha of each
+// pixel, one byte a pixel, to `alphaRow`, and the same colours to `row`.
+// Returns false when the file is damaged (a wrong CRC in any chunk, cut short
+// before IEND, corrupt image data) or the codec refuses it; rows may then be
+// partly written.
+bool DecodePng(ByteSource& source, const PngHeader& header, PngPalette& palette, const PngRowTarget& row,
+               const PngRowTarget& alphaRow);
 
 } // namespace korvane

@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace korvane {
 
@@ -30,12 +31,18 @@ std::uint32_t Be32(const std::uint8_t* p)
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
+// A tRNS chunk holds at most one alpha for each of 256 palette entries.
+constexpr std::uint32_t kMaxTransparencyBytes = 256;
+
 // Wine's decoder ignores CRCs and stops reading after the image data, and
 // Windows' own need not judge a damaged file as libspng does. So every chunk
 // up to IEND is checked here first: the source must hold it whole, with its CRC
-// right. What follows IEND is not read, as libspng does not read it.
-bool ChunksAreWhole(ByteSource& source)
+// right. What follows IEND is not read, as libspng does not read it. The
+// tRNS chunk's data is kept in `transparency` (empty without one): a decoder
+// need not apply it to grey and colour pictures, so it is applied here.
+bool ChunksAreWhole(ByteSource& source, std::vector<std::uint8_t>& transparency)
 {
+    transparency.clear();
     if (!source.Seek(sizeof kPngSignature))
         return false;
     std::array<std::uint8_t, 64 * 1024> buffer{};
@@ -47,11 +54,14 @@ bool ChunksAreWhole(ByteSource& source)
         if (length > 0x7FFFFFFF) // the format's limit
             return false;
         std::uint32_t crc = UpdatePngCrc(kPngCrcStart, head + 4, 4);
+        const bool trns = std::memcmp(head + 4, "tRNS", 4) == 0;
         for (std::uint32_t left = length; left > 0;) {
             const std::size_t n = std::min<std::size_t>(left, buffer.size());
             if (source.Read(buffer.data(), n) != static_cast<std::int64_t>(n))
                 return false;
             crc = UpdatePngCrc(crc, buffer.data(), n);
+            if (trns && length <= kMaxTransparencyBytes)
+                transparency.insert(transparency.end(), buffer.data(), buffer.data() + n);
             left -= static_cast<std::uint32_t>(n);
         }
         std::uint8_t stored[4];
@@ -175,11 +185,23 @@ const GUID* IndexedFormat(unsigned bitDepth)
     }
 }
 
+// The 16-bit samples of a row of a 16-bit grey (one a pixel) or colour
+// (three) frame, as the frame gives them: native 16-bit words.
+bool CopySamples16(IWICBitmapFrameDecode* frame, UINT y, UINT width, unsigned channels, std::vector<std::uint16_t>& out)
+{
+    out.resize(std::size_t{width} * channels);
+    const WICRect line{0, static_cast<INT>(y), static_cast<INT>(width), 1};
+    const auto bytes = static_cast<UINT>(out.size() * 2);
+    return SUCCEEDED(frame->CopyPixels(&line, bytes, bytes, reinterpret_cast<BYTE*>(out.data())));
+}
+
 } // namespace
 
-bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGBQUAD>& palette, const PngRowTarget& row)
+bool DecodePng(ByteSource& source, const PngHeader& header, PngPalette& palette, const PngRowTarget& row,
+               const PngRowTarget& alphaRow)
 {
-    if (!ChunksAreWhole(source) || !source.Seek(0))
+    std::vector<std::uint8_t> transparency;
+    if (!ChunksAreWhole(source, transparency) || !source.Seek(0))
         return false;
 
     const platform::ComScope com;
@@ -199,8 +221,7 @@ bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGB
         return false;
 
     // Palette pictures: the frame's own indices, packed as in the file, and
-    // its palette, which holds the PLTE's entries (with tRNS's alpha, which is
-    // not used).
+    // its palette, which holds the PLTE's entries with tRNS's alpha.
     if (header.IsPalette()) {
         WICPixelFormatGUID format{};
         ComPtr<IWICPalette> colours;
@@ -211,11 +232,13 @@ bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGB
             FAILED(colours->GetColorCount(&count)) || count == 0 || count > 256 ||
             FAILED(colours->GetColors(count, entries, &count)))
             return false;
-        palette.clear();
+        palette = PngPalette{};
         for (UINT i = 0; i < count; ++i) {
             const WICColor c = entries[i]; // 0xAARRGGBB
-            palette.push_back({static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
-                               static_cast<std::uint8_t>(c >> 16), 0});
+            palette.colours.push_back({static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                       static_cast<std::uint8_t>(c >> 16), 0});
+            if (!transparency.empty())
+                palette.alpha.push_back(static_cast<std::uint8_t>(c >> 24));
         }
         const auto rowBytes = static_cast<UINT>((std::uint64_t{width} * header.bitDepth + 7) / 8);
         for (UINT y = 0; y < height; ++y) {
@@ -226,26 +249,69 @@ bool DecodePng(ByteSource& source, const PngHeader& header, std::vector<bmp::RGB
         return true;
     }
 
-    // Every other kind through 32-bit blue, green, red, alpha, the format
-    // that every WIC (Wine's too) converts each PNG kind to, its alpha then
-    // dropped. A few thousand pixels at a time, so a wide row needs no
-    // second row of its size.
+    // Every other kind through 32-bit blue, green, red and straight alpha,
+    // the format that every WIC (Wine's too) converts each PNG kind to. A few
+    // thousand pixels at a time, so a wide row needs no second row of its
+    // size. The alpha goes to its own row where the picture has any.
     ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(&converter)) ||
         FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom)))
         return false;
+    // A tRNS colour makes the pixels of exactly that colour transparent, at
+    // the file's own depth: the key is compared here, whatever the decoder
+    // did with it. At 8 bits and below the 8-bit colours tell the samples
+    // apart (a grey level d bits deep spreads over 0 to 255 one to one); at
+    // 16 bits the frame's own samples are compared.
+    const bool grey = header.colourType == 0;
+    const bool keyed = (grey && transparency.size() >= 2) || (header.colourType == 2 && transparency.size() >= 6);
+    const bool withAlpha = keyed || header.colourType == 4 || header.colourType == 6;
+    std::uint16_t key[3] = {};
+    for (std::size_t c = 0; keyed && c < (grey ? 1u : 3u); ++c)
+        key[c] = static_cast<std::uint16_t>((transparency[2 * c] << 8) | transparency[2 * c + 1]);
+    const unsigned maxSample = (1u << header.bitDepth) - 1;
+    const auto spread = [maxSample](unsigned sample) { return sample * 255 / maxSample; };
+    const auto keyed8 = [&](const std::uint8_t* bgr) {
+        return grey ? bgr[0] == spread(key[0])
+                    : bgr[2] == spread(key[0]) && bgr[1] == spread(key[1]) && bgr[0] == spread(key[2]);
+    };
+    std::vector<std::uint16_t> samples;
+    // A decoder that applied the key itself gives the frame an alpha of its
+    // own, and the converted alpha already says which pixels it matched.
+    WICPixelFormatGUID native{};
+    if (FAILED(frame->GetPixelFormat(&native)))
+        return false;
+    const bool ownSamples16 =
+        keyed && header.bitDepth == 16 && native == (grey ? GUID_WICPixelFormat16bppGray : GUID_WICPixelFormat48bppRGB);
+
     constexpr UINT kPixelsAtOnce = 4096;
     std::array<std::uint8_t, 4 * kPixelsAtOnce> bgra{};
     for (UINT y = 0; y < height; ++y) {
         std::uint8_t* out = row(y);
+        std::uint8_t* alpha = withAlpha ? alphaRow(y) : nullptr;
+        if (out == nullptr || (withAlpha && alpha == nullptr))
+            return false;
+        if (ownSamples16 && !CopySamples16(frame.Get(), y, width, grey ? 1 : 3, samples))
+            return false;
         for (UINT x = 0; x < width; x += kPixelsAtOnce) {
             const UINT n = std::min(kPixelsAtOnce, width - x);
             const WICRect piece{static_cast<INT>(x), static_cast<INT>(y), static_cast<INT>(n), 1};
             if (FAILED(converter->CopyPixels(&piece, 4 * n, 4 * n, bgra.data())))
                 return false;
-            for (UINT i = 0; i < n; ++i, out += 3)
-                std::memcpy(out, bgra.data() + 4 * i, 3);
+            for (UINT i = 0; i < n; ++i, out += 3) {
+                const std::uint8_t* p = bgra.data() + 4 * i;
+                std::memcpy(out, p, 3);
+                if (!withAlpha)
+                    continue;
+                std::uint8_t a = p[3];
+                if (ownSamples16) {
+                    const std::uint16_t* s16 = samples.data() + std::size_t{x + i} * (grey ? 1 : 3);
+                    a = (grey ? s16[0] == key[0] : s16[0] == key[0] && s16[1] == key[1] && s16[2] == key[2]) ? 0 : 0xFF;
+                } else if (keyed && header.bitDepth <= 8) {
+                    a = keyed8(p) ? 0 : a;
+                }
+                alpha[x + i] = a;
+            }
         }
     }
     return true;

@@ -8,17 +8,22 @@ namespace {
 
 // The file's bytes, made before any file is opened; false when the picture
 // cannot be written.
-bool Encode(const IndexedPicture& picture, std::vector<std::uint8_t>& png)
+bool Encode(const IndexedPicture& picture, bool zeroTransparent, std::vector<std::uint8_t>& png)
 {
-    return IsWritable(picture) && EncodeIndexedPng(picture, png);
+    return IsWritable(picture) && EncodeIndexedPng(picture, zeroTransparent, png);
 }
 
 } // namespace
 
 int WriteIndexedPng(const IndexedPicture& picture, ByteSink& sink)
 {
+    return WriteIndexedPng(picture, sink, IndexedPngOptions{});
+}
+
+int WriteIndexedPng(const IndexedPicture& picture, ByteSink& sink, const IndexedPngOptions& options)
+{
     std::vector<std::uint8_t> png;
-    if (!Encode(picture, png))
+    if (!Encode(picture, options.zeroTransparent, png))
         return 0;
     sink.Write(png.data(), png.size());
     return 1;
@@ -26,8 +31,14 @@ int WriteIndexedPng(const IndexedPicture& picture, ByteSink& sink)
 
 int WriteIndexedPng(const IndexedPicture& picture, const char* path, platform::FileError* error)
 {
+    return WriteIndexedPng(picture, path, error, IndexedPngOptions{});
+}
+
+int WriteIndexedPng(const IndexedPicture& picture, const char* path, platform::FileError* error,
+                    const IndexedPngOptions& options)
+{
     std::vector<std::uint8_t> png;
-    if (!Encode(picture, png))
+    if (!Encode(picture, options.zeroTransparent, png))
         return 0;
     return WriteThroughFile(path, error, [&png](ByteSink& sink) {
         sink.Write(png.data(), png.size());

@@ -20,7 +20,7 @@ struct BufferDeleter {
 
 } // namespace
 
-bool EncodeIndexedPng(const IndexedPicture& picture, std::vector<std::uint8_t>& png)
+bool EncodeIndexedPng(const IndexedPicture& picture, bool zeroTransparent, std::vector<std::uint8_t>& png)
 {
     const std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx || spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) != 0)
@@ -34,7 +34,11 @@ bool EncodeIndexedPng(const IndexedPicture& picture, std::vector<std::uint8_t>& 
     plte.n_entries = static_cast<std::uint32_t>(picture.colours.size());
     for (std::size_t i = 0; i < picture.colours.size(); ++i)
         plte.entries[i] = {picture.colours[i].rgbRed, picture.colours[i].rgbGreen, picture.colours[i].rgbBlue, 0xFF};
+    spng_trns trns{};
+    trns.n_type3_entries = 1; // entry 0 transparent; the entries after it opaque
+    trns.type3_alpha[0] = 0;
     if (spng_set_ihdr(ctx.get(), &ihdr) != 0 || spng_set_plte(ctx.get(), &plte) != 0 ||
+        (zeroTransparent && spng_set_trns(ctx.get(), &trns) != 0) ||
         spng_encode_image(ctx.get(), picture.indices.data(), picture.indices.size(), SPNG_FMT_PNG,
                           SPNG_ENCODE_FINALIZE) != 0)
         return false;

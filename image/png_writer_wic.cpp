@@ -35,11 +35,15 @@ bool StreamBytes(IStream* stream, std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-bool EncodeIndexedPng(const IndexedPicture& picture, std::vector<std::uint8_t>& png)
+bool EncodeIndexedPng(const IndexedPicture& picture, bool zeroTransparent, std::vector<std::uint8_t>& png)
 {
-    std::vector<WICColor> colours; // 0xAARRGGBB, all opaque, so no tRNS chunk
+    // 0xAARRGGBB: all opaque, so no tRNS chunk, but for a transparent entry
+    // 0, which the encoder writes as a tRNS chunk.
+    std::vector<WICColor> colours;
     for (const bmp::RGBQUAD& c : picture.colours)
         colours.push_back(0xFF000000u | (UINT{c.rgbRed} << 16) | (UINT{c.rgbGreen} << 8) | c.rgbBlue);
+    if (zeroTransparent)
+        colours.front() &= 0x00FFFFFFu;
     const auto width = static_cast<UINT>(picture.width);
     const auto height = static_cast<UINT>(picture.height);
 

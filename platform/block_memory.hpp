@@ -40,39 +40,4 @@ public:
     BlockReuse& operator=(const BlockReuse&) = delete;
 };
 
-// The only owner of one block; empty when default-made or when the memory
-// could not be had.
-class BlockBuffer {
-public:
-    BlockBuffer() = default;
-    BlockBuffer(std::size_t bytes, Fill fill) : data_(AllocateBlock(bytes, fill)), size_(data_ ? bytes : 0) {}
-    ~BlockBuffer() { FreeBlock(data_, size_); }
-    BlockBuffer(BlockBuffer&& other) noexcept : data_(other.data_), size_(other.size_)
-    {
-        other.data_ = nullptr;
-        other.size_ = 0;
-    }
-    BlockBuffer& operator=(BlockBuffer&& other) noexcept
-    {
-        if (this != &other) {
-            FreeBlock(data_, size_);
-            data_ = other.data_;
-            size_ = other.size_;
-            other.data_ = nullptr;
-            other.size_ = 0;
-        }
-        return *this;
-    }
-    BlockBuffer(const BlockBuffer&) = delete;
-    BlockBuffer& operator=(const BlockBuffer&) = delete;
-
-    std::uint8_t* get() const { return data_; }
-    std::size_t size() const { return size_; }
-    explicit operator bool() const { return data_ != nullptr; }
-
-private:
-    std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-};
-
 } // namespace korvane::platform

@@ -19,7 +19,8 @@ enum class ControlKind {
     BlackFrame,    // a one-pixel black rectangle
     AutoCheckBox,  // ticks and unticks itself when clicked
     Icon,          // the application icon
-    DropDownList,  // a closed list to choose one item from; cy is its closed height
+    DropDownList,  // one of its items chosen from a list that drops down; cy is its closed height.
+                   // Its items are the dialog logic's, set when the dialog opens.
     ReadOnlyText,  // bordered text of several lines, wrapped, scrolled up and down
 };
 
@@ -52,7 +53,10 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::PushButton, kIdBrowseBmp, "参照", 268, 7, 50, 14},
     {ControlKind::Edit, kIdOutFolder, "", 53, 25, 205, 14},
     {ControlKind::PushButton, kIdBrowseFolder, "参照", 268, 25, 50, 14},
-    {ControlKind::Edit, kIdBaseName, "", 53, 43, 205, 14},
+    {ControlKind::Edit, kIdBaseName, "", 53, 43, 160, 14},
+    // Colour reduction, beside the main name, right under the browse buttons.
+    {ControlKind::Static, kIdStatic, "減色", 220, 46, 17, 8},
+    {ControlKind::DropDownList, kIdReduction, "", 240, 43, 78, 14},
     {ControlKind::PushButton, kIdConvert, "変換実行", 211, 496, 50, 14},
     {ControlKind::PushButton, kIdCancel, "キャンセル", 268, 496, 50, 14},
     {ControlKind::Static, kIdStatic, "BMPファイル", 7, 11, 34, 8},

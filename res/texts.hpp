@@ -20,6 +20,10 @@ inline constexpr const char* kWidthNot512Or1024 = "幅が512pixelもしくは102
 inline constexpr const char* kPictureFilter = "BMP・PNGファイル (*.bmp *.png)";
 inline constexpr const char* kAllFilesFilter = "すべてのファイル (*)";
 
+// The 減色 drop-down's items: no reduction (the picked picture as it is),
+// or reduced to 16 or to 256 colours.
+inline constexpr const char* kReductionItems[] = {"しない", "16色", "256色"};
+
 // The preview's choice (drop-down 表示): the picture as it is, then each
 // kind by its check box's label.
 inline constexpr const char* kViewOriginal = "元の画像";

@@ -2,10 +2,12 @@
 # CI: makes both packages (scripts/package.sh), then
 # - installs the Debian package on this machine with apt-get, checks the
 #   installed programs (version, the sample converted, the manual pages, the
-#   dialog starting from the installed files, headless and on a virtual
-#   screen), removes it again and checks that none of its files is left;
+#   CMake package used by a project, the dialog starting from the installed
+#   files, headless and on a virtual screen), removes it again and checks that
+#   none of its files is left;
 # - checks the zip's contents and runs its programs under Wine: korvane.exe
-#   --version, and korvane-gui.exe until its dialog shows.
+#   --version, and korvane-gui.exe until its dialog shows;
+# - checks that the web page's zip holds the page's folder.
 # Meant for a CI machine: a korvane package installed before is replaced and
 # purged.
 set -euo pipefail
@@ -84,6 +86,31 @@ for program in korvane korvane-gui; do
   [ "$page" = /usr/share/man/man1/$program.1.gz ] || fail "man -w $program found $page"
 done
 
+# The CMake package where CMake looks by default: a project finds this version
+# and converts the sample at build time with the installed korvane, into the
+# same files.
+for file in KorvaneConfig.cmake KorvaneConfigVersion.cmake KorvaneTargets.cmake KorvanePictures.cmake; do
+  grep -qx "/usr/lib/cmake/Korvane/$file" "$work/files" || fail "the package does not hold /usr/lib/cmake/Korvane/$file"
+done
+mkdir -p "$work/cmake"
+cat > "$work/cmake/CMakeLists.txt" << EOF
+cmake_minimum_required(VERSION 3.20)
+project(uses_korvane NONE)
+find_package(Korvane $version EXACT CONFIG REQUIRED)
+korvane_add_pictures(gfx ALL KINDS --all OUTPUT_DIR out PICTURES "$PWD/samples/sample.bmp")
+EOF
+cmake -S "$work/cmake" -B "$work/cmake/build" -G Ninja > "$work/cmake.log" 2>&1 &&
+  cmake --build "$work/cmake/build" >> "$work/cmake.log" 2>&1 || {
+  cat "$work/cmake.log"
+  fail "a CMake project could not use the installed package"
+}
+grep -q "/usr/bin/korvane " "$work/cmake/build/build.ninja" || fail "Korvane::korvane is not /usr/bin/korvane"
+for f in "$work"/reference/*; do
+  cmp "$f" "$work/cmake/build/out/$(basename "$f" | sed 's/^SAMPLE/sample/')" ||
+    fail "the CMake package's build wrote another $(basename "$f")"
+done
+echo "check-package: find_package(Korvane $version) and korvane_add_pictures() convert the sample into the same files"
+
 # The dialog from the installed files: the installed program with the
 # installed Qt plugins. Offscreen it must still be running after 5 seconds
 # (the dialog waits for the user); on a virtual X screen its window must
@@ -120,6 +147,7 @@ while read -r path; do
   [ -e "$path" ] && [ ! -d "$path" ] && left+=("$path")
 done < "$work/files"
 [ -d /usr/share/doc/korvane ] && left+=(/usr/share/doc/korvane)
+[ -d /usr/lib/cmake/Korvane ] && left+=(/usr/lib/cmake/Korvane)
 [ ${#left[@]} -eq 0 ] || fail "left after removal: ${left[*]}"
 echo "check-package: removed; none of its $(wc -l < "$work/files") paths is left"
 
@@ -162,3 +190,14 @@ xvfb-run -a bash -c '
   fail "the zip's programs did not run under Wine"
 }
 echo "check-package: $zip holds $(basename -a "${expected[@]}" | tr '\n' ' ')and runs under Wine"
+
+# ---- The web page's zip -----------------------------------------------------
+
+web=dist/korvane-$version-web.zip
+[ -f "$web" ] || fail "$web was not made"
+python3 -m zipfile -e "$web" "$work/web"
+listed=$(cd "$work/web" && find . -type f | sort)
+[ "$listed" = "$(cd dist/web && find . -type f | sed "s|^\./|./korvane-$version-web/|" | sort)" ] ||
+  fail "$web does not hold dist/web in korvane-$version-web/: $listed"
+diff -r dist/web "$work/web/korvane-$version-web" > /dev/null || fail "$web differs from dist/web"
+echo "check-package: $web holds the page's $(echo "$listed" | wc -l) files"

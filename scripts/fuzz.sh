@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-8}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load png_load flat16 flat256 rl16 rl256 text_rl trans_bmp decode roundtrip palette_file reduce)
+[ ${#targets[@]} -eq 0 ] && targets=(load png_load flat16 flat256 rl16 rl256 text_rl trans_bmp decode roundtrip palette_file reduce
+                                    reduce_picture)
 
 cmake --preset fuzz -G Ninja > /dev/null
 cmake --build --preset fuzz -j2

@@ -10,6 +10,7 @@
 #include "ui/dialog_services.hpp"
 #include "ui/warning_text.hpp"
 
+#include <algorithm>
 #include <iterator>
 
 namespace korvane::ui {
@@ -52,6 +53,11 @@ const char* LabelOf(int id)
     return "";
 }
 
+// The 減色 drop-down's items, in kReductionItems' order, as --colors N: none,
+// 16 and 256 colours.
+constexpr int kReductionColours[] = {0, 16, 256};
+static_assert(std::size(kReductionColours) == std::size(res::texts::kReductionItems));
+
 // The pictures the loader takes (BMP and PNG) first, every file as the alternative.
 constexpr FileFilter kPictureFilters[] = {
     {res::texts::kPictureFilter, "*.bmp;*.png"},
@@ -87,9 +93,11 @@ private:
 
 void MainDialogLogic::InitDialog()
 {
+    const std::vector<std::string> reductions(std::begin(res::texts::kReductionItems),
+                                              std::end(res::texts::kReductionItems));
+    face_.SetListItems(res::kIdReduction, reductions);
+    face_.SetListItems(res::kIdView, ViewChoices());
     ExchangeData(Exchange::ToControls);
-    const std::vector<std::string> choices = ViewChoices();
-    face_.SetListItems(res::kIdView, choices);
     face_.SetListSelection(res::kIdView, 0);
     face_.SetNoteText(res::kIdViewNotes, "");
 }
@@ -116,6 +124,18 @@ void MainDialogLogic::ExchangeData(Exchange direction)
         else
             face_.SetItemChecked(field.id, m_request.*field.member);
     }
+    int& colours = m_request.reduction.colours;
+    if (direction == Exchange::ToMembers) {
+        const int choice = face_.GetListSelection(res::kIdReduction);
+        colours = choice >= 0 && choice < static_cast<int>(std::size(kReductionColours))
+                      ? kReductionColours[static_cast<std::size_t>(choice)]
+                      : 0;
+    } else {
+        const auto* item = std::find(std::begin(kReductionColours), std::end(kReductionColours), colours);
+        face_.SetListSelection(res::kIdReduction, item != std::end(kReductionColours)
+                                                      ? static_cast<int>(item - std::begin(kReductionColours))
+                                                      : 0);
+    }
 }
 
 void MainDialogLogic::BrowseBmp()
@@ -138,18 +158,46 @@ void MainDialogLogic::PickBmp(const std::string& path)
     m_request.m_strBmpPath = path;
     ExchangeData(Exchange::ToControls);
 
+    const char* rejection = res::texts::kBmpReadFailed;
+    if (m_image.Load(m_request.m_strBmpPath.c_str()) != 0) {
+        rejection = AcceptImage();
+    } else {
+        reduced_.Release();
+        shown_ = &m_image;
+    }
+    // A refused picture is emptied before the message, so a repaint behind the
+    // message box cannot show it, nor the one held before it.
+    UpdateView();
+    face_.RedrawPreview();
+    if (rejection != nullptr)
+        ShowMessage(rejection);
+}
+
+const char* MainDialogLogic::AcceptImage()
+{
+    // Without reduction only 8-bit pictures; with it any the loader reads.
     const char* rejection = nullptr;
-    if (m_image.Load(m_request.m_strBmpPath.c_str()) == 0)
-        rejection = res::texts::kBmpReadFailed;
-    else if (m_image.GetBitCount() != 8)
+    if (!m_request.reduction.IsActive() && m_image.GetBitCount() != 8)
         rejection = res::texts::kNot256Colours;
     else if (m_image.GetWidth() != 512 && m_image.GetWidth() != 1024)
         rejection = res::texts::kWidthNot512Or1024;
 
-    // A refused picture is emptied before the message, so a repaint behind the
-    // message box cannot show it, nor the one held before it.
-    if (rejection != nullptr)
+    ReductionError error = ReductionError::kNone;
+    shown_ = rejection == nullptr ? &RecordToConvert(m_image, m_request.reduction, reduced_, error) : &m_image;
+    if (rejection != nullptr || !shown_->m_bLoaded) {
         m_image.Release();
+        reduced_.Release();
+        shown_ = &m_image;
+    }
+    return rejection;
+}
+
+void MainDialogLogic::ChangeReduction()
+{
+    ExchangeData(Exchange::ToMembers);
+    if (!m_image.m_bLoaded)
+        return;
+    const char* rejection = AcceptImage();
     UpdateView();
     face_.RedrawPreview();
     if (rejection != nullptr)
@@ -196,7 +244,7 @@ void MainDialogLogic::UpdateView()
         face_.SetNoteText(res::kIdViewNotes, "");
         return;
     }
-    m_kindView = ViewKind(*m_viewKind, m_image);
+    m_kindView = ViewKind(*m_viewKind, *shown_);
     face_.SetNoteText(res::kIdViewNotes,
                       m_kindView.failure ? std::string(m_kindView.failure->message) : ViewNotes(m_kindView.warnings));
 }
@@ -213,13 +261,13 @@ PreviewPixels MainDialogLogic::Preview(int width, int height) const
     if (!PreviewArea())
         return PreviewPixels{};
     if (!m_viewKind)
-        return SamplePreview(DibPreviewSource(m_image), width, height);
+        return SamplePreview(DibPreviewSource(*shown_), width, height);
 
     PreviewPixels preview = SamplePreview(RgbaPreviewSource(m_kindView.shown), width, height);
     ShowOverCheckerboard(preview);
-    const NamedPixels named(m_image, m_kindView.warnings);
+    const NamedPixels named(*shown_, m_kindView.warnings);
     if (named.Any()) {
-        MarkPixels(preview, SampleMarks(m_image.GetWidth(), m_image.GetHeight(), width, height,
+        MarkPixels(preview, SampleMarks(shown_->GetWidth(), shown_->GetHeight(), width, height,
                                         [&named](int x, int y) { return named.Names(x, y); }));
     }
     return preview;

@@ -35,8 +35,9 @@ public:
     virtual void SetItemText(int id, const std::string& text) = 0;
     virtual bool IsItemChecked(int id) const = 0;
     virtual void SetItemChecked(int id, bool checked) = 0;
-    // Drop-down `id`: its items (UTF-8), and the one chosen, 0 for the first
-    // (-1 when none is).
+    // Drop-down `id` (減色, 表示): its items (UTF-8), and the one chosen, 0
+    // for the first (-1 when none is). What the logic sets here is not the
+    // user's choice: the face reports no change for it.
     virtual void SetListItems(int id, std::span<const std::string> items) = 0;
     virtual int GetListSelection(int id) const = 0;
     virtual void SetListSelection(int id, int index) = 0;
@@ -54,13 +55,14 @@ public:
     // `face` and `services` must outlive the logic.
     MainDialogLogic(DialogFace& face, DialogServices& services) : face_(face), services_(services) {}
 
-    // Fills the controls of a dialog just made: the request's texts and
-    // ticks, and the preview's choices with the picture itself chosen.
+    // Fills the controls of a dialog just made: the drop-downs' items, the
+    // request's texts, ticks and reduction, and the preview's choices with
+    // the picture itself chosen.
     void InitDialog();
 
     enum class Exchange { ToMembers, ToControls };
-    // Copies the edits' texts and the check boxes' ticks into the request, or
-    // the request into the controls.
+    // Copies the edits' texts, the check boxes' ticks and the 減色 choice into
+    // the request, or the request into the controls.
     void ExchangeData(Exchange direction);
 
     // Button 1001: asks for a BMP, then picks what the user chose.
@@ -70,6 +72,11 @@ public:
     void DropBmp(const std::string& path);
     // Button 1003: asks for the output folder and shows the choice.
     void BrowseFolder();
+    // The 減色 drop-down changed: the held picture is taken again as the
+    // browse button takes a picture under the new choice (shown reduced, or
+    // as it is; dropped, with the browse button's message, when the choice
+    // no longer accepts it).
+    void ChangeReduction();
     // Button 1004: runs every ticked kind, shows each failure as it happens and
     // then how the last kind went.
     void Convert();
@@ -83,8 +90,8 @@ public:
     static std::vector<std::string> ViewChoices();
     // The kind the preview shows; none while it shows the picture itself.
     std::optional<Kind> ViewedKind() const { return m_viewKind; }
-    // What the kind shown makes of the held image; empty while the picture
-    // itself is shown or no image is held.
+    // What the kind shown makes of the held picture, reduced as 減色 asks
+    // (Shown); empty while the picture itself is shown or no image is held.
     const KindView& View() const { return m_kindView; }
 
     // Where the held image is drawn, in pixels at 96 an inch; nothing when no
@@ -92,16 +99,23 @@ public:
     std::optional<Rect> PreviewArea() const;
     // What the preview shows when drawn `width` × `height` pixels (the face's
     // pixels: PreviewArea's size, scaled for the screen where the face does
-    // that), every pixel opaque: the picture; or the kind's, its transparent
-    // pixels over a checkerboard and the pixels its warnings name marked
-    // (MarkPixels). Empty when PreviewArea is.
+    // that), every pixel opaque: the held picture, reduced as 減色 asks; or
+    // what the chosen kind makes of that picture, its transparent pixels over
+    // a checkerboard and the pixels its warnings name marked (MarkPixels).
+    // Empty when PreviewArea is.
     PreviewPixels Preview(int width, int height) const;
 
     const ConversionRequest& Request() const { return m_request; }
     const CDibImage& Image() const { return m_image; }
+    // The picture the preview shows and the convert button converts: the
+    // held image itself, or its reduced 8-bit picture.
+    const CDibImage& Shown() const { return *shown_; }
 
 private:
     void PickBmp(const std::string& path);
+    // Takes or drops the loaded m_image under the request's reduction;
+    // the browse button's message for a picture it does not take.
+    const char* AcceptImage();
     void ShowMessage(std::string_view text);
     // Makes the view of the kind chosen from the held image, and says under
     // the preview what it loses.
@@ -110,9 +124,13 @@ private:
     DialogFace& face_;
     DialogServices& services_;
     ConversionRequest m_request;
-    CDibImage m_image; // empty, or an accepted 8-bit BMP 512 or 1024 pixels wide
+    // Empty, or an accepted picture 512 or 1024 pixels wide: 8 bits without
+    // reduction, any readable picture with it.
+    CDibImage m_image;
+    CDibImage reduced_;                 // m_image reduced, when 減色 asks for it
+    const CDibImage* shown_ = &m_image; // m_image or reduced_
     std::optional<Kind> m_viewKind;
-    KindView m_kindView;
+    KindView m_kindView; // of *shown_, the picture the kinds convert
 };
 
 } // namespace korvane::ui

@@ -1,7 +1,7 @@
 #include "ui/preview.hpp"
 
-#include "convert/rgba_picture.hpp"
 #include "image/dib_image.hpp"
+#include "image/rgba_picture.hpp"
 
 namespace korvane::ui {
 

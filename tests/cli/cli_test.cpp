@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ using test::Korvane;
 using test::KorvaneWithFileLimit;
 using test::Result;
 
-const std::string kSynopsis = "Usage: korvane [KINDS] [-o DIR] [-n NAME] [-j N] [-q] INPUT...\n";
+const std::string kSynopsis = "Usage: korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME]\n"
+                              "               [-j N] [-q] [--dry-run] [--depfile FILE] [--watch] INPUT...\n";
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
 const std::string kNot256 = "256色のBMPファイルを指定してください。";
@@ -148,16 +150,16 @@ TEST(Cli, ANonEightBitBmpFailsWithExitOneAndWritesNothing)
     EXPECT_TRUE(out.List().empty());
 }
 
-TEST(Cli, AMissingOutputFolderFailsWithTheGrpMessage)
+TEST(Cli, AFolderAtTheTargetFailsWithTheGrpMessage)
 {
     test::TempDir src;
     test::TempDir out;
     test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
-    const Result r = Korvane({"--flat16", "-o", out / "missing", src / "in.bmp"});
+    std::filesystem::create_directory(out / "in.GRP");
+    const Result r = Korvane({"--flat16", "-o", out.path(), src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kGrpFailed, out / "missing/in.GRP: No such file or directory") +
-                         kFailed);
-    EXPECT_TRUE(out.List().empty());
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kGrpFailed, out / "in.GRP: Is a directory") + kFailed);
+    EXPECT_EQ(out.List(), Names{"in.GRP"});
 }
 
 TEST(Cli, AWriteErrorKeepsTheOldFileAndLeavesNoTemporaryFile)
@@ -185,16 +187,19 @@ TEST(Cli, KindsRunInTheFixedOrderWhateverTheOrderGiven)
     test::TempDir src;
     test::TempDir out;
     test::WriteFile(src / "in.bmp", test::BuildBmp(EightBit(2, 2)));
-    const Result r = Korvane({"--trans-bmp", "--rl16", "--flat256", "-o", out / "missing", src / "in.bmp"});
+    // A folder at the first target of each kind fails it with a line of its own.
+    for (const char* name : {"in.GRP", "in_16.RL", "in_F.bmp"})
+        std::filesystem::create_directory(out / name);
+    const Result r = Korvane({"--trans-bmp", "--rl16", "--flat256", "-o", out.path(), src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
     const std::string source = src / "in.bmp";
-    const std::string missing = ": No such file or directory";
-    EXPECT_EQ(r.err, Line(source, "--flat256", kGrpFailed, out / "missing/in.GRP" + missing) +
-                         Line(source, "--rl16", "16色RLファイルを新規作成できませんでした。",
-                              out / "missing/in_16.RL" + missing) +
-                         Line(source, "--trans-bmp", "透過BMPのファイルを新規作成できませんでした。",
-                              out / "missing/in_F.bmp" + missing) +
-                         kFailed);
+    const std::string folder = ": Is a directory";
+    EXPECT_EQ(
+        r.err,
+        Line(source, "--flat256", kGrpFailed, out / "in.GRP" + folder) +
+            Line(source, "--rl16", "16色RLファイルを新規作成できませんでした。", out / "in_16.RL" + folder) +
+            Line(source, "--trans-bmp", "透過BMPのファイルを新規作成できませんでした。", out / "in_F.bmp" + folder) +
+            kFailed);
 }
 
 TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <ostream>
 #include <random>
 #include <string>
@@ -28,14 +29,14 @@ test::ProgramRun Korvane(std::vector<std::string> args, const std::string& cwd =
     return test::RunProgram(args, cwd);
 }
 
-// The system's words for a missing file, and for a file in a missing folder,
-// as the program's lines give them.
+// The system's words for a missing file, and for a folder where a file is to
+// be written, as the program's lines give them.
 #if defined(_WIN32)
 constexpr int kNoFile = 2;   // ERROR_FILE_NOT_FOUND
-constexpr int kNoFolder = 3; // ERROR_PATH_NOT_FOUND
+constexpr int kIsFolder = 5; // ERROR_ACCESS_DENIED
 #else
 constexpr int kNoFile = ENOENT;
-constexpr int kNoFolder = ENOENT;
+constexpr int kIsFolder = EISDIR;
 #endif
 
 // 32 × 6 (the text kind wants a multiple of 16), indices below 16 so that
@@ -211,9 +212,8 @@ TEST_F(Decode, NoPaletteBesideAGrpNamesTheFilesLookedFor)
 }
 
 // The output goes to the current folder by default, named after the file
-// with ".png" (or ".bmp") added; an output folder that does not exist fails
-// each file with a line that names the file, the output and the system's
-// reason.
+// with ".png" (or ".bmp") added; an output that cannot be written fails its
+// file with a line that names the file, the output and the system's reason.
 TEST_F(Decode, OutputNamesAndFolders)
 {
     const test::ProgramRun run = Korvane({"decode", "--width", "32", dir_ / "PIC_16.RL"}, out_.path());
@@ -223,16 +223,19 @@ TEST_F(Decode, OutputNamesAndFolders)
     EXPECT_EQ(bmp.status, 0) << bmp.err;
     EXPECT_EQ(out_.List(), (Names{"PIC_16.RL.bmp", "PIC_16.RL.png"}));
 
-    const std::string missing = out_ / "missing";
+    // A folder at each output refuses it, with the system's reason.
+    const std::string taken = out_ / "taken";
+    for (const char* name : {"PIC_16.RL.bmp", "PIC_256.RL.bmp"})
+        std::filesystem::create_directories(taken + "/" + name);
     const test::ProgramRun failed =
-        Korvane({"decode", "--bmp", "--width", "32", "-o", missing, dir_ / "PIC_16.RL", dir_ / "PIC_256.RL"});
+        Korvane({"decode", "--bmp", "--width", "32", "-o", taken, dir_ / "PIC_16.RL", dir_ / "PIC_256.RL"});
     EXPECT_EQ(failed.status, 1);
-    const std::string reason = platform::ErrorCodeText(kNoFolder);
+    const std::string reason = platform::ErrorCodeText(kIsFolder);
     EXPECT_EQ(failed.err, "korvane decode: " + (dir_ / "PIC_16.RL") + ": cannot be written (" +
-                              (missing + platform::kPathSeparator + "PIC_16.RL.bmp") + ": " + reason +
+                              (taken + platform::kPathSeparator + "PIC_16.RL.bmp") + ": " + reason +
                               ")\nkorvane decode: " + (dir_ / "PIC_256.RL") + ": cannot be written (" +
-                              (missing + platform::kPathSeparator + "PIC_256.RL.bmp") + ": " + reason + ")\n");
-    EXPECT_EQ(out_.List(), (Names{"PIC_16.RL.bmp", "PIC_16.RL.png"}));
+                              (taken + platform::kPathSeparator + "PIC_256.RL.bmp") + ": " + reason + ")\n");
+    EXPECT_EQ(out_.List(), (Names{"PIC_16.RL.bmp", "PIC_16.RL.png", "taken"}));
 }
 
 struct Usage {
@@ -258,7 +261,7 @@ TEST_P(DecodeUsage, ExitsTwoWithTheUsageTextAndWritesNothing)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind("korvane decode: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("\nUsage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] FILE...\n"
+    EXPECT_NE(run.err.find("\nUsage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] [--dry-run] FILE...\n"
                            "Try 'korvane decode --help' for more information.\n"),
               std::string::npos)
         << run.err;

@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
-const std::string kCheckSynopsis = "Usage: korvane check [KINDS] [-q] INPUT...\n";
+const std::string kCheckSynopsis = "Usage: korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT...\n";
 
 test::ProgramRun Korvane(std::vector<std::string> args, const std::string& cwd)
 {
@@ -209,6 +209,72 @@ TEST(Check, TellsEveryKindsWarningsOfTheSampleAndWritesNothing)
     EXPECT_EQ(f.dir.List(), Names{"sample.bmp"});
 }
 
+// The pixels of index 16 or more of the 8-bit BMP `file` (as written by
+// korvane reduce --bmp: a 40-byte header, rows bottom first), as the
+// warning's words.
+std::string PixelsPastFifteen(const Bytes& file)
+{
+    Sample s;
+    s.file = file;
+    s.width = static_cast<int>(s.Le32(18));
+    s.height = static_cast<int>(s.Le32(22));
+    EXPECT_EQ(s.file[28], 8);
+    return SamplePixelsPastFifteen(s);
+}
+
+// With --colors, the warnings are those of the reduced picture, the one the
+// kinds convert, in korvane check and with --strict alike: a 24-bit picture
+// of 40 colours keeps 40 entries at 256 colours, so --rl16 loses the pixels
+// whose reduced index is 16 or more (korvane reduce gives the indices), and
+// loses nothing at 16 colours. Without reduction the kind refuses it.
+TEST(Check, WarnsOfThePictureTheReductionGives)
+{
+    test::TempDir dir;
+    test::BmpSpec colour;
+    colour.width = 80;
+    colour.height = 4;
+    colour.bitCount = 24;
+    for (int y = 0; y < colour.height; ++y) {
+        for (int x = 0; x < colour.width; ++x) {
+            const auto i = static_cast<std::uint32_t>((x / 2 + 7 * y) % 40);
+            colour.pixels.push_back((i * 6) << 16 | (255 - i * 6) << 8 | (i % 4) * 80);
+        }
+    }
+    test::WriteFile(dir / "pic.bmp", test::BuildBmp(colour));
+    const test::ProgramRun reduce =
+        Korvane({"reduce", "-q", "--colors", "256", "--bmp", "-o", "red", "pic.bmp"}, dir.path());
+    ASSERT_EQ(reduce.status, 0) << reduce.err;
+    const std::string line =
+        "korvane: pic.bmp: --rl16: warning: " + PixelsPastFifteen(test::ReadFile(dir / "red/pic.bmp")) + ": ";
+
+    const test::ProgramRun check = Korvane({"check", "--rl16", "--colors", "256", "pic.bmp"}, dir.path());
+    EXPECT_EQ(check.status, 1);
+    ASSERT_EQ(Lines(check.err).size(), 1u) << check.err;
+    EXPECT_TRUE(StartsWith(Lines(check.err)[0], line)) << check.err;
+
+    const test::ProgramRun convert = Korvane({"-q", "--rl16", "--colors", "256", "pic.bmp"}, dir.path());
+    EXPECT_EQ(convert.status, 0);
+    EXPECT_EQ(Lines(convert.err), Lines(check.err));
+    ASSERT_TRUE(test::FileExists(dir / "pic_16.RL"));
+    std::filesystem::remove(dir / "pic_16.RL");
+
+    const test::ProgramRun strict = Korvane({"-q", "--strict", "--rl16", "--colors", "256", "pic.bmp"}, dir.path());
+    EXPECT_EQ(strict.status, 1);
+    ASSERT_FALSE(Lines(strict.err).empty()) << strict.err;
+    EXPECT_NE(Lines(strict.err)[0].find(" (--strict)"), std::string::npos) << strict.err;
+    EXPECT_FALSE(test::FileExists(dir / "pic_16.RL"));
+
+    const test::ProgramRun sixteen = Korvane({"check", "--rl16", "--colors", "16", "pic.bmp"}, dir.path());
+    EXPECT_EQ(sixteen.status, 0) << sixteen.err;
+    EXPECT_EQ(sixteen.out + sixteen.err, "");
+
+    const test::ProgramRun unreduced = Korvane({"check", "--rl16", "pic.bmp"}, dir.path());
+    EXPECT_EQ(unreduced.status, 1);
+    ASSERT_EQ(Lines(unreduced.err).size(), 1u) << unreduced.err;
+    EXPECT_EQ(Lines(unreduced.err)[0].find("warning"), std::string::npos) << "a failure, not a warning";
+    EXPECT_EQ(dir.List(), (Names{"pic.bmp", "red"}));
+}
+
 // A picture every kind keeps passes; one a kind refuses is a failure line
 // as the convert command's; a folder gives its pictures and a summary.
 TEST(Check, PassesAPictureEveryKindKeepsAndFailsARefusedOne)
@@ -273,7 +339,9 @@ INSTANTIATE_TEST_SUITE_P(Check, CheckUsageError,
                          testing::Values(CheckUsage{"NoInput", {}}, CheckUsage{"NoInputButAKind", {"--rl16"}},
                                          CheckUsage{"UnknownOption", {"--frobnicate", "in.bmp"}},
                                          CheckUsage{"NoOutputFolder", {"-o", ".", "in.bmp"}},
-                                         CheckUsage{"MaxPixelsZero", {"--max-pixels", "0", "in.bmp"}}),
+                                         CheckUsage{"MaxPixelsZero", {"--max-pixels", "0", "in.bmp"}},
+                                         CheckUsage{"ColorsOutOfRange", {"--colors", "1", "in.bmp"}},
+                                         CheckUsage{"DitherWithoutReduction", {"--dither", "ordered", "in.bmp"}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // --help of both commands says what the warnings are and how to check.
@@ -282,12 +350,14 @@ TEST(Check, HelpTellsOfWarningsStrictAndCheck)
     test::TempDir dir;
     const test::ProgramRun convert = Korvane({"--help"}, dir.path());
     EXPECT_EQ(convert.status, 0);
-    for (const char* text : {"--strict", "warning: TEXT", "korvane check [KINDS] [-q] INPUT..."})
+    for (const char* text :
+         {"--strict", "warning: TEXT", "korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT..."})
         EXPECT_NE(convert.out.find(text), std::string::npos) << text;
     const test::ProgramRun check = Korvane({"check", "--help"}, dir.path());
     EXPECT_EQ(check.status, 0);
     EXPECT_TRUE(StartsWith(check.out, kCheckSynopsis)) << check.out;
-    for (const char* text : {"--flat16", "--all", "-q, --quiet", "--max-pixels", "Exit status:"})
+    for (const char* text :
+         {"--flat16", "--all", "--colors", "--palette", "-q, --quiet", "--max-pixels", "Exit status:"})
         EXPECT_NE(check.out.find(text), std::string::npos) << text;
 }
 

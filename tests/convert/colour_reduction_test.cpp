@@ -109,8 +109,10 @@ TEST_P(Reduction, KeepsTheContract)
     const std::vector<bmp::RGBQUAD>& colours = out.picture.colours;
     ASSERT_FALSE(colours.empty());
     EXPECT_LE(colours.size(), static_cast<std::size_t>(options.colours));
-    for (const bmp::RGBQUAD& c : colours)
-        EXPECT_TRUE(IsShown(c)) << int{c.rgbRed} << " " << int{c.rgbGreen} << " " << int{c.rgbBlue};
+    // Every entry a colour the target shows, but the key colour, which stands as given.
+    for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
+        EXPECT_TRUE(IsShown(colours[e])) << int{colours[e].rgbRed} << " " << int{colours[e].rgbGreen} << " "
+                                         << int{colours[e].rgbBlue};
     ASSERT_EQ(out.picture.width, picture.width);
     ASSERT_EQ(out.picture.indices.size(), picture.pixels.size() / 4);
 
@@ -274,17 +276,31 @@ TEST(ReductionTransparency, ZeroIsExactlyTheTransparentPixels)
               (std::vector<bool>{true, false, true, false, false, true}));
 }
 
-// A key colour off the grid is held as the target shows its word.
-TEST(ReductionTransparency, KeyColourAsTheTargetShowsIt)
+// A key colour off the grid is held as given, in the built palette and in
+// the table of every picture mapped to it: its palette word is the same
+// either way, and the transparent kind shows entry 0's colour. The opaque
+// entries are shown colours.
+TEST(ReductionTransparency, KeyColourAsGiven)
 {
     ReductionOptions options;
     options.colours = 2;
     options.keyColour = RgbColour{0x12, 0x34, 0x56};
     ReducedPicture out;
-    ASSERT_EQ(ReduceColours(Picture(2, 1, {{0x12, 0x34, 0x56}, {200, 100, 50}}), options, out), ReductionError::kNone);
+    const RgbaPicture picture = Picture(2, 1, {{0x12, 0x34, 0x56}, {200, 100, 50}});
+    ASSERT_EQ(ReduceColours(picture, options, out), ReductionError::kNone);
     ASSERT_EQ(out.picture.colours.size(), 2u);
-    EXPECT_EQ(Colour(out.picture.colours[0]), std::tuple(0x10, 0x31, 0x52));
+    EXPECT_EQ(Colour(out.picture.colours[0]), std::tuple(0x12, 0x34, 0x56));
+    EXPECT_TRUE(IsShown(out.picture.colours[1]));
     EXPECT_EQ(out.picture.indices, (std::vector<std::uint8_t>{0, 1}));
+
+    ColourHistogram histogram;
+    histogram.Add(picture, options.keyColour);
+    Palette palette;
+    ASSERT_EQ(BuildPalette(histogram, options, palette), ReductionError::kNone);
+    EXPECT_EQ(Colour(palette.colours[0]), std::tuple(0x12, 0x34, 0x56));
+    ReducedPicture mapped;
+    ASSERT_EQ(MapToPalette(picture, palette, options, mapped), ReductionError::kNone);
+    EXPECT_EQ(Colour(mapped.picture.colours[0]), std::tuple(0x12, 0x34, 0x56));
 }
 
 // Pictures wholly transparent keep one entry, the key colour.

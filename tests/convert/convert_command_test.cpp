@@ -4,11 +4,13 @@
 #include "conversion_fixture.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
+#include "support/png_builder.hpp"
 
 #include <bitset>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 namespace korvane::test {
 namespace {
@@ -208,10 +210,179 @@ TEST_P(ConvertOrder, KindsRunInTheFixedOrder)
     EXPECT_EQ(outcome.lastResult, 0);
 }
 
+// The same order on a record loaded from the source's bytes, each kind's
+// files into the request's folder.
+TEST_P(ConvertOrder, KindsRunInTheFixedOrderOnALoadedRecord)
+{
+    WriteSource(Picture(16, 1, std::vector<std::uint32_t>(16, 2)));
+    const std::bitset<6> ticked(GetParam());
+    Messages expected;
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::filesystem::create_directory(Out(kKinds[i].blockedSuffix));
+        if (ticked[i]) {
+            request_.*kKinds[i].flag = true;
+            expected.emplace_back(kKinds[i].message);
+        }
+    }
+    CDibImage image;
+    ASSERT_EQ(image.Load(ReadFile(request_.m_strBmpPath)), 1);
+    FileOutput output(request_, nullptr);
+    const ConvertOutcome outcome = RunConverters(image, request_, output, sink_);
+    EXPECT_EQ(sink_.messages, expected);
+    EXPECT_EQ(outcome.ran, static_cast<int>(ticked.count()));
+    EXPECT_EQ(outcome.failed, static_cast<int>(ticked.count()));
+    EXPECT_EQ(outcome.lastResult, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Subsets, ConvertOrder, testing::Range(1u, 64u),
                          [](const testing::TestParamInfo<unsigned>& param) {
                              return std::bitset<6>(param.param).to_string();
                          });
+
+// The command on a record loaded from bytes, each file handed on as it is
+// finished, as the web page runs it.
+class RecordRun : public ConvertCommand {
+protected:
+    struct Handed {
+        std::string suffix;
+        Bytes bytes;
+    };
+    ConvertOutcome RunOnRecord(const CDibImage& image, MessageSink& sink)
+    {
+        HandOffOutput output([this](std::string_view suffix, std::span<const std::uint8_t> bytes) {
+            handed_.push_back({std::string(suffix), Bytes(bytes.begin(), bytes.end())});
+        });
+        return RunConverters(image, request_, output, sink);
+    }
+    std::vector<std::string> HandedSuffixes() const
+    {
+        std::vector<std::string> suffixes;
+        for (const Handed& file : handed_)
+            suffixes.push_back(file.suffix);
+        return suffixes;
+    }
+    std::vector<Handed> handed_;
+};
+
+// Every kind on the sample: the files the command writes on paths, handed on
+// in the fixed order, the ".GRP" of both flat kinds once.
+TEST_F(RecordRun, HandsOnTheFilesOfTheCommandOnPaths)
+{
+    WriteFile(request_.m_strBmpPath, ReadFile(KORVANE_SAMPLE_BMP));
+    TickAll();
+    ASSERT_EQ(RunAll().lastResult, 1);
+    CDibImage image;
+    ASSERT_EQ(image.Load(ReadFile(request_.m_strBmpPath)), 1);
+    const ConvertOutcome outcome = RunOnRecord(image, sink_);
+    EXPECT_EQ(outcome.lastResult, 1);
+    EXPECT_EQ(outcome.ran, 6);
+    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_TRUE(sink_.messages.empty());
+    EXPECT_EQ(HandedSuffixes(), (std::vector<std::string>{".GRP", "_16.PAL", "_256.PAL", "_16.RL", "_256.RL", ".TRL",
+                                                          ".PAL", "_F.bmp", "_F_a.bmp"}));
+    for (const Handed& file : handed_)
+        EXPECT_EQ(file.bytes, ReadOut(file.suffix)) << file.suffix;
+}
+
+// With colour reduction asked for, the kinds on a record convert its reduced
+// picture: the files the command writes on paths with the same request.
+TEST_F(RecordRun, ReducesTheRecordAsTheRequestAsks)
+{
+    test::PngSpec png;
+    png.width = 32;
+    png.height = 3;
+    png.colourType = 6;
+    for (std::uint32_t i = 0; i < 96; ++i)
+        png.pixels.push_back(((i % 7 == 0 ? 0u : 255u) << 24) | (i * 0x030507u & 0xFFFFFF));
+    WriteFile(request_.m_strBmpPath, test::BuildPng(png));
+    request_.reduction.colours = 5;
+    TickAll();
+    ASSERT_EQ(RunAll().lastResult, 1);
+    CDibImage image;
+    ASSERT_EQ(image.Load(ReadFile(request_.m_strBmpPath)), 1);
+    EXPECT_EQ(RunOnRecord(image, sink_).failed, 0);
+    ASSERT_EQ(handed_.size(), 9u);
+    for (const Handed& file : handed_)
+        EXPECT_EQ(file.bytes, ReadOut(file.suffix)) << file.suffix;
+}
+
+// The second flat kind alone still makes the ".GRP": only a file this run
+// handed on is held.
+TEST_F(RecordRun, EachFlatKindAloneMakesTheGrp)
+{
+    CDibImage image;
+    ASSERT_EQ(image.Load(ReadFile(request_.m_strBmpPath)), 1);
+    for (const bool sixteen : {true, false}) {
+        request_.m_bOutFlat16 = sixteen;
+        request_.m_bOutFlat256 = !sixteen;
+        handed_.clear();
+        RunOnRecord(image, sink_);
+        EXPECT_EQ(HandedSuffixes(), (std::vector<std::string>{".GRP", sixteen ? "_16.PAL" : "_256.PAL"}));
+    }
+}
+
+TEST_F(RecordRun, FirstFailsAndLastSucceeds)
+{
+    BmpSpec spec;
+    spec.width = 4;
+    spec.bitCount = 24;
+    CDibImage image;
+    ASSERT_EQ(image.Load(BuildBmp(spec)), 1);
+    request_.m_bOutFlat16 = true;
+    request_.m_bOutTransBmp = true;
+    const ConvertOutcome outcome = RunOnRecord(image, sink_);
+    EXPECT_EQ(sink_.messages, Messages{std::string(messages::kNot256ColourBmp)});
+    EXPECT_EQ(outcome.lastResult, 1);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(HandedSuffixes(), (std::vector<std::string>{"_F.bmp", "_F_a.bmp"}));
+}
+
+// Bytes that are no picture: each kind refuses the record as it refuses a
+// source it cannot read, its reports marked with its kind.
+TEST_F(RecordRun, ARecordNotLoadedFailsEveryKind)
+{
+    TickAll();
+    CDibImage image;
+    ASSERT_EQ(image.Load(Bytes{'n', 'o', 't'}), 0);
+    ContextSink sink;
+    const ConvertOutcome outcome = RunOnRecord(image, sink);
+    EXPECT_EQ(sink.shown, Messages(5, std::string(messages::kNot256ColourBmp)));
+    ASSERT_EQ(sink.failures.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sink.failures[i].kind, kKindsInOrder[i]);
+    EXPECT_TRUE(sink.failures.back().quiet);
+    EXPECT_EQ(outcome.lastResult, 0);
+    EXPECT_EQ(outcome.failed, 6);
+    EXPECT_TRUE(handed_.empty());
+}
+
+// Every report in the order it came.
+class ReportLog final : public MessageSink {
+public:
+    void ShowMessage(std::string_view text) override { reports.emplace_back(text); }
+    void ShowOversize(const OversizePicture& picture) override
+    {
+        reports.push_back("oversize " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                          " over " + std::to_string(picture.limit));
+    }
+    Messages reports;
+};
+
+// The command on paths hears of the size from every kind that loads the
+// source; on a record loaded once, it hears of it once, before the kinds.
+TEST_F(RecordRun, ARecordRefusedForItsSizeIsReportedOnceFirst)
+{
+    TickAll();
+    CDibImage image;
+    ASSERT_EQ(image.Load(ReadFile(request_.m_strBmpPath), 31), 0);
+    ReportLog log;
+    const ConvertOutcome outcome = RunOnRecord(image, log);
+    Messages expected{"oversize 16x2 over 31"};
+    expected.insert(expected.end(), 5, std::string(messages::kNot256ColourBmp));
+    EXPECT_EQ(log.reports, expected);
+    EXPECT_EQ(outcome.lastResult, 0);
+    EXPECT_TRUE(handed_.empty());
+}
 
 TEST(FinalMessage, SpeaksOfTheResult)
 {

@@ -35,6 +35,18 @@ Bytes Adobe(int count, int withCount)
     return bytes;
 }
 
+// Palette words high byte first: `first`, then zero words up to `count`.
+Bytes Words(std::initializer_list<std::uint16_t> first, std::size_t count)
+{
+    Bytes bytes(2 * count, 0);
+    std::size_t at = 0;
+    for (const std::uint16_t word : first) {
+        bytes[at++] = static_cast<std::uint8_t>(word >> 8);
+        bytes[at++] = static_cast<std::uint8_t>(word);
+    }
+    return bytes;
+}
+
 Colours ColoursOf(const PaletteFileResult& result)
 {
     Colours colours;
@@ -92,13 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         GoodFile{"Adobe772", Adobe(256, 16), PaletteFormat::kAdobe, 16, {{0, 255, 0}, {1, 254, 0}}},
         GoodFile{"Adobe772All", Adobe(256, 256), PaletteFormat::kAdobe, 256, {{0, 255, 0}}},
         GoodFile{"Words16",
-                 Bytes{0x87, 0xC0, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x03},
+                 Words({0x87C0, 0xFFFE, 0x0000, 0x0002}, 16),
                  PaletteFormat::kWords,
-                 4,
+                 16,
                  {{255, 132, 0}, {255, 255, 255}, {0, 0, 0}, {0, 0, 8}}},
+        // A text-plane palette: 16 to 240 words in steps of 16.
+        GoodFile{"Words48", Words({0x003E}, 48), PaletteFormat::kWords, 48, {{0, 0, 255}, {0, 0, 0}}},
+        GoodFile{"Words240", Words({}, 240), PaletteFormat::kWords, 240, {{0, 0, 0}}},
         // 512 bytes: 256 words, although its size could hold text or a picture.
-        GoodFile{"Words256", Bytes(512, 0x42), PaletteFormat::kWords, 256, {{74, 66, 8}}},
-        GoodFile{"OneWord", Bytes{0x00, 0x3E}, PaletteFormat::kWords, 1, {{0, 0, 255}}}),
+        GoodFile{"Words256", Bytes(512, 0x42), PaletteFormat::kWords, 256, {{74, 66, 8}}}),
     [](const testing::TestParamInfo<GoodFile>& param) { return std::string(param.param.name); });
 
 struct BadFile {
@@ -125,7 +139,8 @@ Bytes Jasc(std::string_view colours, std::string_view count = "2", std::string_v
 }
 
 const std::string kNotAPalette = " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 "
-                                 "bytes), not palette words (an even number of bytes, 2 to 512)";
+                                 "bytes), not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to "
+                                 "512 bytes in steps of 32)";
 
 std::string Repeat(std::string_view line, int times)
 {
@@ -145,8 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"OddSize", Text("hello, world!"), PaletteFileError::kNotAPalette,
                 "is not a palette file (13" + kNotAPalette},
         BadFile{"OddWords", Bytes(31, 0), PaletteFileError::kNotAPalette, "is not a palette file (31" + kNotAPalette},
-        BadFile{"TooManyWords", Bytes(514, 0), PaletteFileError::kNotAPalette,
-                "is not a palette file (514" + kNotAPalette},
+        // Even sizes that are no whole blocks of 16 words: a short text, a
+        // lone word, 15 or 17 words.
+        BadFile{"TwelveBytesOfText", Text("hello world\n"), PaletteFileError::kNotAPalette,
+                "is not a palette file (12" + kNotAPalette},
+        BadFile{"OneWord", Bytes{0x00, 0x3E}, PaletteFileError::kNotAPalette,
+                "is not a palette file (2" + kNotAPalette},
+        BadFile{"FifteenWords", Bytes(30, 0), PaletteFileError::kNotAPalette,
+                "is not a palette file (30" + kNotAPalette},
+        BadFile{"SeventeenWords", Bytes(34, 0), PaletteFileError::kNotAPalette,
+                "is not a palette file (34" + kNotAPalette},
+        BadFile{"TooManyWords", Bytes(544, 0), PaletteFileError::kNotAPalette,
+                "is not a palette file (544" + kNotAPalette},
+        BadFile{"WordWithBitZero", Words({0x0000, 0x0000, 0x0003}, 16), PaletteFileError::kWordBitSet,
+                "is not a palette file of Korvane's: word 2 has bit 0 set, which no palette word has"},
+        BadFile{"TextOfWordsSize", Text(Repeat("0123456789abcdef", 2)), PaletteFileError::kWordBitSet,
+                "is not a palette file of Korvane's: word 0 has bit 0 set, which no palette word has"},
         BadFile{"AdobeOneShort", Bytes(767, 0), PaletteFileError::kNotAPalette,
                 "is not a palette file (767" + kNotAPalette},
         BadFile{"AdobeCountZero", Adobe(256, 0), PaletteFileError::kAdobeCount,
@@ -199,8 +228,8 @@ TEST(PaletteFormatPrecedence, SignaturesBeforeSizes)
     gimp.resize(768, '\n'); // the size of an Adobe table: still text
     EXPECT_EQ(DetectPaletteFormat(gimp), PaletteFormat::kGimp);
 
-    Bytes notJasc = Text("JASC-PALETTE"); // no signature line: 6 words
-    EXPECT_EQ(DetectPaletteFormat(notJasc), PaletteFormat::kWords);
+    Bytes notJasc = Text("JASC-PALETTE"); // no signature line, and no words either
+    EXPECT_EQ(DetectPaletteFormat(notJasc), PaletteFormat::kUnknown);
 
     Bytes bmpSized = Text("BM");
     bmpSized.resize(768, 0);

@@ -23,9 +23,10 @@
 
 namespace korvane::test {
 
-// A face of nothing but values. The logic may only ask for the texts of the
-// template's edits and the ticks of its check boxes; any other id fails the
-// test.
+// A face of nothing but values. The logic may only ask each control of the
+// template for what its kind holds (an edit's text, a check box's tick, a
+// drop-down's items and choice, a read-only text's words); any other id
+// fails the test.
 class FakeFace final : public ui::DialogFace {
 public:
     std::string GetItemText(int id) const override
@@ -123,6 +124,17 @@ public: // the shared checks of support/dialog_checks.hpp use them
     // What the user does to the controls; the buttons run what the faces run.
     void Click(int id);
     void Tick(int id, bool ticked) { face.SetItemChecked(id, ticked); }
+    // What each face does when the user chooses in a drop-down.
+    void Choose(int id, int item)
+    {
+        face.SetListSelection(id, item);
+        if (id == res::kIdReduction)
+            logic.ChangeReduction();
+        else
+            logic.ChangeView();
+    }
+    std::vector<std::string> ListItems(int id) const { return face.ListItems(id); }
+    int ListSelection(int id) const { return face.GetListSelection(id); }
     void SetItemText(int id, const std::string& text) { face.SetItemText(id, text); }
     std::string ItemText(int id) const { return face.GetItemText(id); }
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;
@@ -130,13 +142,6 @@ public: // the shared checks of support/dialog_checks.hpp use them
     const ConversionRequest& Request() const { return logic.Request(); }
     const CDibImage& Image() const { return logic.Image(); }
     const void* Owner() const { return face.OwnerWindow(); }
-    std::vector<std::string> ViewItems() const { return face.ListItems(res::kIdView); }
-    int ViewSelection() const { return face.GetListSelection(res::kIdView); }
-    void ChooseView(int item)
-    {
-        face.SetListSelection(res::kIdView, item);
-        logic.ChangeView(); // what a face does when its drop-down changes
-    }
     std::string NoteText() const { return face.NoteText(res::kIdViewNotes); }
     // What a face would paint: the logic's preview at its place, nothing
     // (0) elsewhere; pixels as 0xAARRGGBB.

@@ -90,18 +90,59 @@ TEST_F(KindPreview, TheChosenKindFollowsThePicture)
     ExpectTheChosenKindFollowsThePicture(*this);
 }
 
+TEST_F(KindPreview, EachKindShowsTheReducedPicture)
+{
+    ExpectKindViewsShowTheReducedPicture(*this, [this] { return Shot(); });
+}
+
 // Choosing a view repaints the preview once, and choosing the same again
 // does not.
 TEST_F(KindPreview, ChoosingAnotherViewRepaintsThePreview)
 {
     BrowseBmp(WriteBmp("lossy.bmp", LossyBmp()));
     ASSERT_EQ(redraws.size(), 1u);
-    ChooseView(3);
+    Choose(res::kIdView, 3);
     EXPECT_EQ(redraws.size(), 2u);
-    ChooseView(3);
+    Choose(res::kIdView, 3);
     EXPECT_EQ(redraws.size(), 2u);
-    ChooseView(0);
+    Choose(res::kIdView, 0);
     EXPECT_EQ(redraws.size(), 3u);
+}
+
+TEST_F(Browse, ReductionTakesAnyPictureFiveHundredTwelveOrTenTwentyFourWide)
+{
+    ExpectReductionTakesAnyPicture(*this);
+}
+
+using Reduction = LogicTest;
+
+// The preview shows the reduced picture: a true-colour picture of four
+// colours at 16色 shows each quadrant in the colour the target shows for it,
+// at 256色 too; the held image stays the picture as loaded.
+TEST_F(Reduction, PreviewShowsTheReducedPicture)
+{
+    const std::string colour = WriteBmp("quadrants.bmp", QuadrantTrueColour(512, 512));
+    for (const int item : {1, 2}) {
+        Choose(res::kIdReduction, item);
+        BrowseBmp(colour);
+        ASSERT_EQ(Image().m_bLoaded, 1);
+        EXPECT_EQ(Image().GetBitCount(), 24);
+        EXPECT_EQ(logic.Shown().GetBitCount(), 8);
+        const ui::PreviewPixels preview = logic.Preview(512, 512);
+        ASSERT_FALSE(preview.IsEmpty());
+        for (int q = 0; q < 4; ++q) {
+            const ui::Rgba pixel = preview.At(q % 2 == 0 ? 100 : 400, q < 2 ? 100 : 400);
+            const std::uint32_t argb =
+                0xFF000000u | (std::uint32_t{pixel.red} << 16) | (std::uint32_t{pixel.green} << 8) | pixel.blue;
+            EXPECT_EQ(argb, kQuadrantShownColours[q]) << "quadrant " << q << ", item " << item;
+        }
+    }
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(Reduction, ConvertButtonReducesAsTheCommandLine)
+{
+    ExpectConvertReducesAsTheCommandLine(*this);
 }
 
 class ConvertMessages : public LogicTest, public ::testing::WithParamInterface<FinalCase> {};

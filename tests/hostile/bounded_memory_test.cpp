@@ -69,9 +69,12 @@ TEST_P(RefusedBeforeLoading, InBoundedMemoryWithALineThatSaysWhy)
     test::TempDir dir;
     const std::string source = dir / "in.bmp";
     test::WriteFile(source, c.bytes);
-    const std::string out = dir / "missing";
+    const std::string out = dir / "out";
 
-    const test::CliRun run = test::RunKorvane(Arguments(source, out, c.maxPixels));
+    // Files limited to a mebibyte (room for the lines on stderr): were a
+    // forged picture loaded after all, its gigabytes could not be written,
+    // and the lines would show the load.
+    const test::CliRun run = test::RunKorvane(Arguments(source, out, c.maxPixels), {.fileSizeLimit = 1ul << 20});
     EXPECT_EQ(run.exitCode, 1);
     std::vector<std::string> expected;
     if (c.expect.refusedForSize)
@@ -82,7 +85,7 @@ TEST_P(RefusedBeforeLoading, InBoundedMemoryWithALineThatSaysWhy)
     expected.push_back("korvane: " + source + ": --trans-bmp: " + std::string(messages::kBmpReadFailed));
     expected.emplace_back(messages::kConvertFailed);
     EXPECT_EQ(run.ErrLines(), expected);
-    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(test::ListFolder(out).empty());
 
     EXPECT_GT(run.peakMemoryKiB, 0);
     EXPECT_LE(run.peakMemoryKiB, TinyPictureMemoryKiB() + kAllowanceKiB)

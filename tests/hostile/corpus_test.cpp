@@ -2,8 +2,10 @@
 
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
+#include "convert/reduce_picture.hpp"
 #include "hostile/hostile_corpus.hpp"
 #include "hostile/run_cli.hpp"
+#include "image/picture_pixels.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/recording_sink.hpp"
 
@@ -86,6 +88,60 @@ std::string CaseName(const testing::TestParamInfo<HostileCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileCorpus, testing::ValuesIn(test::HostileCorpus()), CaseName);
+
+class HostileReduced : public testing::TestWithParam<HostileCase> {};
+
+// Every case the loader takes, reduced to 16 colours with a key colour as
+// the kinds would convert it: an 8-bit record of the reduced indices; unless
+// the picture keeps its own, at most 16 colours, every index inside the
+// table, index 0 exactly on the pixels that are transparent (alpha below
+// 128, or the key colour); the same indices again from the same bytes.
+TEST_P(HostileReduced, EveryPictureTheLoaderTakesReducesToTheContract)
+{
+    const HostileCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    CDibImage source;
+    if (!source.Load(c.bytes, std::min<std::uint64_t>(c.maxPixels, std::uint64_t{1} << 20)))
+        return; // refused by the loader: every kind says so, as HostileCorpus checks
+    ReductionRequest request;
+    request.colours = 16;
+    request.keyColour = RgbColour{0, 0, 0};
+    CDibImage reduced;
+    ReductionError error = ReductionError::kBadPicture;
+    const CDibImage& converted = RecordToConvert(source, request, reduced, error);
+    ASSERT_EQ(error, ReductionError::kNone);
+    ASSERT_EQ(converted.m_bLoaded, 1);
+    ASSERT_EQ(converted.GetBitCount(), 8);
+    RgbaPicture colours;
+    ASSERT_TRUE(ReadColours(source, colours));
+    std::vector<std::uint8_t> indices;
+    ASSERT_TRUE(ReadIndices(converted, indices));
+    // A picture that keeps its own indices (all below 16) keeps its table too.
+    ReducedPicture picture;
+    Reduction how = Reduction::kReduced;
+    ASSERT_EQ(ReducePicture(source, request, picture, &how), ReductionError::kNone);
+    EXPECT_EQ(picture.picture.indices, indices);
+    if (how == Reduction::kReduced) {
+        EXPECT_LE(converted.ColorCount(), 16);
+        bool anyTransparent = false;
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            anyTransparent = anyTransparent || IsTransparent(colours.pixels.data() + 4 * i, request.keyColour);
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            ASSERT_LT(indices[i], converted.ColorCount());
+            if (anyTransparent) {
+                ASSERT_EQ(indices[i] == 0, IsTransparent(colours.pixels.data() + 4 * i, request.keyColour)) << i;
+            }
+        }
+    }
+    CDibImage again;
+    CDibImage reducedAgain;
+    ASSERT_EQ(again.Load(c.bytes, std::min<std::uint64_t>(c.maxPixels, std::uint64_t{1} << 20)), 1);
+    std::vector<std::uint8_t> indicesAgain;
+    ReadIndices(RecordToConvert(again, request, reducedAgain, error), indicesAgain);
+    EXPECT_EQ(indicesAgain, indices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileReduced, testing::ValuesIn(test::HostileCorpus()), CaseName);
 
 // Sources that are not files one can read: each kind refuses them as it
 // refuses a bad BMP, through the command line as a user would meet it.

@@ -1,5 +1,6 @@
 // Writes that fail: a file size limit, a full disk, a read-only target, a
-// folder or a link at the target, a missing output folder. Every kind is
+// folder or a link at the target; and a missing output folder, which the
+// command line makes, so that nothing fails. Every kind is
 // requested through the command line; each case says which kinds fail, with
 // which message, file and reason, and which old targets must keep their bytes. Every other
 // target must hold exactly what a run without the fault writes, and no
@@ -152,19 +153,9 @@ const FaultCase kCases[] = {
      {{"--rl16", kRl16CreateFailed, "OUT_16.RL", kIsFolder},
       {"--trans-bmp", kTransBmpCreateFailed, "OUT_F.bmp", kIsFolder}},
      {"OUT_16.RL", "OUT_F.bmp"}},
-    {"MissingFolder",
-     Setting::MissingFolder,
-     {},
-     {},
-     {},
-     {},
-     {{"--flat16", kGrpCreateFailed, "OUT.GRP", kNotFound},
-      {"--flat256", kGrpCreateFailed, "OUT.GRP", kNotFound},
-      {"--rl16", kRl16CreateFailed, "OUT_16.RL", kNotFound},
-      {"--rl256", kRl256CreateFailed, "OUT_256.RL", kNotFound},
-      {"--text-rl", kTrlCreateFailed, "OUT.TRL", kNotFound},
-      {"--trans-bmp", kTransBmpCreateFailed, "OUT_F.bmp", kNotFound}},
-     kTargets},
+    // The command line makes a missing output folder, so nothing fails; each
+    // converter's failure in a missing folder is the convert tests' to show.
+    {"MissingFolder", Setting::MissingFolder, {}, {}, {}, {}, {}, {}},
     {"LinkWithFileSizeLimit",
      Setting::FileSizeLimit,
      {},
@@ -285,18 +276,17 @@ TEST_P(WriteFault, FailingKindsReportAndKeepTheOldBytes)
     for (const Expected& e : c.failures)
         expected.push_back("korvane: " + source + ": " + std::string(e.option) + ": " + std::string(e.message) + " (" +
                            out + "/" + e.target + ": " + std::string(e.reason) + ")");
-    expected.emplace_back(kConvertFailed);
+    if (!c.failures.empty())
+        expected.emplace_back(kConvertFailed);
     EXPECT_EQ(run.ErrLines(), expected);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, c.failures.empty() ? 0 : 1);
     EXPECT_TRUE(TemporaryFiles(out).empty()) << TemporaryFiles(out).front();
     EXPECT_TRUE(TemporaryFiles(elsewhere).empty());
 
     for (const std::string& name : kTargets) {
         SCOPED_TRACE(name);
         const std::string path = out + "/" + name;
-        if (c.setting == Setting::MissingFolder) {
-            EXPECT_FALSE(test::FileExists(path));
-        } else if (Contains(c.folders, name)) {
+        if (Contains(c.folders, name)) {
             EXPECT_TRUE(fs::is_directory(path));
             EXPECT_TRUE(fs::is_empty(path));
         } else if (Contains(c.dangling, name)) {

@@ -183,6 +183,36 @@ TEST(IndexedPng, IsAPalettePictureOfExactlyItsColours)
     }
 }
 
+// With entry 0 transparent: a tRNS chunk after the PLTE, entry 0 wholly
+// transparent and every other entry opaque, so the picture loads back with
+// alpha 0 exactly on its index-0 pixels and its colours unchanged.
+TEST(IndexedPng, ZeroTransparentHasTrnsForEntryZero)
+{
+    for (const Shape& shape : kShapes) {
+        const IndexedPicture picture = MakePicture(shape);
+        MemorySink sink;
+        ASSERT_EQ(WriteIndexedPng(picture, sink, {.zeroTransparent = true}), 1);
+        const Bytes png = sink.Take();
+        const std::size_t trns = test::PngChunkAt(png, "tRNS");
+        ASSERT_NE(trns, 0u);
+        EXPECT_GT(trns, test::PngChunkAt(png, "PLTE"));
+        EXPECT_LT(trns, test::PngChunkAt(png, "IDAT"));
+        ASSERT_GE(Be32(png, trns), 1u);
+        EXPECT_EQ(png[trns + 8], 0);
+        for (std::uint32_t i = 1; i < Be32(png, trns); ++i)
+            EXPECT_EQ(png[trns + 8 + i], 0xFF) << "entry " << i;
+
+        CDibImage image;
+        ASSERT_EQ(test::LoadBytes(image, png), 1);
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x) {
+                const std::uint8_t index = picture.indices[static_cast<std::size_t>(y * shape.width + x)];
+                ASSERT_EQ(image.GetPixelIndex(x, y), index);
+                ASSERT_EQ(image.GetPixelAlpha(x, y), index == 0 ? 0 : 255) << x << ", " << y;
+            }
+    }
+}
+
 struct Broken {
     const char* name;
     void (*change)(IndexedPicture&);

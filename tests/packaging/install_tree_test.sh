@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix with `cmake --install` and checks
 # what a user's system would get: the programs, manual pages that carry every
 # option of --help, a valid desktop entry and AppStream metadata naming this
-# version, the icon the entry names, and bash completion offering the options.
+# version, the icon the entry names, bash completion offering the options, and
+# the CMake package's files (tests/cmake_package uses them).
 #
 #   install_tree_test.sh CMAKE BUILD_DIR HAVE_GUI
 set -euo pipefail
@@ -36,7 +37,7 @@ programs=(korvane)
 
 # Every long option that --help lists, as the completion reads them.
 help_options() {
-  "$1" --help | grep -oE '^ +(-[a-z], )?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u
+  "$@" --help | grep -oE '^ +(-[a-z], )?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u
 }
 
 for program in "${programs[@]}"; do
@@ -88,6 +89,23 @@ done
 [ "$(complete_line korvane --all '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
   fail "completion of a picture: $(complete_line korvane --all '')"
 [ "$(complete_line korvane de | tr '\n' ' ')" = "decode " ] || fail "completion of de: $(complete_line korvane de)"
+[ "$(complete_line korvane re | tr '\n' ' ')" = "reduce " ] || fail "completion of re: $(complete_line korvane re)"
+# Colour reduction: the dither's words, palette files and pictures after --palette.
+[ "$(complete_line korvane --dither '' | tr '\n' ' ')" = "diffusion none ordered " ] ||
+  fail "completion after --dither: $(complete_line korvane --dither '')"
+[ "$(complete_line korvane --palette '' | tr '\n' ' ')" = "B.BMP a.bmp c.png e.PAL sub " ] ||
+  fail "completion after --palette: $(complete_line korvane --palette '')"
+# korvane reduce: its own options, pictures as INPUTs.
+offered=$(complete_line korvane reduce --)
+for option in $(help_options "$prefix/bin/korvane" reduce); do
+  grep -qx -- "$option" <<< "$offered" || fail "completion of reduce does not offer $option"
+done
+[ "$(complete_line korvane reduce --b | tr '\n' ' ')" = "--bmp " ] ||
+  fail "completion of reduce --b: $(complete_line korvane reduce --b)"
+[ "$(complete_line korvane reduce '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
+  fail "completion of a picture to reduce: $(complete_line korvane reduce '')"
+[ "$(complete_line korvane --depfile '' | tr '\n' ' ')" = "B.BMP a.bmp c.png d.txt e.GRP e.PAL e_16.RL sub " ] ||
+  fail "completion after --depfile: $(complete_line korvane --depfile '')"
 # korvane decode: its own options, the files it reads, palettes after --palette.
 [ "$(complete_line korvane decode --w | tr '\n' ' ')" = "--width " ] ||
   fail "completion of decode --w: $(complete_line korvane decode --w)"
@@ -129,6 +147,14 @@ assert data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) ==
     fail "the metadata does not launch $id.desktop"
   grep -qF "<release version=\"$number\"" "$metainfo" || fail "the metadata's release is not $number"
 fi
+
+# The CMake package: its files, and a version file that gives this version.
+package=$prefix/lib/cmake/Korvane
+for file in KorvaneConfig.cmake KorvaneConfigVersion.cmake KorvaneTargets.cmake KorvanePictures.cmake; do
+  [ -f "$package/$file" ] || fail "lib/cmake/Korvane/$file was not installed"
+done
+grep -qF "set(PACKAGE_VERSION \"$number\")" "$package/KorvaneConfigVersion.cmake" ||
+  fail "KorvaneConfigVersion.cmake does not give the version $number"
 
 for doc in README.md copyright; do
   [ -f "$share/doc/korvane/$doc" ] || fail "share/doc/korvane/$doc was not installed"

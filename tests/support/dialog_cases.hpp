@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -192,6 +193,59 @@ inline BmpSpec QuadrantBmp(int width, int height)
     return spec;
 }
 
+// The quadrants as a 24-bit BMP, which 減色 reduces to their colours as the
+// target shows them (kQuadrantShownColours): four colours of 16 or 256.
+inline BmpSpec QuadrantTrueColour(int width, int height)
+{
+    BmpSpec spec = QuadrantBmp(width, height);
+    for (std::uint32_t& pixel : spec.pixels)
+        pixel = kQuadrantColours[pixel - 1] & 0xFFFFFF;
+    spec.bitCount = 24;
+    spec.palette.clear();
+    return spec;
+}
+
+// The colour the target shows nearest to `argb` (0xAARRGGBB), component by
+// component: the 5-bit level v whose (v << 3) | (v >> 2) is nearest, the
+// lower of two as near.
+inline std::uint32_t NearestShown(std::uint32_t argb)
+{
+    std::uint32_t shown = argb & 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int c = static_cast<int>((argb >> shift) & 0xFF);
+        int best = 0;
+        for (int v = 0; v < 32; ++v) {
+            const int e = (v << 3) | (v >> 2), b = (best << 3) | (best >> 2);
+            if (std::abs(c - e) < std::abs(c - b))
+                best = v;
+        }
+        shown |= static_cast<std::uint32_t>((best << 3) | (best >> 2)) << shift;
+    }
+    return shown;
+}
+
+inline const std::uint32_t kQuadrantShownColours[4] = {
+    NearestShown(kQuadrantColours[0]), NearestShown(kQuadrantColours[1]), NearestShown(kQuadrantColours[2]),
+    NearestShown(kQuadrantColours[3])};
+
+// A true-colour PNG with alpha, `width` × `height`: 600 colours in bands on
+// a transparent border (alpha 0) one pixel wide.
+inline std::vector<std::uint8_t> SpritePng(std::uint32_t width, std::uint32_t height)
+{
+    PngSpec png;
+    png.width = width;
+    png.height = height;
+    png.colourType = 6;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const bool border = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+            const std::uint32_t i = (x / 4 + y * 7) % 600;
+            png.pixels.push_back((border ? 0u : 0xFF000000u) | ((i * 3 % 256) << 16) | ((i / 3) << 8) |
+                                 (255 - i % 256));
+        }
+    return BuildPng(png);
+}
+
 // The quadrants as a palette PNG of 4 bits a pixel (a PLTE of 5 entries).
 inline std::vector<std::uint8_t> QuadrantPng(int width, int height)
 {
@@ -202,13 +256,21 @@ inline std::vector<std::uint8_t> QuadrantPng(int width, int height)
 
 // The template's tab stops in tab order.
 inline constexpr int kTabOrder[] = {res::kIdBmpPath,  res::kIdBrowseBmp, res::kIdOutFolder, res::kIdBrowseFolder,
-                                    res::kIdBaseName, res::kIdConvert,   res::kIdCancel,    res::kIdFlat16,
-                                    res::kIdFlat256,  res::kIdRl16,      res::kIdRl256,     res::kIdTextRl,
-                                    res::kIdTransBmp, res::kIdView};
+                                    res::kIdBaseName, res::kIdReduction, res::kIdConvert,   res::kIdCancel,
+                                    res::kIdFlat16,   res::kIdFlat256,   res::kIdRl16,      res::kIdRl256,
+                                    res::kIdTextRl,   res::kIdTransBmp,  res::kIdView};
 
 // The items of 表示, UTF-8: the picture, then each kind by its label.
 inline const std::vector<std::string> kViewItems = {"元の画像", "16色ベタ",   "256色ベタ", "16色RL",
                                                     "256色RL",  "テキストRL", "透過BMP"};
+// The items of 減色, UTF-8: none, 16 and 256 colours.
+inline const std::vector<std::string> kReductionItemTexts = {"しない", "16色", "256色"};
+
+// The items of drop-down list `id` when the dialog opens, the first chosen.
+inline const std::vector<std::string>& DropDownItems(int id)
+{
+    return id == res::kIdReduction ? kReductionItemTexts : kViewItems;
+}
 
 // A picture 512 pixels wide (shown one to one) that every kind but the
 // transparent pair loses something of, in bands of 16 rows:
@@ -245,6 +307,24 @@ inline BmpSpec LossyBmp()
             else
                 index = (x + 3 * y) % 16;
             spec.pixels.push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+    return spec;
+}
+
+// A 24-bit picture 512 pixels wide of 40 colours in short runs, which 256色
+// keeps as 40 entries, so the 16-colour kinds lose the pixels whose reduced
+// index is 16 or more.
+inline BmpSpec ReducibleBmp()
+{
+    BmpSpec spec;
+    spec.width = 512;
+    spec.height = 32;
+    spec.bitCount = 24;
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x) {
+            const auto i = static_cast<std::uint32_t>((x / 8 + 7 * y) % 40);
+            spec.pixels.push_back((i * 6) << 16 | (255 - i * 6) << 8 | (i % 4) * 80);
         }
     }
     return spec;

@@ -5,14 +5,14 @@
 //   t.BrowseBmp(path)        picks `path` with the BMP browse button
 //   t.Click(id)              clicks a button
 //   t.Tick(id, ticked)       ticks or unticks a check box
+//   t.Choose(id, item)       chooses an item of a drop-down list, as the user does
 //   t.SetItemText(id, utf8)  types into an edit
 //   t.ItemText(id)           what an edit shows, UTF-8
 //   t.WriteBmp(name, spec)   writes a BMP into t.dir; its path
 //   t.Request(), t.Image()   the dialog logic's request and held image
 //   t.Owner()                the dialog's window as its services see it
-//   t.ViewItems()            the items of 表示, UTF-8
-//   t.ViewSelection()        the item of 表示 chosen
-//   t.ChooseView(item)       chooses an item of 表示 as the user does
+//   t.ListItems(id)          the items of a drop-down list, UTF-8
+//   t.ListSelection(id)      the item of a drop-down list chosen
 //   t.NoteText()             the text under the preview, UTF-8, lines ending in "\n"
 //   t.services, t.dir        the ScriptedServices and the TempDir
 //
@@ -20,6 +20,7 @@
 // spell them alike.
 
 #include "convert/decode.hpp"
+#include "res/dialog_templates.hpp"
 #include "support/dialog_cases.hpp"
 #include "support/run_program.hpp"
 #include "support/scripted_services.hpp"
@@ -189,16 +190,18 @@ template <typename FaceTest> void ExpectConvertMessages(FaceTest& t, const Final
     EXPECT_EQ(ReadFile(source), picture) << "the picture was written over";
 }
 
-// 表示 offers the picture and each kind by its label, the picture chosen and
-// nothing said under the preview; the choice of a kind says nothing either
-// while no picture is held.
+// 減色 offers しない, 16色 and 256色, しない chosen; 表示 offers the picture
+// and each kind by its label, the picture chosen and nothing said under the
+// preview; the choice of a kind says nothing either while no picture is held.
 template <typename FaceTest> void ExpectViewChoices(FaceTest& t)
 {
-    EXPECT_EQ(t.ViewItems(), kViewItems);
-    EXPECT_EQ(t.ViewSelection(), 0);
+    for (const int id : {res::kIdReduction, res::kIdView}) {
+        EXPECT_EQ(t.ListItems(id), DropDownItems(id)) << id;
+        EXPECT_EQ(t.ListSelection(id), 0) << id;
+    }
     EXPECT_EQ(t.NoteText(), "");
-    t.ChooseView(3);
-    EXPECT_EQ(t.ViewSelection(), 3);
+    t.Choose(res::kIdView, 3);
+    EXPECT_EQ(t.ListSelection(res::kIdView), 3);
     EXPECT_EQ(t.NoteText(), "");
     EXPECT_TRUE(t.services.messages.empty());
 }
@@ -263,7 +266,7 @@ template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheCommandLi
 
     for (int item = 1; item <= 6; ++item) {
         SCOPED_TRACE(kViewItems[static_cast<std::size_t>(item)]);
-        t.ChooseView(item);
+        t.Choose(res::kIdView, item);
         const RgbaPicture expected = DecodedCommandLineFile(cli, item, spec.width);
         ASSERT_EQ(expected.width, spec.width);
         ASSERT_EQ(expected.height, spec.height);
@@ -310,19 +313,19 @@ template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheCommandLi
         "インデックスが240以上の画素が" + std::to_string(256 * 16) + "個あります（最初は x 256, y 32）",
     };
     for (int item = 1; item <= 5; ++item) {
-        t.ChooseView(item);
+        t.Choose(res::kIdView, item);
         EXPECT_NE(t.NoteText().find(perKind[item - 1]), std::string::npos) << item << ": " << t.NoteText();
     }
-    t.ChooseView(5);
+    t.Choose(res::kIdView, 5);
     EXPECT_NE(
         t.NoteText().find("インデックスが48以上の画素が" + std::to_string(256 * 16) + "個あります（最初は x 0, y 32）"),
         std::string::npos)
         << t.NoteText();
-    t.ChooseView(6);
+    t.Choose(res::kIdView, 6);
     EXPECT_EQ(t.NoteText(), res::texts::kNoWarnings);
 
     // Back to the picture itself: its own colours, nothing marked, nothing said.
-    t.ChooseView(0);
+    t.Choose(res::kIdView, 0);
     EXPECT_EQ(t.NoteText(), "");
     const auto pixel = shot();
     const Rgb& entry20 = spec.palette[20];
@@ -332,14 +335,94 @@ template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheCommandLi
     EXPECT_TRUE(t.services.messages.empty());
 }
 
+// With 減色 each kind's view is of the reduced picture, the one the convert
+// button converts: pixel for pixel what `korvane --all --colors 256` writes
+// of it, decoded (the transparent pair's index 0 over the checkerboard), the
+// marked pixels in the colour that stands out and only in the 16-colour
+// kinds, whose notes count the pixels the ".GRP" holds indices of 16 or
+// more for. しない then drops the picture, and the view says nothing.
+template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheReducedPicture(FaceTest& t, Shot shot)
+{
+    const BmpSpec spec = ReducibleBmp();
+    const std::string picture = t.WriteBmp("colour.bmp", spec);
+    const std::string cli = t.dir / "cli";
+    ASSERT_TRUE(std::filesystem::create_directory(cli));
+    const ProgramRun run = RunProgram({KORVANE_EXE, "--all", "--colors", "256", "-q", "-o", cli, "-n", "CLI", picture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    t.Choose(res::kIdReduction, 2); // 256色
+    t.Choose(res::kIdView, 3);      // 16色RL, before the picture: it follows the picture
+    t.BrowseBmp(picture);
+    ASSERT_EQ(t.Image().m_bLoaded, 1);
+    EXPECT_TRUE(t.services.messages.empty());
+
+    // The ".GRP" holds 0x00 and the index of each pixel.
+    const std::vector<std::uint8_t> grp = ReadFile(cli + "/CLI.GRP");
+    ASSERT_EQ(grp.size(), 2u * 512u * 32u);
+    std::size_t pastFifteen = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < grp.size() / 2; ++i) {
+        if (grp[2 * i + 1] >= 16 && pastFifteen++ == 0)
+            first = i;
+    }
+    ASSERT_GT(pastFifteen, 0u);
+    const std::string counted = "インデックスが16以上の画素が" + std::to_string(pastFifteen) + "個あります（最初は x " +
+                                std::to_string(first % 512) + ", y " + std::to_string(first / 512) + "）";
+
+    const ui::Rect area = ui::PreviewRect(spec.width, spec.height);
+    for (int item = 1; item <= 6; ++item) {
+        SCOPED_TRACE(kViewItems[static_cast<std::size_t>(item)]);
+        t.Choose(res::kIdView, item);
+        const bool sixteen = item == 1 || item == 3;
+        if (sixteen) {
+            EXPECT_NE(t.NoteText().find(counted), std::string::npos) << t.NoteText();
+        } else {
+            EXPECT_EQ(t.NoteText(), res::texts::kNoWarnings);
+        }
+        const RgbaPicture expected = DecodedCommandLineFile(cli, item, spec.width);
+        ASSERT_EQ(expected.height, spec.height);
+        const auto pixel = shot();
+        int wrong = 0;
+        int marked = 0;
+        for (int y = 0; y < area.height && wrong < 10; ++y) {
+            for (int x = 0; x < area.width && wrong < 10; ++x) {
+                const std::uint8_t* e = &expected.pixels[4 * (static_cast<std::size_t>(y) * 512 + x)];
+                ui::Rgba colour{e[0], e[1], e[2], e[3]};
+                if (colour.alpha == 0) // index 0 of the transparent pair
+                    colour = (x / ui::kCheckerSquare + y / ui::kCheckerSquare) % 2 == 0 ? ui::kCheckerLight
+                                                                                        : ui::kCheckerWhite;
+                const auto argb = [](ui::Rgba c) {
+                    return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+                };
+                const std::uint32_t seen = pixel(area.x + x, area.y + y);
+                const bool mark = seen == argb(ui::MarkColour(colour)) && seen != argb(colour);
+                marked += mark;
+                if (seen != argb(colour) && !(sixteen && mark)) {
+                    ++wrong;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << std::hex << seen << ", not "
+                                  << argb(colour);
+                }
+            }
+        }
+        if (sixteen) {
+            EXPECT_GT(marked, 0) << "the pixels of index 16 or more are marked";
+        }
+    }
+
+    // しない no longer takes the picture: nothing shown, nothing said.
+    t.Choose(res::kIdReduction, 0);
+    EXPECT_EQ(t.Image().m_bLoaded, 0);
+    EXPECT_EQ(t.NoteText(), "");
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{res::texts::kNot256Colours});
+}
+
 // The kind chosen stays chosen: a new picture shows as that kind, a refused
 // one leaves nothing shown or said.
 template <typename FaceTest> void ExpectTheChosenKindFollowsThePicture(FaceTest& t)
 {
-    t.ChooseView(3); // 16色RL
+    t.Choose(res::kIdView, 3); // 16色RL
     const std::string plain = t.WriteBmp("plain.bmp", QuadrantBmp(512, 512));
     t.BrowseBmp(plain);
-    EXPECT_EQ(t.ViewSelection(), 3);
+    EXPECT_EQ(t.ListSelection(res::kIdView), 3);
     EXPECT_EQ(t.NoteText(), res::texts::kNoWarnings);
     t.BrowseBmp(t.WriteBmp("lossy.bmp", LossyBmp()));
     EXPECT_NE(t.NoteText().find("インデックスが16以上"), std::string::npos) << t.NoteText();
@@ -348,24 +431,97 @@ template <typename FaceTest> void ExpectTheChosenKindFollowsThePicture(FaceTest&
     EXPECT_EQ(t.services.messages, std::vector<std::string>{res::texts::kWidthNot512Or1024});
 }
 
+// The 減色 drop-down: しない keeps the browse button to 8-bit pictures; 16色
+// and 256色 take any picture the loader reads, still 512 or 1024 pixels wide,
+// and ask the request for that many colours. Changing it takes the held
+// picture again under the new choice.
+template <typename FaceTest> void ExpectReductionTakesAnyPicture(FaceTest& t)
+{
+    const std::string colour = t.WriteBmp("colour.bmp", PlainBmp(512, 4, 24));
+    const std::string fourBit = t.WriteBmp("four.bmp", PlainBmp(1024, 4, 4));
+    const std::string wide = t.WriteBmp("wide.bmp", PlainBmp(640, 4, 24));
+    const std::string png = t.dir / "alpha.png";
+    WriteFile(png, SpritePng(512, 8));
+    EXPECT_EQ(t.Request().reduction.colours, 0) << "しない is the first choice";
+
+    t.Choose(res::kIdReduction, 1);
+    EXPECT_EQ(t.Request().reduction.colours, 16);
+    for (const std::string& picture : {colour, fourBit, png}) {
+        t.BrowseBmp(picture);
+        EXPECT_EQ(t.Image().m_bLoaded, 1) << picture;
+    }
+    EXPECT_TRUE(t.services.messages.empty());
+    t.BrowseBmp(wide);
+    EXPECT_EQ(t.Image().m_bLoaded, 0);
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{res::texts::kWidthNot512Or1024});
+
+    t.BrowseBmp(colour);
+    t.Choose(res::kIdReduction, 2);
+    EXPECT_EQ(t.Request().reduction.colours, 256);
+    EXPECT_EQ(t.Image().m_bLoaded, 1);
+    t.Choose(res::kIdReduction, 0);
+    EXPECT_EQ(t.Request().reduction.colours, 0);
+    EXPECT_EQ(t.Image().m_bLoaded, 0) << "しない no longer takes a 24-bit picture";
+    EXPECT_EQ(t.services.messages,
+              (std::vector<std::string>{res::texts::kWidthNot512Or1024, res::texts::kNot256Colours}));
+    t.BrowseBmp(colour);
+    EXPECT_EQ(t.Image().m_bLoaded, 0);
+    EXPECT_TRUE(t.services.AllOwnedBy(t.Owner()));
+}
+
+// With 16色 the convert button converts a true-colour picture with alpha as
+// `korvane --all --colors 16` does, byte for byte.
+template <typename FaceTest> void ExpectConvertReducesAsTheCommandLine(FaceTest& t)
+{
+    const std::string source = t.dir / "sprite.png";
+    WriteFile(source, SpritePng(512, 16));
+    const std::string gui = t.dir / "gui";
+    const std::string cli = t.dir / "cli";
+    ASSERT_TRUE(std::filesystem::create_directory(gui));
+    ASSERT_TRUE(std::filesystem::create_directory(cli));
+
+    t.Choose(res::kIdReduction, 1);
+    t.BrowseBmp(source);
+    ASSERT_EQ(t.Image().m_bLoaded, 1);
+    t.SetItemText(res::kIdOutFolder, gui);
+    t.SetItemText(res::kIdBaseName, "SAMPLE");
+    for (int id : kKindBoxes)
+        t.Tick(id, true);
+    t.Click(res::kIdConvert);
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{std::string(messages::kConvertDone)});
+
+    const ProgramRun run =
+        RunProgram({KORVANE_EXE, "--all", "--colors", "16", "-q", "-o", cli, "-n", "SAMPLE", source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ListFolder(gui), kAllKindsFiles);
+    for (const std::string& name : kAllKindsFiles) {
+        const std::vector<std::uint8_t> ours = ReadFile(gui + "/" + name);
+        EXPECT_FALSE(ours.empty()) << name;
+        EXPECT_EQ(ours, ReadFile(cli + "/" + name)) << name;
+    }
+}
+
 // A picture of the dialog after the quadrant picture was accepted shows it
 // in `drawn`, filling it to every edge, and changes nothing in the column right
 // of it and the row below it. `shot(x, y)` and `before(x, y)` give the
-// pixels (0xFFRRGGBB) after and before the pick.
-template <typename After, typename Before> void ExpectQuadrantsFill(const ui::Rect& drawn, After shot, Before before)
+// pixels (0xFFRRGGBB) after and before the pick; `colours` are the
+// quadrants' colours as shown.
+template <typename After, typename Before>
+void ExpectQuadrantsFill(const ui::Rect& drawn, After shot, Before before,
+                         const std::uint32_t (&colours)[4] = kQuadrantColours)
 {
     const int right = drawn.Right() - 1;
     const int bottom = drawn.Bottom() - 1;
     // Each corner pixel shows its quadrant, so the picture fills the whole
     // rectangle; the quadrants' middles show their colours too.
-    EXPECT_EQ(shot(drawn.x, drawn.y), kQuadrantColours[0]);
-    EXPECT_EQ(shot(right, drawn.y), kQuadrantColours[1]);
-    EXPECT_EQ(shot(drawn.x, bottom), kQuadrantColours[2]);
-    EXPECT_EQ(shot(right, bottom), kQuadrantColours[3]);
+    EXPECT_EQ(shot(drawn.x, drawn.y), colours[0]);
+    EXPECT_EQ(shot(right, drawn.y), colours[1]);
+    EXPECT_EQ(shot(drawn.x, bottom), colours[2]);
+    EXPECT_EQ(shot(right, bottom), colours[3]);
     for (int q = 0; q < 4; ++q) {
         const int x = drawn.x + (q % 2 == 0 ? drawn.width / 4 : 3 * drawn.width / 4);
         const int y = drawn.y + (q < 2 ? drawn.height / 4 : 3 * drawn.height / 4);
-        EXPECT_EQ(shot(x, y), kQuadrantColours[q]) << "quadrant " << q;
+        EXPECT_EQ(shot(x, y), colours[q]) << "quadrant " << q;
     }
     int touched = 0;
     for (int y = drawn.y; y <= drawn.Bottom(); ++y)

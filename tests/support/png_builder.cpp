@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace korvane::test {
 
@@ -34,50 +35,81 @@ void PutChunk(Bytes& out, const char* type, const Bytes& data)
     FixPngCrc(out, start);
 }
 
-// The rows as the format stores them, each after its filter type byte (0,
-// "none", leaves them as they are), samples packed most significant first,
-// 16-bit samples high byte first.
-Bytes Scanlines(const PngSpec& s)
+unsigned Channels(const PngSpec& s)
 {
-    const unsigned channels = s.colourType == 2 ? 3 : s.colourType == 4 ? 2 : s.colourType == 6 ? 4 : 1;
+    return s.colourType == 2 ? 3 : s.colourType == 4 ? 2 : s.colourType == 6 ? 4 : 1;
+}
+
+// One stored row: its filter type byte (0, "none", leaves the samples as
+// they are), then the pixels (x, y) for every x of `columns`, samples packed
+// most significant first, 16-bit samples high byte first.
+Bytes StoredRow(const PngSpec& s, std::uint32_t y, const std::vector<std::uint32_t>& columns)
+{
+    const unsigned channels = Channels(s);
     const unsigned bitsPerPixel = channels * s.bitDepth;
-    const std::size_t rowBytes = (std::size_t{s.width} * bitsPerPixel + 7) / 8;
-    Bytes out;
-    for (std::uint32_t y = 0; y < s.height; ++y) {
-        out.push_back(s.filterType);
-        Bytes row(rowBytes, 0);
-        for (std::uint32_t x = 0; x < s.width; ++x) {
-            const std::size_t i = std::size_t{y} * s.width + x;
-            const std::uint32_t v = i < s.pixels.size() ? s.pixels[i] : 0;
-            if (s.bitDepth < 8) {
-                const std::size_t bit = std::size_t{x} * s.bitDepth;
-                const unsigned mask = (1u << s.bitDepth) - 1;
-                row[bit / 8] |= static_cast<std::uint8_t>((v & mask) << (8 - s.bitDepth - bit % 8));
-            } else if (s.bitDepth == 16) { // grey only
-                row[2 * x] = static_cast<std::uint8_t>(v >> 8);
-                row[2 * x + 1] = static_cast<std::uint8_t>(v);
-            } else {
-                // Channels in the file's order: grey or red, green, blue, then alpha.
-                std::uint8_t* p = row.data() + std::size_t{x} * channels;
-                const auto r = static_cast<std::uint8_t>(v >> 16), g = static_cast<std::uint8_t>(v >> 8),
-                           b = static_cast<std::uint8_t>(v), a = static_cast<std::uint8_t>(v >> 24);
-                switch (s.colourType) {
-                case 2:
-                    p[0] = r, p[1] = g, p[2] = b;
-                    break;
-                case 4:
-                    p[0] = b, p[1] = a;
-                    break;
-                case 6:
-                    p[0] = r, p[1] = g, p[2] = b, p[3] = a;
-                    break;
-                default:
-                    p[0] = static_cast<std::uint8_t>(v);
-                    break;
-                }
+    Bytes row((columns.size() * bitsPerPixel + 7) / 8, 0);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const std::size_t i = std::size_t{y} * s.width + columns[k];
+        const std::uint32_t v = i < s.pixels.size() ? s.pixels[i] : 0;
+        if (s.bitDepth == 16 && !s.samples16.empty()) {
+            for (unsigned c = 0; c < channels; ++c) {
+                const std::uint16_t sample = s.samples16[i * channels + c];
+                row[(k * channels + c) * 2] = static_cast<std::uint8_t>(sample >> 8);
+                row[(k * channels + c) * 2 + 1] = static_cast<std::uint8_t>(sample);
+            }
+        } else if (s.bitDepth < 8) {
+            const std::size_t bit = k * s.bitDepth;
+            const unsigned mask = (1u << s.bitDepth) - 1;
+            row[bit / 8] |= static_cast<std::uint8_t>((v & mask) << (8 - s.bitDepth - bit % 8));
+        } else if (s.bitDepth == 16) { // grey from `pixels`
+            row[2 * k] = static_cast<std::uint8_t>(v >> 8);
+            row[2 * k + 1] = static_cast<std::uint8_t>(v);
+        } else {
+            // Channels in the file's order: grey or red, green, blue, then alpha.
+            std::uint8_t* p = row.data() + k * channels;
+            const auto r = static_cast<std::uint8_t>(v >> 16), g = static_cast<std::uint8_t>(v >> 8),
+                       b = static_cast<std::uint8_t>(v), a = static_cast<std::uint8_t>(v >> 24);
+            switch (s.colourType) {
+            case 2:
+                p[0] = r, p[1] = g, p[2] = b;
+                break;
+            case 4:
+                p[0] = b, p[1] = a;
+                break;
+            case 6:
+                p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+                break;
+            default:
+                p[0] = static_cast<std::uint8_t>(v);
+                break;
             }
         }
-        out.insert(out.end(), row.begin(), row.end());
+    }
+    row.insert(row.begin(), s.filterType);
+    return row;
+}
+
+// The rows as the format stores them: top to bottom, or Adam7's seven
+// passes, each a smaller picture of every pixel its grid takes.
+Bytes Scanlines(const PngSpec& s)
+{
+    struct Pass {
+        std::uint32_t x0, y0, dx, dy;
+    };
+    constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    constexpr Pass kWhole[] = {{0, 0, 1, 1}};
+    Bytes out;
+    for (const Pass& pass : s.interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(kWhole)) {
+        std::vector<std::uint32_t> columns;
+        for (std::uint32_t x = pass.x0; x < s.width; x += pass.dx)
+            columns.push_back(x);
+        if (columns.empty())
+            continue;
+        for (std::uint32_t y = pass.y0; y < s.height; y += pass.dy) {
+            const Bytes row = StoredRow(s, y, columns);
+            out.insert(out.end(), row.begin(), row.end());
+        }
     }
     return out;
 }
@@ -124,7 +156,7 @@ std::vector<std::uint8_t> BuildPng(const PngSpec& s)
     Bytes ihdr;
     PutBe32(ihdr, s.width);
     PutBe32(ihdr, s.height);
-    ihdr.insert(ihdr.end(), {s.bitDepth, s.colourType, 0, 0, 0});
+    ihdr.insert(ihdr.end(), {s.bitDepth, s.colourType, 0, 0, static_cast<std::uint8_t>(s.interlaced ? 1 : 0)});
     PutChunk(out, "IHDR", ihdr);
     if (s.textChunks)
         PutChunk(out, "tEXt", Text("Comment", "before the image data"));

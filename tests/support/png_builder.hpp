@@ -25,6 +25,10 @@ struct PngSpec {
     std::uint8_t filterType = 0; // before every row; the samples are written unfiltered whatever it says
     std::size_t idatPieces = 1;  // the image data split over this many IDAT chunks
     bool textChunks = false;     // a tEXt chunk before and one after the image data
+    // At 16 bits, when not empty: every sample of every pixel in the file's
+    // channel order (grey or red, green, blue, then alpha), top row first.
+    std::vector<std::uint16_t> samples16;
+    bool interlaced = false; // Adam7's seven passes instead of rows
 };
 
 // The whole file.

@@ -65,6 +65,11 @@ bool Drop(QWidget& dialog, const QMimeData& data)
 
 // Dropping a file picks it as the browse button would; a drag that carries
 // no file is not taken.
+TEST_F(Browse, ReductionTakesAnyPictureFiveHundredTwelveOrTenTwentyFourWide)
+{
+    ExpectReductionTakesAnyPicture(*this);
+}
+
 TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
 {
     ExpectDroppedFileIsPickedLikeAChoice(*this, [&](const std::string& path) {

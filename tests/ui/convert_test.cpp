@@ -49,6 +49,13 @@ TEST_F(ConvertButton, AllSixKindsWriteTheSameFilesAsTheCommandLine)
     }
 }
 
+// With 減色 at 16色, a true-colour picture with alpha converts as the
+// command line's --colors 16 converts it.
+TEST_F(ConvertButton, ReducedTrueColourPictureGivesTheCommandLinesFiles)
+{
+    ExpectConvertReducesAsTheCommandLine(*this);
+}
+
 class ConvertMessages : public DialogTest, public ::testing::WithParamInterface<FinalCase> {};
 
 TEST_P(ConvertMessages, ShowsEachFailureThenTheLastConvertersResult)

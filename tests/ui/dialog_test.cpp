@@ -101,6 +101,14 @@ TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTexts)
     // Every kind starts unticked and every text empty.
     EXPECT_EQ(dialog->Request().m_strBmpPath, "");
     EXPECT_FALSE(Check(res::kIdFlat16)->isChecked());
+    // 減色 offers しない, 16色 and 256色, しない chosen.
+    const auto* reduction = qobject_cast<QComboBox*>(dialog->Control(res::kIdReduction));
+    ASSERT_NE(reduction, nullptr);
+    ASSERT_EQ(reduction->count(), 3);
+    EXPECT_EQ(reduction->itemText(0), FromUtf8("しない"));
+    EXPECT_EQ(reduction->itemText(1), FromUtf8("16色"));
+    EXPECT_EQ(reduction->itemText(2), FromUtf8("256色"));
+    EXPECT_EQ(reduction->currentIndex(), 0);
 }
 
 // What an About box showed while it was open.

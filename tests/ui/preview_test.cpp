@@ -42,6 +42,20 @@ TEST_F(PreviewPng, ShowsAPalettePngsPicture)
         [&](int x, int y) { return before.pixel(x, y); });
 }
 
+// With 減色 at 16色 a true-colour picture shows reduced: each quadrant in
+// the colour the target shows for it.
+TEST_F(PreviewPng, ShowsATrueColourPictureReducedWithReduction)
+{
+    const QImage before = dialog->grab().toImage();
+    Choose(res::kIdReduction, 1);
+    BrowseBmp(WriteBmp("quadrants.bmp", QuadrantTrueColour(1024, 512)));
+    ASSERT_TRUE(services.messages.empty());
+    const QImage shot = dialog->grab().toImage();
+    ExpectQuadrantsFill(
+        ui::PreviewRect(1024, 512), [&](int x, int y) { return shot.pixel(x, y); },
+        [&](int x, int y) { return before.pixel(x, y); }, kQuadrantShownColours);
+}
+
 using PreviewRepaint = DialogTest;
 
 // Without an image, as before the first pick or after a refused one, a repaint
@@ -81,6 +95,11 @@ TEST_F(KindPreview, EachKindShowsTheCommandLinesFilesWithItsLossesMarked)
 TEST_F(KindPreview, TheChosenKindFollowsThePicture)
 {
     ExpectTheChosenKindFollowsThePicture(*this);
+}
+
+TEST_F(KindPreview, EachKindShowsTheReducedPicture)
+{
+    ExpectKindViewsShowTheReducedPicture(*this, [this] { return Shot(); });
 }
 
 } // namespace

@@ -40,11 +40,11 @@ void DialogTest::BrowseBmp(const std::string& path)
     Click(res::kIdBrowseBmp);
 }
 
-std::vector<std::string> DialogTest::ViewItems() const
+std::vector<std::string> DialogTest::ListItems(int id) const
 {
     std::vector<std::string> items;
-    for (int i = 0; i < View()->count(); ++i)
-        items.push_back(View()->itemText(i).toStdString());
+    for (int i = 0; i < List(id)->count(); ++i)
+        items.push_back(List(id)->itemText(i).toStdString());
     return items;
 }
 

@@ -68,6 +68,11 @@ void Drop(HWND window, const std::vector<std::wstring>& paths)
 
 // Dropping a file picks it as the browse button would; of several files, the
 // first.
+TEST_F(Browse, ReductionTakesAnyPictureFiveHundredTwelveOrTenTwentyFourWide)
+{
+    ExpectReductionTakesAnyPicture(*this);
+}
+
 TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
 {
     EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);

@@ -30,6 +30,13 @@ TEST_F(ConvertButton, AllSixKindsWriteTheSameFilesAsKorvaneExe)
     ExpectKorvaneExeFilesOfTheSample(gui);
 }
 
+// With 減色 at 16色, a true-colour picture with alpha converts as
+// korvane.exe's --colors 16 converts it.
+TEST_F(ConvertButton, ReducedTrueColourPictureGivesKorvaneExesFiles)
+{
+    ExpectConvertReducesAsTheCommandLine(*this);
+}
+
 class ConvertMessages : public Win32DialogTest, public ::testing::WithParamInterface<FinalCase> {};
 
 TEST_P(ConvertMessages, ShowsEachFailureThenTheLastConvertersResult)

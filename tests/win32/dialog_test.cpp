@@ -38,17 +38,23 @@ void ExpectTidyLayout(HWND dialog, const res::DialogTemplate& dialogTemplate)
 
         if (source.kind == res::ControlKind::Icon)
             continue;
-        // A drop-down shows the item chosen: 表示 starts at the picture itself.
-        const std::wstring text =
-            Wide(source.kind == res::ControlKind::DropDownList ? kViewItems.front().c_str() : source.text);
+        // A drop-down list shows its chosen item, the first; its letters are
+        // every item's.
+        const bool list = source.kind == res::ControlKind::DropDownList;
+        const std::vector<std::string>& items = DropDownItems(source.id);
+        const std::wstring text = Wide(list ? items.front().c_str() : source.text);
         EXPECT_EQ(WindowText(controls[i]), text) << source.text;
         if (text.empty())
             continue;
+        std::wstring letters = text;
+        for (std::size_t k = 1; list && k < items.size(); ++k)
+            letters += Wide(items[k].c_str());
         const auto font = reinterpret_cast<HFONT>(SendMessageW(controls[i], WM_GETFONT, 0, 0));
         const HGDIOBJ previous = SelectObject(dc, font);
-        std::vector<WORD> glyphs(text.size());
-        GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-        for (std::size_t k = 0; k < text.size(); ++k)
+        std::vector<WORD> glyphs(letters.size());
+        GetGlyphIndicesW(dc, letters.c_str(), static_cast<int>(letters.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS);
+        for (std::size_t k = 0; k < letters.size(); ++k)
             EXPECT_NE(glyphs[k], 0xFFFF) << source.text << ": no letter for character " << k;
         if (source.kind == res::ControlKind::Static) {
             SIZE size{};
@@ -183,11 +189,16 @@ TEST_F(MainDialog, TabOrderFollowsTheTemplate)
 TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTextsAndStartEmpty)
 {
     for (const res::ControlTemplate& control : res::kMainDialog.controls) {
-        if (control.kind == res::ControlKind::DropDownList) {
-            EXPECT_EQ(ItemText(control.id), kViewItems.front()) << control.id;
-        } else if (control.id != res::kIdStatic) {
+        if (control.id == res::kIdStatic)
+            continue;
+        if (control.kind != res::ControlKind::DropDownList) {
             EXPECT_EQ(ItemText(control.id), control.text) << control.id;
+            continue;
         }
+        // A drop-down list holds its items and shows the first, chosen.
+        EXPECT_EQ(ListItems(control.id), DropDownItems(control.id)) << control.id;
+        EXPECT_EQ(ListSelection(control.id), 0) << control.id;
+        EXPECT_EQ(ItemText(control.id), DropDownItems(control.id).front()) << control.id;
     }
     for (int id : kKindBoxes)
         EXPECT_EQ(IsDlgButtonChecked(hwnd, id), BST_UNCHECKED) << id;

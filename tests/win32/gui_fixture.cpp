@@ -100,6 +100,13 @@ void Win32DialogTest::Tick(int id, bool ticked) const
     SendMessageW(Item(id), BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void Win32DialogTest::Choose(int id, int item) const
+{
+    // As a choice in the list makes it: the selection, then CBN_SELCHANGE.
+    SendMessageW(Item(id), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
+}
+
 void Win32DialogTest::Click(int id) const
 {
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
@@ -118,28 +125,21 @@ void Win32DialogTest::BrowseBmp(const std::string& path)
     Click(res::kIdBrowseBmp);
 }
 
-std::vector<std::string> Win32DialogTest::ViewItems() const
+std::vector<std::string> Win32DialogTest::ListItems(int id) const
 {
     std::vector<std::string> items;
-    const auto count = static_cast<int>(SendMessageW(Item(res::kIdView), CB_GETCOUNT, 0, 0));
+    const auto count = static_cast<int>(SendMessageW(Item(id), CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        std::wstring item(static_cast<std::size_t>(SendMessageW(Item(res::kIdView), CB_GETLBTEXTLEN, i, 0)), L'\0');
-        SendMessageW(Item(res::kIdView), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        std::wstring item(static_cast<std::size_t>(SendMessageW(Item(id), CB_GETLBTEXTLEN, i, 0)), L'\0');
+        SendMessageW(Item(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
         items.push_back(Utf8(item));
     }
     return items;
 }
 
-int Win32DialogTest::ViewSelection() const
+int Win32DialogTest::ListSelection(int id) const
 {
-    return static_cast<int>(SendMessageW(Item(res::kIdView), CB_GETCURSEL, 0, 0));
-}
-
-void Win32DialogTest::ChooseView(int item) const
-{
-    SendMessageW(Item(res::kIdView), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(res::kIdView, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(Item(res::kIdView)));
+    return static_cast<int>(SendMessageW(Item(id), CB_GETCURSEL, 0, 0));
 }
 
 std::string Win32DialogTest::NoteText() const

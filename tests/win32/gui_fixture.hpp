@@ -36,6 +36,8 @@ public: // the shared checks of support/dialog_checks.hpp use them
     void SetItemText(int id, std::string_view utf8) const;
     // Ticks or unticks check box `id` (BM_SETCHECK).
     void Tick(int id, bool ticked = true) const;
+    // Chooses item `item` of drop-down list `id`, and says so as the list does.
+    void Choose(int id, int item) const;
     // Clicks button `id`: its BN_CLICKED, as the button sends it.
     void Click(int id) const;
     // Writes `spec` as `name` in the test's folder; its path.
@@ -45,10 +47,9 @@ public: // the shared checks of support/dialog_checks.hpp use them
     const ConversionRequest& Request() const { return dialog->Request(); }
     const CDibImage& Image() const { return dialog->Image(); }
     const void* Owner() const { return hwnd; }
-    std::vector<std::string> ViewItems() const;
-    int ViewSelection() const;
-    // As the user chooses: the item set, and the drop-down's CBN_SELCHANGE.
-    void ChooseView(int item) const;
+    // The items of drop-down list `id`, UTF-8, and the one chosen.
+    std::vector<std::string> ListItems(int id) const;
+    int ListSelection(int id) const;
     // The text under the preview, UTF-8, lines ending in "\n".
     std::string NoteText() const;
 

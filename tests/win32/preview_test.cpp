@@ -46,6 +46,21 @@ TEST_F(PreviewPng, ShowsAPalettePngsPicture)
         [&](int x, int y) { return before.Pixel(x, y); });
 }
 
+// With 減色 at 16色 a true-colour picture shows reduced: each quadrant in
+// the colour the target shows for it.
+TEST_F(PreviewPng, ShowsATrueColourPictureReducedWithReduction)
+{
+    const ClientPicture before(hwnd);
+    Choose(res::kIdReduction, 1);
+    BrowseBmp(WriteBmp("quadrants.bmp", QuadrantTrueColour(1024, 512)));
+    ASSERT_TRUE(services.messages.empty());
+    const ClientPicture shot(hwnd);
+    ASSERT_TRUE(dialog->PreviewClientRect().has_value());
+    ExpectQuadrantsFill(
+        *dialog->PreviewClientRect(), [&](int x, int y) { return shot.Pixel(x, y); },
+        [&](int x, int y) { return before.Pixel(x, y); }, kQuadrantShownColours);
+}
+
 using PreviewRepaint = Win32DialogTest;
 
 // Without an image, as before the first pick or after a refused one, the box

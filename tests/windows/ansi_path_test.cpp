@@ -2,6 +2,7 @@
 // unchanged, with "\" between the folder and the main name.
 
 #include "convert/convert_command.hpp"
+#include "platform/folder_make.hpp"
 #include "platform/path_text.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/recording_sink.hpp"
@@ -118,6 +119,19 @@ TEST(AnsiPath, JapaneseFolderAndMainNameGiveTheRightFiles)
         EXPECT_FALSE(japanese.empty()) << suffix;
         EXPECT_EQ(japanese, test::ReadWide(test::Wide(dir.path() + "\\plain\\pic" + suffix))) << suffix;
     }
+}
+
+// An output folder made from Japanese names whose last byte is 0x5C ("ソ"
+// and "表"): that byte is the character's, neither a separator to drop nor
+// one to split at.
+TEST(AnsiPath, JapaneseOutputFoldersAreMadeWhole)
+{
+    KORVANE_NEED_JAPANESE_CODE_PAGE();
+    test::TempDir dir;
+    platform::FileError error;
+    ASSERT_TRUE(platform::MakeFolders(*test::Ansi(dir.path() + "\\出力ソ\\表"), error)) << error.code;
+    EXPECT_EQ(test::ListWide(test::Wide(dir.path())), std::vector<std::wstring>{test::Wide("出力ソ")});
+    EXPECT_EQ(test::ListWide(test::Wide(dir.path() + "\\出力ソ")), std::vector<std::wstring>{test::Wide("表")});
 }
 
 // The command line receives its arguments in the ANSI code page and takes the

@@ -51,6 +51,8 @@ CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services, QWidget* parent)
             &CKorvaneDlg::OnBrowseBmp);
     connect(qobject_cast<QAbstractButton*>(Control(res::kIdConvert)), &QAbstractButton::clicked, this,
             &CKorvaneDlg::OnConvert);
+    connect(qobject_cast<QComboBox*>(Control(res::kIdReduction)), &QComboBox::currentIndexChanged, this,
+            &CKorvaneDlg::OnChangeReduction);
     connect(qobject_cast<QComboBox*>(Control(res::kIdView)), &QComboBox::currentIndexChanged, this,
             &CKorvaneDlg::OnSelectView);
     connect(aboutAction_, &QAction::triggered, this, &CKorvaneDlg::OnAbout);
@@ -93,6 +95,11 @@ void CKorvaneDlg::OnBrowseBmp()
 void CKorvaneDlg::OnBrowseFolder()
 {
     logic_.BrowseFolder();
+}
+
+void CKorvaneDlg::OnChangeReduction()
+{
+    logic_.ChangeReduction();
 }
 
 void CKorvaneDlg::OnConvert()

@@ -49,6 +49,7 @@ private:
     void OnInitDialog();
     void OnBrowseBmp();
     void OnBrowseFolder();
+    void OnChangeReduction();
     void OnConvert();
     void OnSelectView();
     void OnAbout();

@@ -71,6 +71,16 @@ private:
 
 } // namespace
 
+int DroppedListHeight(const res::ControlTemplate& control)
+{
+    // An item of the list takes a line of the font (8 units) and a little room.
+    constexpr int kItemHeight = 10;
+    constexpr int kBorders = 2;
+    if (control.kind != res::ControlKind::DropDownList)
+        return 0;
+    return kItemHeight * kDroppedItems + kBorders;
+}
+
 DialogTemplateBuffer::DialogTemplateBuffer(const res::DialogTemplate& dialogTemplate, DWORD exStyle)
 {
     Writer out(words_);
@@ -106,7 +116,7 @@ DialogTemplateBuffer::DialogTemplateBuffer(const res::DialogTemplate& dialogTemp
         out.Word(control.x);
         out.Word(control.y);
         out.Word(control.cx);
-        out.Word(control.cy);
+        out.Word(control.cy + DroppedListHeight(control));
         out.Dword(static_cast<DWORD>(control.id)); // -1 for controls nothing refers to
         out.Word(kOrdinal);
         out.Word(kind.windowClass);

@@ -16,10 +16,6 @@ constexpr UINT kPlaceControls = WM_APP + 1;
 
 constexpr int kMaxStringLength = 256;
 
-// A drop-down's window reaches down over its list when it opens: room below
-// its field for this many more fields' height.
-constexpr int kDropDownRows = 8;
-
 RECT ToRECT(const ui::Rect& rect)
 {
     return RECT{rect.x, rect.y, rect.Right(), rect.Bottom()};
@@ -154,8 +150,13 @@ void CKorvaneDlg::OnCommand(int id, int code)
         Close(id); // the cancel button, Escape, the close box, or Enter off a push button
         return;
     }
-    if (id == res::kIdView && code == CBN_SELCHANGE) {
-        logic_.ChangeView();
+    // The drop-downs tell only of the user's choice: CB_SETCURSEL, the
+    // logic's, sends no CBN_SELCHANGE.
+    if (id == res::kIdReduction || id == res::kIdView) {
+        if (code == CBN_SELCHANGE && id == res::kIdReduction)
+            logic_.ChangeReduction();
+        else if (code == CBN_SELCHANGE)
+            logic_.ChangeView();
         return;
     }
     if (code != BN_CLICKED)
@@ -242,12 +243,12 @@ void CKorvaneDlg::PlaceControls()
                                    ui::ScaleForDpi(ui::kPreviewBox, Dpi()));
     const auto& controls = res::kMainDialog.controls;
     for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
-        const ui::Rect r =
-            ui::MapDialogRect(ui::Rect{controls[i].x, controls[i].y, controls[i].cx, controls[i].cy}, units_);
-        // A drop-down's height is that of its list opened; the system keeps
-        // the field's own.
-        const int height = controls[i].kind == res::ControlKind::DropDownList ? kDropDownRows * r.height : r.height;
-        SetWindowPos(controls_[i], nullptr, r.x, r.y, r.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // A combo box's height is its dropped list's too; the system keeps
+        // its closed field at the height of the font.
+        const ui::Rect r = ui::MapDialogRect(
+            ui::Rect{controls[i].x, controls[i].y, controls[i].cx, controls[i].cy + DroppedListHeight(controls[i])},
+            units_);
+        SetWindowPos(controls_[i], nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     // The client area takes the template's size in those units; the dialog

@@ -1,0 +1,112 @@
+#include "cli/depfile.hpp"
+
+#include "platform/output_file.hpp"
+
+namespace korvane::cli {
+
+std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& kinds,
+                                      const std::vector<bool>& succeeded)
+{
+    // A picture's files are made from the picture, the palette file it was
+    // mapped to, and with a shared palette every picture of the run.
+    std::vector<std::string> common;
+    if (kinds.reduction.sharedPalette) {
+        for (const Picture& picture : pictures)
+            common.push_back(picture.path);
+    }
+    if (!kinds.reduction.paletteFile.empty())
+        common.push_back(kinds.reduction.paletteFile);
+    std::vector<DepfileRule> rules;
+    for (std::size_t i = 0; i < pictures.size() && i < succeeded.size(); ++i) {
+        if (!succeeded[i])
+            continue;
+        std::vector<std::string> prerequisites{pictures[i].path};
+        for (const std::string& path : common) {
+            if (path != pictures[i].path)
+                prerequisites.push_back(path);
+        }
+        rules.push_back({PictureOutputs(pictures[i], kinds), std::move(prerequisites)});
+    }
+    return rules;
+}
+
+std::optional<std::string> DepfileName(std::string_view path)
+{
+    std::string name;
+    std::size_t backslashes = 0; // just before the character at hand
+    for (const char c : path) {
+        switch (c) {
+        case '\n':
+        case '\r':
+        case '\t':
+            return std::nullopt;
+        case ' ':
+        case '#':
+            // 2N+1 backslashes and the character stand for N backslashes and
+            // the character itself.
+            name.append(backslashes, '\\');
+            name += '\\';
+            break;
+        case '$':
+            name += '$';
+            break;
+        default:
+            break;
+        }
+        name += c;
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    return name;
+}
+
+std::optional<std::string> DepfileText(const std::vector<DepfileRule>& rules, std::string& unwritable)
+{
+    std::string text;
+    const auto add = [&](const std::string& path) {
+        const std::optional<std::string> name = DepfileName(path);
+        if (!name) {
+            unwritable = path;
+            return false;
+        }
+        text += *name;
+        return true;
+    };
+    for (const DepfileRule& rule : rules) {
+        for (std::size_t i = 0; i < rule.targets.size(); ++i) {
+            if (i > 0)
+                text += ' ';
+            if (!add(rule.targets[i]))
+                return std::nullopt;
+        }
+        text += ':';
+        for (const std::string& prerequisite : rule.prerequisites) {
+            text += ' ';
+            if (!add(prerequisite))
+                return std::nullopt;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string WriteDepfile(const CommandText& command, const std::string& path, const std::vector<DepfileRule>& rules,
+                         const platform::FileSet& inputs)
+{
+    constexpr std::string_view kCannotWrite = "cannot write the depfile";
+    if (inputs.Holds(path))
+        return FailureLine(command, path, {}, kCannotWrite, {path, 0, "is an input of the run"});
+    std::string unwritable;
+    const std::optional<std::string> text = DepfileText(rules, unwritable);
+    if (!text)
+        return FailureLine(command, path, {}, kCannotWrite,
+                           {unwritable, 0, "a line break or tab in a file name has no spelling in Make's rules"});
+    platform::OutputFile file;
+    if (!file.Open(path))
+        return FailureLine(command, path, {}, kCannotWrite, file.Error());
+    file.Write(text->data(), text->size());
+    if (!file.Commit())
+        return FailureLine(command, path, {}, kCannotWrite, file.Error());
+    return {};
+}
+
+} // namespace korvane::cli

@@ -1,0 +1,179 @@
+#include "cli/reduction_options.hpp"
+
+#include "cli/command.hpp"
+#include "convert/given_palette.hpp"
+#include "platform/path_text.hpp"
+
+namespace korvane::cli {
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool ParseColourCount(std::string_view text, int& colours)
+{
+    if (text.empty() || text.size() > 3)
+        return false;
+    int n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < kMinReducedColours || n > kMaxReducedColours)
+        return false;
+    colours = n;
+    return true;
+}
+
+std::optional<RgbColour> ParseKeyColour(std::string_view text)
+{
+    if (text.size() != 6)
+        return std::nullopt;
+    std::uint8_t components[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int high = HexDigit(text[2 * i]);
+        const int low = HexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        components[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return RgbColour{components[0], components[1], components[2]};
+}
+
+std::optional<Dither> ParseDither(std::string_view text)
+{
+    if (text == "none")
+        return Dither::kNone;
+    if (text == "ordered")
+        return Dither::kOrdered;
+    if (text == "diffusion")
+        return Dither::kDiffusion;
+    return std::nullopt;
+}
+
+std::string ApplyColours(ReductionLine& line, const std::string& value)
+{
+    if (!ParseColourCount(value, line.request.colours))
+        return "option '--colors' wants a number of colours from " + std::to_string(kMinReducedColours) + " to " +
+               std::to_string(kMaxReducedColours) + ", not '" + value + "'";
+    return {};
+}
+
+std::string ApplyPalette(ReductionLine& line, const std::string& value)
+{
+    if (value.empty())
+        return "option '--palette' wants a file";
+    // Read once every option is: --help and --version go first.
+    line.paletteFile = value;
+    return {};
+}
+
+std::string ApplyDither(ReductionLine& line, const std::string& value)
+{
+    const std::optional<Dither> dither = ParseDither(value);
+    if (!dither)
+        return "option '--dither' wants none, ordered or diffusion, not '" + value + "'";
+    line.request.dither = *dither;
+    line.ditherGiven = true;
+    return {};
+}
+
+std::string ApplyKeyColour(ReductionLine& line, const std::string& value)
+{
+    line.request.keyColour = ParseKeyColour(value);
+    if (!line.request.keyColour)
+        return "option '--key-colour' wants a colour as six hexadecimal digits RRGGBB (ff00ff for magenta), not '" +
+               value + "'";
+    line.keyGiven = true;
+    return {};
+}
+
+std::string ApplySharedPalette(ReductionLine& line, const std::string&)
+{
+    line.sharedPalette = true;
+    return {};
+}
+
+const ReductionOptionText kReductionOptionTexts[5] = {
+    {"--colors", "N",
+     "reduce each picture to at most N colours (2 to 256)\n"
+     "that the target shows; a BMP or palette PNG whose\n"
+     "indices all lie below N keeps them",
+     ApplyColours},
+    {"--palette", "FILE",
+     "map each picture to the colours of FILE: a palette\n"
+     "of Korvane's (_16.PAL, _256.PAL, .PAL), JASC-PAL,\n"
+     "GIMP .gpl, Adobe .act, or a picture with a colour\n"
+     "table",
+     ApplyPalette},
+    {"--dither", "D",
+     "none (the default, for pixel art), ordered (an 8 x 8\n"
+     "pattern) or diffusion (Floyd-Steinberg);\n"
+     "transparent pixels are never dithered",
+     ApplyDither},
+    {"--key-colour", "RRGGBB",
+     "pixels of exactly this colour are transparent, as\n"
+     "those of alpha below 128 are; transparent pixels\n"
+     "take index 0, which holds this colour (black\n"
+     "without it)",
+     ApplyKeyColour},
+    {"--shared-palette", "",
+     "with --colors: one palette built from all the\n"
+     "pictures of the run, the same for each",
+     ApplySharedPalette},
+};
+
+std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool colorsByDefault)
+{
+    ReductionRequest& request = line.request;
+    if (request.colours != 0 && line.paletteFile)
+        return "options '--colors' and '--palette' exclude each other: reduce to N colours, or map to FILE's";
+    if (colorsByDefault && request.colours == 0 && !line.paletteFile)
+        request.colours = kMaxReducedColours;
+    if (line.sharedPalette && request.colours == 0)
+        return "option '--shared-palette' needs '--colors N'";
+    if (request.colours == 0 && !line.paletteFile && (line.ditherGiven || line.keyGiven))
+        return std::string("option '") + (line.ditherGiven ? "--dither" : "--key-colour") +
+               "' needs '--colors N' or '--palette FILE'";
+    if (!line.paletteFile)
+        return {};
+
+    const PaletteFileResult palette = ReadPaletteFileAt(*line.paletteFile, maxPixels);
+    if (palette.error != PaletteFileError::kNone) {
+        return platform::PathToUtf8(*line.paletteFile) + ": --palette: " + DescribePaletteFileError(palette) +
+               (palette.cause ? " (" + platform::DescribeFileError(palette.cause) + ")" : std::string());
+    }
+    request.palette = Palette{palette.colours, false};
+    request.paletteFile = *line.paletteFile;
+    return {};
+}
+
+std::string DescribeReductionError(ReductionError error)
+{
+    switch (error) {
+    case ReductionError::kNone:
+        return {};
+    case ReductionError::kNoOpaqueEntry:
+        return "cannot be mapped to the palette: its one colour is taken by the transparent pixels (index 0), and "
+               "none is left for the others";
+    case ReductionError::kBadPicture:
+    case ReductionError::kBadColourCount:
+    case ReductionError::kBadPalette:
+        break;
+    }
+    return "cannot be reduced";
+}
+
+} // namespace korvane::cli

@@ -1,0 +1,79 @@
+#pragma once
+// The colour-reduction options, declared once for every command that takes
+// them (the convert command and `korvane reduce`): --colors, --palette,
+// --dither, --key-colour and --shared-palette, what each does to the
+// command's line, and the checks the whole line needs before a picture is
+// read (the combinations, the palette file).
+
+#include "cli/option_parser.hpp"
+#include "convert/reduce_picture.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::cli {
+
+// The options as given; CheckReduction makes a ReductionRequest of them.
+struct ReductionLine {
+    ReductionRequest request;               // --colors, --dither and --key-colour, read as they come
+    std::optional<std::string> paletteFile; // --palette FILE, read by CheckReduction
+    bool sharedPalette = false;
+    bool ditherGiven = false;
+    bool keyGiven = false;
+};
+
+// "--colors N": 2 to 256 in decimal. False for anything else.
+bool ParseColourCount(std::string_view text, int& colours);
+// "RRGGBB": six hexadecimal digits, either case.
+std::optional<RgbColour> ParseKeyColour(std::string_view text);
+// "none", "ordered" or "diffusion".
+std::optional<Dither> ParseDither(std::string_view text);
+
+// The five options' declarations, for a Line with a `ReductionLine
+// reduction` member, in the section `heading` of --help.
+template <typename Line> std::vector<OptionOf<Line>> ColourReductionOptions(std::string_view heading);
+
+// The usage errors only the whole line shows (--shared-palette without
+// --colors, --colors with --palette, --dither or --key-colour with neither),
+// then the palette file: read under the pixel limit `maxPixels` (a picture's
+// colour table), its colours put into the request. With `colorsByDefault`
+// (korvane reduce), a line of neither --colors nor --palette reduces to 256
+// colours. Returns the error's text ("FILE: --palette: REASON (PATH: REASON)"
+// for the palette file), or an empty text.
+std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool colorsByDefault);
+
+// What a command line says when a picture cannot be reduced.
+std::string DescribeReductionError(ReductionError error);
+
+// --- the declarations -------------------------------------------------------
+
+// What each option does to a ReductionLine.
+std::string ApplyColours(ReductionLine& line, const std::string& value);
+std::string ApplyPalette(ReductionLine& line, const std::string& value);
+std::string ApplyDither(ReductionLine& line, const std::string& value);
+std::string ApplyKeyColour(ReductionLine& line, const std::string& value);
+std::string ApplySharedPalette(ReductionLine& line, const std::string& value);
+
+// Each option's spelling, value and description in --help.
+struct ReductionOptionText {
+    std::string_view longName;
+    std::string_view valueName;
+    std::string_view help;
+    std::string (*apply)(ReductionLine&, const std::string&);
+};
+extern const ReductionOptionText kReductionOptionTexts[5];
+
+template <typename Line> std::vector<OptionOf<Line>> ColourReductionOptions(std::string_view heading)
+{
+    std::vector<OptionOf<Line>> options;
+    for (const ReductionOptionText& text : kReductionOptionTexts) {
+        options.push_back(
+            {{"", text.longName, text.valueName, heading, text.help},
+             [apply = text.apply](Line& line, const std::string& value) { return apply(line.reduction, value); }});
+    }
+    return options;
+}
+
+} // namespace korvane::cli

@@ -1,0 +1,253 @@
+#include "cli/watch.hpp"
+
+#include "cli/batch.hpp"
+#include "cli/depfile.hpp"
+#include "cli/report.hpp"
+#include "platform/console_text.hpp"
+#include "platform/path_text.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace korvane::cli {
+
+namespace {
+
+// How long one wait for changes lasts: a stop asked for meanwhile is seen
+// within this time (on Linux at once).
+constexpr int kWaitMilliseconds = 250;
+// After a change, how long further changes are gathered before converting,
+// so that a save that writes a file twice, or several files, converts each
+// picture once.
+constexpr int kSettleMilliseconds = 50;
+
+// The folder part of `path` as a folder of its own ("." for none), and its
+// file name.
+std::string FolderPart(const std::string& path)
+{
+    const std::size_t length = platform::FolderPartLength(path);
+    return length == 0 ? std::string(".") : path.substr(0, length);
+}
+
+std::string NamePart(const std::string& path)
+{
+    return path.substr(platform::FolderPartLength(path));
+}
+
+} // namespace
+
+PictureWatch::PictureWatch(const CommandLine& line, std::vector<Picture> pictures,
+                           const std::vector<std::string>& folders, const platform::StopRequest& stop)
+    : line_(line), stop_(stop), folderInputs_(folders), pictures_(std::move(pictures))
+{
+}
+
+std::optional<std::size_t> PictureWatch::FolderOf(const std::string& path, bool whole, std::string& failure)
+{
+    // One watch for each folder, however it is named.
+    const std::optional<platform::FileIdentity> identity = platform::IdentifyFile(path);
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        if (identity ? folders_[i].identity == identity
+                     : platform::FileNameKey(folders_[i].path) == platform::FileNameKey(path)) {
+            folders_[i].whole = folders_[i].whole || whole;
+            return i;
+        }
+    }
+    platform::FileError error;
+    const std::optional<std::size_t> number = watch_.Watch(path, error);
+    if (!number) {
+        failure = FailureLine(kConvertCommand, path, {}, "cannot watch the folder", error);
+        return std::nullopt;
+    }
+    folders_.push_back({path, identity, whole});
+    return number;
+}
+
+std::string PictureWatch::Start()
+{
+    std::string failure;
+    for (const std::string& folder : folderInputs_) {
+        if (!FolderOf(folder, true, failure))
+            return failure;
+    }
+    const std::vector<Picture> pictures = std::move(pictures_);
+    pictures_.clear();
+    for (const Picture& picture : pictures) {
+        const std::optional<std::size_t> folder = FolderOf(FolderPart(picture.path), false, failure);
+        if (!folder)
+            return failure;
+        AddPicture(picture, *folder, true);
+    }
+    outFolder_ = platform::IdentifyFile(line_.outFolder.path);
+    return {};
+}
+
+void PictureWatch::AddPicture(Picture picture, std::size_t folder, bool read)
+{
+    read_.push_back(read ? platform::StampFile(picture.path) : std::nullopt);
+    pictureFolder_.push_back(folder);
+    pictureName_.push_back(platform::FileNameKey(NamePart(picture.path)));
+    for (const std::string& output : PictureOutputs(picture, line_.request))
+        outputNames_.push_back(platform::FileNameKey(NamePart(output)));
+    succeeded_.push_back(false);
+    pictures_.push_back(std::move(picture));
+}
+
+bool PictureWatch::WrittenByRun(const Folder& folder, const std::string& name) const
+{
+    if (!folder.identity)
+        return false;
+    const std::string key = platform::FileNameKey(name);
+    if (folder.identity == outFolder_ && std::find(outputNames_.begin(), outputNames_.end(), key) != outputNames_.end())
+        return true;
+    return line_.depfile && platform::FileNameKey(NamePart(*line_.depfile)) == key &&
+           folder.identity == platform::IdentifyFile(FolderPart(*line_.depfile));
+}
+
+std::optional<std::size_t> PictureWatch::Find(std::size_t folder, const std::string& name) const
+{
+    const std::string key = platform::FileNameKey(name);
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        if (pictureFolder_[i] == folder && pictureName_[i] == key)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void PictureWatch::AddNewPictures(std::size_t folder, const std::string& name, std::vector<std::size_t>& due)
+{
+    // The folder read again as its INPUT is read, so that a new file named
+    // like an output of a picture beside it is left out as at the start.
+    const Inputs found = ResolveInputs({folders_[folder].path});
+    for (const Picture& picture : found.pictures) {
+        const std::string key = platform::FileNameKey(NamePart(picture.path));
+        if ((!name.empty() && key != platform::FileNameKey(name)) || Find(folder, NamePart(picture.path)))
+            continue;
+        std::vector<Picture> all = pictures_;
+        all.push_back(picture);
+        if (const std::string clash = FindOutputClash(all, line_.request); !clash.empty()) {
+            platform::WriteText(stderr, std::string(kConvertCommand.name) + ": " + clash + "\n");
+            continue;
+        }
+        AddPicture(picture, folder, false);
+        due.push_back(pictures_.size() - 1);
+    }
+}
+
+std::vector<std::size_t> PictureWatch::Due(const std::vector<platform::FileChange>& changes)
+{
+    std::vector<std::size_t> due;
+    for (const platform::FileChange& change : changes) {
+        if (change.folder >= folders_.size())
+            continue;
+        const Folder& folder = folders_[change.folder];
+        if (change.name.empty()) {
+            // Changes may have been missed: every picture of the folder is
+            // looked at, and the folder read again.
+            for (std::size_t i = 0; i < pictures_.size(); ++i) {
+                if (pictureFolder_[i] == change.folder)
+                    due.push_back(i);
+            }
+            if (folder.whole)
+                AddNewPictures(change.folder, {}, due);
+            continue;
+        }
+        if (WrittenByRun(folder, change.name))
+            continue;
+        if (const std::optional<std::size_t> known = Find(change.folder, change.name))
+            due.push_back(*known);
+        else if (folder.whole && IsPictureFileName(change.name))
+            AddNewPictures(change.folder, change.name, due);
+    }
+    std::sort(due.begin(), due.end());
+    due.erase(std::unique(due.begin(), due.end()), due.end());
+    return due;
+}
+
+void PictureWatch::Convert(const std::vector<std::size_t>& due)
+{
+    // Only pictures whose file is not as it was when last read: a file
+    // closed without a change, or saved twice in a moment, is converted once.
+    std::vector<Picture> batch;
+    std::vector<std::size_t> which;
+    for (const std::size_t i : due) {
+        std::optional<platform::FileStamp> now = platform::StampFile(pictures_[i].path);
+        if (!now || now == read_[i])
+            continue; // gone (renamed away, deleted), or unchanged
+        read_[i] = now;
+        batch.push_back(pictures_[i]);
+        which.push_back(i);
+    }
+    if (batch.empty())
+        return;
+
+    ConversionRequest kinds = line_.request;
+    kinds.inputs = platform::FileSet(PicturePaths());
+    RunReport report({batch.size(), line_.quiet, false});
+    const std::vector<bool> converted =
+        ConvertPictures(batch, kinds, line_.jobs > 0 ? line_.jobs : DefaultJobs(), line_.strict, report, &stop_);
+    std::string lines;
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+        succeeded_[which[k]] = converted[k];
+        if (converted[k])
+            lines += platform::PathToUtf8(batch[k].path) + ": converted\n";
+    }
+    if (!line_.quiet && !lines.empty())
+        platform::WriteText(stdout, lines);
+    WriteDepfile();
+    Flush();
+}
+
+void PictureWatch::Flush()
+{
+    // The lines of a watch are read as they come; a pipe or a file (and
+    // stderr too, in Windows' C library) would hold them back.
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+std::vector<std::string> PictureWatch::PicturePaths() const
+{
+    std::vector<std::string> paths;
+    for (const Picture& picture : pictures_)
+        paths.push_back(picture.path);
+    return paths;
+}
+
+void PictureWatch::WriteDepfile() const
+{
+    if (!line_.depfile)
+        return;
+    const std::string failure =
+        cli::WriteDepfile(kConvertCommand, *line_.depfile, PictureRules(pictures_, line_.request, succeeded_),
+                          platform::FileSet(PicturePaths()));
+    if (!failure.empty())
+        platform::WriteText(stderr, failure + "\n");
+}
+
+int PictureWatch::Run(std::vector<bool> succeeded)
+{
+    for (std::size_t i = 0; i < succeeded.size() && i < succeeded_.size(); ++i)
+        succeeded_[i] = succeeded[i];
+    const std::string name(kConvertCommand.name);
+    if (!stop_.Requested() && !line_.quiet)
+        platform::WriteText(stderr, name + ": watching " + std::to_string(pictures_.size()) + " picture" +
+                                        (pictures_.size() == 1 ? "" : "s") + " in " + std::to_string(folders_.size()) +
+                                        " folder" + (folders_.size() == 1 ? "" : "s") +
+                                        (watch_.Polling() ? ", looking once a second" : "") +
+                                        "; Ctrl-C ends the watch\n");
+    Flush();
+    while (!stop_.Requested()) {
+        std::vector<platform::FileChange> changes = watch_.Wait(kWaitMilliseconds);
+        if (changes.empty())
+            continue;
+        for (platform::FileChange& more : watch_.Wait(kSettleMilliseconds))
+            changes.push_back(std::move(more));
+        Convert(Due(changes));
+    }
+    if (!line_.quiet)
+        platform::WriteText(stderr, name + ": the watch has ended\n");
+    return kExitSuccess;
+}
+
+} // namespace korvane::cli

@@ -1,0 +1,77 @@
+#pragma once
+// korvane --watch: after the first run, each picture of the run is converted
+// again once its file has been written, and each picture added to a folder
+// INPUT, until Ctrl-C asks the watch to stop. The folders are watched from
+// before the first run, so that a picture saved meanwhile is not missed; a
+// picture whose file has not changed since it was last read is not converted
+// again, and no file the run writes is ever taken for a picture, even in a
+// watched folder.
+
+#include "cli/inputs.hpp"
+#include "cli/options.hpp"
+#include "platform/file_identity.hpp"
+#include "platform/file_watch.hpp"
+#include "platform/stop_request.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane::cli {
+
+class PictureWatch {
+public:
+    // The pictures of the run and the folders among its INPUTs; `line` and
+    // `stop` must outlive the watch.
+    PictureWatch(const CommandLine& line, std::vector<Picture> pictures, const std::vector<std::string>& folders,
+                 const platform::StopRequest& stop);
+
+    // Starts watching each picture's folder and each folder INPUT, and notes
+    // what every picture's file is now; call it before the first run, once
+    // the output folder exists. Returns the failure line when a folder cannot
+    // be watched, or an empty text.
+    std::string Start();
+
+    // After the first run, in which `succeeded` tells which pictures had
+    // every kind succeed: converts what changes until a stop is asked for.
+    // Returns kExitSuccess.
+    int Run(std::vector<bool> succeeded);
+
+private:
+    struct Folder {
+        std::string path;
+        std::optional<platform::FileIdentity> identity;
+        bool whole = false; // a folder INPUT: new pictures in it join the run
+    };
+
+    // The number of the watched folder `path` names, watched now if it was
+    // not; nothing, with the failure line, when it cannot be watched.
+    std::optional<std::size_t> FolderOf(const std::string& path, bool whole, std::string& failure);
+    bool WrittenByRun(const Folder& folder, const std::string& name) const;
+    std::optional<std::size_t> Find(std::size_t folder, const std::string& name) const;
+    // `read`: the picture is converted by the first run, so its file as it
+    // is now counts as read; a picture found later has not been.
+    void AddPicture(Picture picture, std::size_t folder, bool read);
+    void AddNewPictures(std::size_t folder, const std::string& name, std::vector<std::size_t>& due);
+    std::vector<std::size_t> Due(const std::vector<platform::FileChange>& changes);
+    void Convert(const std::vector<std::size_t>& due);
+    std::vector<std::string> PicturePaths() const;
+    static void Flush();
+    void WriteDepfile() const;
+
+    const CommandLine& line_;
+    const platform::StopRequest& stop_;
+    platform::FileWatch watch_;
+    std::vector<Folder> folders_; // numbered as watch_ numbers them
+    std::vector<std::string> folderInputs_;
+    std::vector<Picture> pictures_;
+    std::vector<std::size_t> pictureFolder_;               // each picture's folder
+    std::vector<std::string> pictureName_;                 // its file name's key there
+    std::vector<std::optional<platform::FileStamp>> read_; // its file when last read
+    std::vector<bool> succeeded_;
+    std::optional<platform::FileIdentity> outFolder_;
+    std::vector<std::string> outputNames_; // keys of the names the run writes into the output folder
+};
+
+} // namespace korvane::cli

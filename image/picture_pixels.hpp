@@ -1,0 +1,31 @@
+#pragma once
+// A loaded picture's pixels as plain values, whatever its kind and file: its
+// colours with alpha, which colour reduction takes, or the palette indices
+// of an indexed picture, one a byte, which such a picture keeps when its
+// indices fit.
+
+#include "image/dib_image.hpp"
+#include "image/rgba_picture.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvane {
+
+// Whether `image` is loaded and holds palette indices: 1, 4 or 8 bits (a
+// palette PNG loads as 8 bits).
+bool IsIndexed(const CDibImage& image);
+
+// The palette index of every pixel of an indexed picture, top row first, one
+// a byte; false, leaving `indices` empty, for any other picture.
+bool ReadIndices(const CDibImage& image, std::vector<std::uint8_t>& indices);
+
+// The colour and alpha of every pixel, straight (not premultiplied): at 1, 4
+// and 8 bits the colour-table entry of its index (black past the table); at
+// 16 bits the components the masks pick out (five bits each without bit
+// fields), each widened to 8 bits as MaskedComponent does; at 24 and 32 bits
+// the stored blue, green and red. The alpha is GetPixelAlpha's. False,
+// leaving `picture` empty, when the record is not loaded.
+bool ReadColours(const CDibImage& image, RgbaPicture& picture);
+
+} // namespace korvane

@@ -1,0 +1,237 @@
+// korvane --watch, run as a separate process on Linux and (as korvane.exe)
+// under Wine: pictures saved in place and by rename, pictures added, broken
+// and mended, the run's own files in the watched folder, and the end by
+// Ctrl-C (SIGINT; Ctrl-Break on Windows), with nothing half-written.
+
+#include "platform/path_text.hpp"
+#include "support/background_program.hpp"
+#include "support/bmp_builder.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+const std::string kWatching = "; Ctrl-C ends the watch\n";
+const std::string kEnded = "korvane: the watch has ended\n";
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return folder + platform::kPathSeparator + name;
+}
+
+// An 8-bit picture of `width` × `height` whose pixels start at index
+// `first`, counted modulo 16.
+Bytes Picture(int first, int width = 16, int height = 4)
+{
+    test::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    // Greys 8 levels apart and indices below 16, so that no kind warns of
+    // the picture and every line on stderr is a failure's.
+    for (int i = 0; i < 256; ++i) {
+        const auto grey = static_cast<std::uint8_t>(8 * (i % 32));
+        spec.palette.push_back({grey, grey, grey, 0});
+    }
+    for (int i = 0; i < width * height; ++i)
+        spec.pixels.push_back(static_cast<std::uint32_t>((first + i) % 16));
+    return test::BuildBmp(spec);
+}
+
+// The files `kinds` write for `picture` under the main name `name`, as a
+// plain run writes them.
+std::vector<Bytes> Reference(const Bytes& picture, const std::vector<std::string>& kinds, const Names& files)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "in.bmp", picture);
+    std::vector<std::string> args = {KORVANE_EXE};
+    args.insert(args.end(), kinds.begin(), kinds.end());
+    for (const std::string arg : {"-q", "-n", "PIC", "-o"})
+        args.push_back(arg);
+    args.push_back(dir.path());
+    args.push_back(dir / "in.bmp");
+    EXPECT_EQ(test::RunProgram(args).status, 0);
+    std::vector<Bytes> bytes;
+    for (const std::string& file : files)
+        bytes.push_back(test::ReadFile(dir / ("PIC" + file)));
+    return bytes;
+}
+
+// Saved as editors save: in place (truncated and written), or written under
+// another name and renamed over the picture.
+void SaveInPlace(const std::string& path, const Bytes& bytes)
+{
+    test::WriteFile(path, bytes);
+}
+
+void SaveByRename(const std::string& path, const std::string& temporary, const Bytes& bytes)
+{
+    test::WriteFile(temporary, bytes);
+    fs::rename(temporary, path);
+}
+
+// Files whose names the output files' temporaries take.
+Names Temporaries(const std::string& folder)
+{
+    Names found;
+    for (const std::string& name : test::ListFolder(folder)) {
+        if (name.rfind(".korvane-", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+class Watch : public testing::Test {
+protected:
+    Watch() { fs::create_directories(art_); }
+
+    std::vector<std::string> Args(std::vector<std::string> options) const
+    {
+        options.insert(options.begin(), KORVANE_EXE);
+        return options;
+    }
+
+    // Ends the watch as a user does; false (and the program ended the hard
+    // way) where Ctrl-Break cannot be sent.
+    static bool Interrupted(test::BackgroundProgram& watch)
+    {
+        if (!watch.Interrupt())
+            return false;
+        EXPECT_EQ(watch.Wait(), 0) << watch.Err();
+        EXPECT_TRUE(watch.WaitForErr(kEnded)) << watch.Err();
+        return true;
+    }
+
+    test::TempDir dir_;
+    const std::string art_ = dir_ / "art";
+    const std::string out_ = dir_ / "out";
+};
+
+TEST_F(Watch, ConvertsWhatIsSavedAddedAndMendedUntilInterrupted)
+{
+    const std::vector<std::string> kinds = {"--rl16"};
+    test::WriteFile(art_ + "/a.bmp", Picture(0));
+    test::WriteFile(art_ + "/b.bmp", Picture(1));
+    fs::create_directory(dir_ / "single");
+    test::WriteFile(dir_ / "single/s.bmp", Picture(2));
+
+    test::BackgroundProgram watch(Args({"--watch", "--rl16", "-o", out_, art_, dir_ / "single/s.bmp"}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+    EXPECT_NE(watch.Err().find("korvane: watching 3 pictures in 2 folders"), std::string::npos) << watch.Err();
+    EXPECT_EQ(test::ListFolder(out_), (Names{"a_16.RL", "b_16.RL", "s_16.RL"}));
+
+    std::string said;
+    const auto converted = [&](const std::string& path) {
+        said += path + ": converted\n";
+        return watch.WaitForOut(said)
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "stdout: " << watch.Out() << "\nstderr: " << watch.Err();
+    };
+
+    SaveInPlace(art_ + "/a.bmp", Picture(10));
+    ASSERT_TRUE(converted(Joined(art_, "a.bmp")));
+    EXPECT_EQ(test::ReadFile(out_ + "/a_16.RL"), Reference(Picture(10), kinds, {"_16.RL"})[0]);
+
+    SaveByRename(art_ + "/b.bmp", art_ + "/.b.bmp.saving", Picture(11));
+    ASSERT_TRUE(converted(Joined(art_, "b.bmp")));
+    EXPECT_EQ(test::ReadFile(out_ + "/b_16.RL"), Reference(Picture(11), kinds, {"_16.RL"})[0]);
+
+    // Added: written beside the folder and moved in, or written in it.
+    SaveByRename(art_ + "/c.bmp", dir_ / "c.saving", Picture(12));
+    ASSERT_TRUE(converted(Joined(art_, "c.bmp")));
+    test::WriteFile(art_ + "/d.bmp", Picture(13));
+    ASSERT_TRUE(converted(Joined(art_, "d.bmp")));
+    EXPECT_EQ(test::ReadFile(out_ + "/d_16.RL"), Reference(Picture(13), kinds, {"_16.RL"})[0]);
+
+    // Broken: its failure line, and the watch goes on; mended: converted.
+    SaveInPlace(art_ + "/a.bmp", {'B', 'M', '?'});
+    ASSERT_TRUE(watch.WaitForErr("korvane: " + Joined(art_, "a.bmp") + ": --rl16: ")) << watch.Err();
+    SaveInPlace(art_ + "/a.bmp", Picture(14));
+    ASSERT_TRUE(converted(Joined(art_, "a.bmp")));
+    EXPECT_EQ(test::ReadFile(out_ + "/a_16.RL"), Reference(Picture(14), kinds, {"_16.RL"})[0]);
+
+    // A file INPUT is watched by its name, and named as it was given.
+    SaveInPlace(dir_ / "single/s.bmp", Picture(15));
+    ASSERT_TRUE(converted(dir_ / "single/s.bmp"));
+
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
+    // Each save converted once, nothing else.
+    EXPECT_EQ(watch.Out(), said);
+    EXPECT_EQ(test::ListFolder(out_), (Names{"a_16.RL", "b_16.RL", "c_16.RL", "d_16.RL", "s_16.RL"}));
+    EXPECT_TRUE(Temporaries(out_).empty());
+}
+
+// The output folder is the watched folder: the files the run writes there,
+// a transparent pair ending in .bmp among them, and its depfile, are never
+// taken for pictures, so one save is one conversion.
+TEST_F(Watch, NeverTakesItsOwnFilesForPictures)
+{
+    test::WriteFile(art_ + "/a.bmp", Picture(0));
+    test::WriteFile(art_ + "/b.bmp", Picture(1));
+    const std::string depfile = art_ + "/deps.bmp";
+    test::BackgroundProgram watch(Args({"--watch", "--trans-bmp", "--rl16", "-o", art_, "--depfile", depfile, art_}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+
+    SaveInPlace(art_ + "/a.bmp", Picture(20));
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "a.bmp") + ": converted\n")) << watch.Err();
+    // Whatever the run's own files set off would come before the next save's line.
+    SaveInPlace(art_ + "/b.bmp", Picture(21));
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "b.bmp") + ": converted\n")) << watch.Err();
+
+    const bool interrupted = Interrupted(watch);
+    EXPECT_EQ(watch.Out(), Joined(art_, "a.bmp") + ": converted\n" + Joined(art_, "b.bmp") + ": converted\n");
+    EXPECT_EQ(watch.Err().find(": --"), std::string::npos) << watch.Err();
+    EXPECT_EQ(test::ListFolder(art_), (Names{"a.bmp", "a_16.RL", "a_F.bmp", "a_F_a.bmp", "b.bmp", "b_16.RL", "b_F.bmp",
+                                             "b_F_a.bmp", "deps.bmp"}));
+    const Bytes rules = test::ReadFile(depfile);
+    const std::string text(rules.begin(), rules.end());
+    EXPECT_EQ(text, Joined(art_, "a_16.RL") + " " + Joined(art_, "a_F.bmp") + " " + Joined(art_, "a_F_a.bmp") + ": " +
+                        Joined(art_, "a.bmp") + "\n" + Joined(art_, "b_16.RL") + " " + Joined(art_, "b_F.bmp") + " " +
+                        Joined(art_, "b_F_a.bmp") + ": " + Joined(art_, "b.bmp") + "\n");
+    if (!interrupted)
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
+}
+
+// Ctrl-C while a large picture is converted (or just before): the watch ends
+// with exit status 0 once the picture is done, its files all old or all new,
+// and no temporary file left.
+TEST_F(Watch, AnInterruptFinishesThePictureFirst)
+{
+    const std::vector<std::string> kinds = {"--all"};
+    const Names files = {".GRP", "_16.PAL", "_256.PAL", "_16.RL", "_256.RL", ".TRL", ".PAL", "_F.bmp", "_F_a.bmp"};
+    const Bytes before = Picture(0, 1024, 1024);
+    const Bytes after = Picture(100, 1024, 1024);
+    test::WriteFile(art_ + "/big.bmp", before);
+    test::BackgroundProgram watch(Args({"--watch", "--all", "-n", "PIC", "-o", out_, art_ + "/big.bmp"}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+
+    SaveInPlace(art_ + "/big.bmp", after);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << ")";
+
+    std::vector<Bytes> written;
+    for (const std::string& file : files)
+        written.push_back(test::ReadFile(out_ + "/PIC" + file));
+    const bool converted = watch.Out().find("converted") != std::string::npos;
+    EXPECT_EQ(written, Reference(converted ? after : before, kinds, files)) << (converted ? "new" : "old");
+    EXPECT_TRUE(Temporaries(out_).empty());
+    EXPECT_EQ(test::ListFolder(out_).size(), files.size());
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,566 @@
+#!/usr/bin/env python3
+"""The web page in a real browser: Debian's Chromium, headless, driven by
+Selenium, the page served from its folder by a static server on 127.0.0.1.
+
+Every case compares the page with the native command line on the same
+pictures: the files in the page's zip must be the command line's files, byte
+for byte, and nothing else. The cases: the sample with every kind (with its
+preview and what the page fetched), a typed main name, a palette PNG,
+pictures refused (for their kind, for their size, gone from the disk since
+they were picked), a failing kind before one
+that succeeds, files large enough to be stored and a preview scaled down,
+several pictures picked or dropped at once and names that clash, and the
+folder opened from the disk.
+
+  web_test.py --page dist/web --korvane build/release/korvane
+  ... --screenshot docs/web.png   also draws the page with the sample converted
+  ... --benchmark                 times the 4096 x 4096 benchmark picture
+                                  with every kind instead, beside the command line
+
+Needs chromium, chromium-driver, python3-selenium and python3-pil (Debian's,
+so run it with /usr/bin/python3); scripts/web-test.sh installs them.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import io
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zipfile
+
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SAMPLE = os.path.join(ROOT, "samples", "sample.bmp")
+KINDS = ["flat16", "flat256", "rl16", "rl256", "text-rl", "trans-bmp"]
+KIND_OPTIONS = {kind: "--" + kind for kind in KINDS}
+
+DONE = "変換処理完了"
+FAILED = "保存処理中にエラーが発生しました"
+NOT_256 = "256色のBMPファイルを指定してください。"
+
+args = None  # the command line's options, read in main()
+
+
+class StaticServer:
+    """The page's folder on http://127.0.0.1:PORT/, noting every path asked for."""
+
+    def __init__(self, folder):
+        self.requested = []
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *unused):
+                pass
+
+            def do_GET(self):
+                server.requested.append(self.path.split("?")[0])
+                super().do_GET()
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+        self.url = f"http://127.0.0.1:{self.httpd.server_port}/"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def start_chromium(profile, *extra_flags):
+    options = Options()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    # This machine's network is closed: without these Chromium waits on
+    # connections to its own services.
+    for flag in ["--headless=new", "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--no-first-run", "--disable-quic", "--disable-gpu",
+                 f"--user-data-dir={profile}", "--window-size=600,1000", "--lang=ja", *extra_flags]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses the superuser
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    return webdriver.Chrome(service=Service(driver_path), options=options)
+
+
+class Page:
+    """The page in one browser tab, driven through its element ids."""
+
+    def __init__(self, driver, url, downloads):
+        self.driver = driver
+        self.url = url
+        self.downloads = downloads
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+
+    def open(self):
+        self.driver.get(self.url + "index.html")
+        self.wait_for_state("ready", 60)
+
+    def wait_for_state(self, state, seconds):
+        WebDriverWait(self.driver, seconds, poll_frequency=0.05).until(
+            lambda d: d.execute_script("return document.body.dataset.state") == state)
+
+    def element(self, id):
+        return self.driver.find_element(By.ID, id)
+
+    def pick(self, paths):
+        self.element("picture").send_keys("\n".join(paths))
+        self.wait_for_names()
+
+    def drop(self, paths):
+        """Drops the files on the page as a file manager would: the files go
+        through an input of the test's own into a drop event's DataTransfer."""
+        self.driver.execute_script("""
+            const input = document.createElement("input");
+            input.type = "file";
+            input.multiple = true;
+            input.id = "test-drop-source";
+            document.body.append(input);
+        """)
+        self.element("test-drop-source").send_keys("\n".join(paths))
+        self.driver.execute_script("""
+            const input = document.getElementById("test-drop-source");
+            const data = new DataTransfer();
+            for (const file of input.files)
+                data.items.add(file);
+            input.remove();
+            document.querySelector(".preview-frame").dispatchEvent(
+                new DragEvent("drop", {dataTransfer: data, bubbles: true, cancelable: true}));
+        """)
+        self.wait_for_names()
+
+    def wait_for_names(self):
+        WebDriverWait(self.driver, 30, poll_frequency=0.05).until(lambda d: self.element("convert").is_enabled())
+
+    def tick(self, kinds):
+        for kind in KINDS:
+            box = self.element(kind)
+            if box.is_selected() != (kind in kinds):
+                box.click()
+
+    def set_name(self, name):
+        field = self.element("name")
+        field.clear()
+        field.send_keys(name)
+
+    def convert(self, seconds=120):
+        self.element("convert").click()
+        self.wait_for_state("ready", seconds)
+
+    def messages(self):
+        """Each child of #messages: (text, picture, kind, final)."""
+        return self.driver.execute_script("""
+            return Array.from(document.getElementById("messages").children, (e) =>
+                [e.textContent, e.dataset.picture ?? null, e.dataset.kind ?? null, e.classList.contains("final")]);
+        """)
+
+    def texts(self):
+        return [m[0] for m in self.messages()]
+
+    def download_offered(self):
+        link = self.element("download")
+        return link.get_attribute("hidden") is None and link.get_attribute("href") is not None
+
+    def download(self):
+        """Clicks #download; returns the file's name and bytes."""
+        link = self.element("download")
+        name = link.get_attribute("download")
+        path = os.path.join(self.downloads, name)
+        if os.path.exists(path):
+            os.remove(path)
+        link.click()
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+                with open(path, "rb") as f:
+                    return name, f.read()
+            time.sleep(0.05)
+        raise AssertionError(f"{name} was not downloaded")
+
+    def preview(self):
+        """The preview canvas as a PIL image (RGBA)."""
+        width, height, data = self.driver.execute_script("""
+            const canvas = document.getElementById("preview");
+            if (canvas.width === 0 || canvas.height === 0)
+                return [canvas.width, canvas.height, ""];
+            const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+            let text = "";
+            for (let i = 0; i < pixels.length; i += 0x8000)
+                text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+            return [canvas.width, canvas.height, btoa(text)];
+        """)
+        if width == 0 or height == 0:
+            return None
+        return Image.frombytes("RGBA", (width, height), base64.b64decode(data))
+
+
+def native_files(korvane, inputs, kinds, name=None):
+    """What the command line writes for `inputs`: {file name: bytes}."""
+    with tempfile.TemporaryDirectory() as out:
+        command = [korvane, *[KIND_OPTIONS[k] for k in kinds], "-q", "-o", out]
+        if name is not None:
+            command += ["-n", name]
+        subprocess.run(command + list(inputs), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        files = {}
+        for entry in sorted(os.listdir(out)):
+            with open(os.path.join(out, entry), "rb") as f:
+                files[entry] = f.read()
+        return files
+
+
+def zip_files(data):
+    """The files of a zip at its root: {name: bytes}, CRCs checked."""
+    archive = zipfile.ZipFile(io.BytesIO(data))
+    if archive.testzip() is not None:
+        raise AssertionError(f"{archive.testzip()} fails its CRC")
+    for info in archive.infolist():
+        if "/" in info.filename or "\\" in info.filename:
+            raise AssertionError(f"{info.filename} is not at the zip's root")
+    return {info.filename: archive.read(info) for info in archive.infolist()}
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="korvane-web-")
+        cls.server = StaticServer(args.page)
+        cls.driver = start_chromium(os.path.join(cls.work, "profile"))
+        cls.page = Page(cls.driver, cls.server.url, os.path.join(cls.work, "downloads"))
+        # A palette PNG and a picture no kind takes, beside the sample.
+        cls.png = os.path.join(cls.work, "palette.png")
+        with Image.open(SAMPLE) as sample:
+            assert sample.mode == "P"
+            sample.save(cls.png)
+        cls.text = os.path.join(cls.work, "notes.bmp")
+        with open(cls.text, "w") as f:
+            f.write("not a picture\n")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.close()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.page.open()
+
+    def path(self, name, source):
+        """`source` copied into the work folder as `name`."""
+        path = os.path.join(self.work, name)
+        shutil.copyfile(source, path)
+        return path
+
+    def assertZipIsNative(self, expected_name, inputs, kinds, name=None):
+        self.assertTrue(self.page.download_offered())
+        zip_name, data = self.page.download()
+        self.assertEqual(zip_name, expected_name)
+        files = zip_files(data)
+        native = native_files(args.korvane, inputs, kinds, name)
+        self.assertTrue(native, "the command line wrote nothing")
+        self.assertEqual(sorted(files), sorted(native))
+        for file in native:
+            self.assertEqual(files[file], native[file], f"{file} differs from the command line's")
+
+    def test_sample_with_every_kind(self):
+        self.page.pick([SAMPLE])
+        self.assertEqual(self.page.element("name").get_attribute("value"), "sample")
+        self.page.tick(KINDS)
+        self.page.convert()
+        self.assertEqual(self.page.messages(), [[DONE, None, None, True]])
+        self.assertZipIsNative("sample.zip", [SAMPLE], KINDS, "sample")
+        # The sample is 512 x 512: its preview is the picture, pixel for pixel.
+        with Image.open(SAMPLE) as sample:
+            self.assertEqual(self.page.preview().tobytes(), sample.convert("RGBA").tobytes())
+        # The page took nothing but its own files.
+        for path in self.server.requested:
+            self.assertTrue(os.path.isfile(os.path.join(args.page, path.lstrip("/"))), path)
+        if args.screenshot:
+            self.take_screenshot(args.screenshot)
+
+    def test_main_name_typed(self):
+        self.page.pick([SAMPLE])
+        self.page.set_name("TITLE")
+        self.page.tick(["rl16", "text-rl"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [DONE])
+        self.assertZipIsNative("TITLE.zip", [SAMPLE], ["rl16", "text-rl"], "TITLE")
+
+    def test_palette_png(self):
+        self.page.pick([self.png])
+        self.assertEqual(self.page.element("name").get_attribute("value"), "palette")
+        self.page.tick(KINDS)
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [DONE])
+        self.assertZipIsNative("palette.zip", [self.png], KINDS, "palette")
+        with Image.open(self.png) as png:
+            self.assertEqual(self.page.preview().tobytes(), png.convert("RGBA").tobytes())
+
+    def test_refused_picture(self):
+        self.page.pick([self.text])
+        self.assertIsNone(self.page.preview())
+        self.page.tick(KINDS)
+        self.page.convert()
+        # The transparent pair says nothing of a file it cannot read, as in the dialog.
+        self.assertEqual(self.page.messages(),
+                         [[NOT_256, None, kind, False] for kind in KINDS[:5]] + [[FAILED, None, None, True]])
+        self.assertFalse(self.page.download_offered())
+
+    def test_picture_gone_from_the_disk(self):
+        path = self.path("gone.bmp", SAMPLE)
+        self.page.pick([path])
+        os.remove(path)
+        self.page.tick(["flat16", "rl16"])
+        self.page.convert()
+        self.assertEqual(self.page.messages(), [[NOT_256, None, "flat16", False], [NOT_256, None, "rl16", False],
+                                                [FAILED, None, None, True]])
+        self.assertFalse(self.page.download_offered())
+
+    def test_picture_over_the_pixel_limit(self):
+        # A header of 8193 x 8192 pixels at 8 bits, one more column than the limit.
+        path = os.path.join(self.work, "large.bmp")
+        with open(path, "wb") as f:
+            f.write(b"BM" + (54 + 1024).to_bytes(4, "little") + bytes(4) + (54 + 1024).to_bytes(4, "little"))
+            f.write((40).to_bytes(4, "little") + (8193).to_bytes(4, "little") + (8192).to_bytes(4, "little"))
+            f.write((1).to_bytes(2, "little") + (8).to_bytes(2, "little") + bytes(24) + bytes(1024))
+        self.page.pick([path])
+        self.page.tick(["flat16", "trans-bmp"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(),
+                         ["8193 × 8192 pixels is more than the limit of 67108864", NOT_256, FAILED])
+        self.assertFalse(self.page.download_offered())
+
+    def test_first_kind_fails_last_succeeds(self):
+        # A 24-bit picture: the 8-bit kinds refuse it, the transparent pair takes it.
+        path = os.path.join(self.work, "colour.bmp")
+        with Image.open(SAMPLE) as sample:
+            sample.convert("RGB").save(path)
+        self.page.pick([path])
+        self.page.tick(["flat16", "trans-bmp"])
+        self.page.convert()
+        self.assertEqual(self.page.messages(), [[NOT_256, None, "flat16", False], [DONE, None, None, True]])
+        self.assertZipIsNative("colour.zip", [path], ["flat16", "trans-bmp"], "colour")
+
+    def test_large_files_stored_and_preview_scaled(self):
+        # 2048 x 2100 pixels in blocks of 64: each of its 32-bit pair passes
+        # 5 MiB, and the zip stores it; its RL file does not, and is
+        # deflated. Its preview is scaled down.
+        width, height = 2048, 2100
+        blocks = bytes(b for b in range(256) for _ in range(64)) * 2
+        picture = Image.frombytes("P", (width, height),
+                                  b"".join(blocks[(y % 256) * 64:(y % 256) * 64 + width] for y in range(height)))
+        picture.putpalette([c for i in range(256) for c in ((i * 67) % 256, (i * 131 + 40) % 256, i)])
+        path = os.path.join(self.work, "wide.bmp")
+        picture.save(path)
+        self.page.pick([path])
+        self.page.tick(["rl256", "trans-bmp"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [DONE])
+        self.assertZipIsNative("wide.zip", [path], ["rl256", "trans-bmp"], "wide")
+        with zipfile.ZipFile(os.path.join(self.page.downloads, "wide.zip")) as archive:
+            methods = {info.filename: info.compress_type for info in archive.infolist()}
+        self.assertEqual(methods, {"wide_256.RL": zipfile.ZIP_DEFLATED, "wide_F.bmp": zipfile.ZIP_STORED,
+                                   "wide_F_a.bmp": zipfile.ZIP_STORED})
+        # The dialog's scaling: the box's 512 pixels over the longer side,
+        # each preview pixel the source pixel under its top-left corner.
+        scale = min(512.0 / width, 512.0 / height)
+        w, h = int(width * scale), int(height * scale)
+        source = picture.convert("RGBA")
+        expected = Image.new("RGBA", (w, h))
+        expected.putdata([source.getpixel((x * width // w, y * height // h)) for y in range(h) for x in range(w)])
+        self.assertEqual(self.page.preview().tobytes(), expected.tobytes())
+
+    def test_several_pictures(self):
+        pictures = [SAMPLE, self.path("絵.png", self.png), self.text]
+        self.page.pick(pictures)
+        self.assertFalse(self.page.element("name").is_enabled())
+        self.page.tick(KINDS)
+        self.page.convert()
+        self.assertEqual(self.page.messages(), [
+            [DONE, "sample.bmp", None, True],
+            [DONE, "絵.png", None, True],
+            *[[NOT_256, "notes.bmp", kind, False] for kind in KINDS[:5]],
+            [FAILED, "notes.bmp", None, True],
+        ])
+        self.assertEqual(self.page.element("progress").text, "3 / 3")
+        self.assertZipIsNative("korvane.zip", pictures, KINDS)
+
+    def test_pictures_dropped(self):
+        pictures = [SAMPLE, self.png]
+        self.page.drop(pictures)
+        self.assertEqual(self.page.element("picked").text, "sample.bmp, palette.png")
+        self.page.tick(["flat16", "text-rl"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [DONE, DONE])
+        self.assertZipIsNative("korvane.zip", pictures, ["flat16", "text-rl"])
+
+    def test_pictures_that_would_write_one_file(self):
+        self.page.pick([self.path("a.bmp", SAMPLE), self.path("a.png", self.png)])
+        self.page.tick(["flat16"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(),
+                         ["「a.bmp」と「a.png」が同じ名前のファイル「a.GRP」を出力してしまうため変換できませんでした。"])
+        self.assertFalse(self.page.download_offered())
+
+    def test_main_name_with_a_folder(self):
+        self.page.pick([SAMPLE])
+        self.page.set_name("../TITLE")
+        self.page.tick(["flat16"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), ["主ファイル名に「/」や「\\」は使えません。"])
+        self.assertFalse(self.page.download_offered())
+
+    def take_screenshot(self, path):
+        """The page at its own size, one pixel a CSS pixel, into the PNG `path`."""
+        # The dialog and the body's margin of 16 pixels around it.
+        width, height = self.driver.execute_script("""
+            const box = document.querySelector(".dialog").getBoundingClientRect();
+            return [Math.ceil(box.right) + 16, Math.ceil(box.bottom) + 16];
+        """)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+
+
+class FromDiskTest(unittest.TestCase):
+    """The folder opened from the disk, where the browser lets a page start
+    its worker there (Chromium when told to)."""
+
+    def test_sample_converted(self):
+        work = tempfile.mkdtemp(prefix="korvane-web-disk-")
+        driver = start_chromium(os.path.join(work, "profile"), "--allow-file-access-from-files")
+        try:
+            page = Page(driver, "file://" + args.page + "/", os.path.join(work, "downloads"))
+            page.open()
+            page.pick([SAMPLE])
+            page.tick(["rl16"])
+            page.convert()
+            self.assertEqual(page.texts(), [DONE])
+            name, data = page.download()
+            self.assertEqual(zip_files(data), native_files(args.korvane, [SAMPLE], ["rl16"], "sample"))
+        finally:
+            driver.quit()
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def benchmark():
+    """The 4096 x 4096 picture with every kind: the page beside the command line."""
+    sys.path.insert(0, os.path.join(ROOT, "bench"))
+    import make_picture  # noqa: E402  (the benchmark's own picture)
+
+    work = tempfile.mkdtemp(prefix="korvane-web-bench-")
+    server = StaticServer(args.page)
+    driver = start_chromium(os.path.join(work, "profile"))
+    try:
+        picture = os.path.join(work, "BENCH.bmp")
+        make_picture.write_bmp(picture)
+        out = os.path.join(work, "native")
+        os.mkdir(out)
+
+        def native():
+            start = time.perf_counter()
+            subprocess.run([args.korvane, "--all", "-q", "-o", out, picture], check=True)
+            return time.perf_counter() - start
+
+        page = Page(driver, server.url, os.path.join(work, "downloads"))
+        page.open()
+        page.pick([picture])
+        page.tick(KINDS)
+
+        # Timed in the page, from the click to the zip offered, and the
+        # longest the page went without drawing a frame meanwhile.
+        def in_page():
+            seconds, longest_frame = driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                let last = performance.now(), longest = 0, running = true;
+                const frame = (now) => {
+                    longest = Math.max(longest, now - last);
+                    last = now;
+                    if (running) requestAnimationFrame(frame);
+                };
+                requestAnimationFrame(frame);
+                const start = performance.now();
+                new MutationObserver((unused, observer) => {
+                    if (document.body.dataset.state !== "ready") return;
+                    observer.disconnect();
+                    running = false;
+                    done([(performance.now() - start) / 1000, longest / 1000]);
+                }).observe(document.body, {attributes: true, attributeFilter: ["data-state"]});
+                document.getElementById("convert").click();
+            """)
+            frames.append(longest_frame)
+            return seconds
+
+        driver.set_script_timeout(600)
+        frames = []
+        runs = args.runs
+        native()  # the page cache and the page's memory warmed
+        in_page()
+        frames.clear()
+        # Alternating, so that a change in the machine's load meets both alike.
+        native_times, page_times = [], []
+        for _ in range(runs):
+            native_times.append(native())
+            page_times.append(in_page())
+        native_time = statistics.median(native_times)
+        page_time = statistics.median(page_times)
+        name, data = page.download()
+        files = zip_files(data)
+        for file in sorted(os.listdir(out)):
+            with open(os.path.join(out, file), "rb") as f:
+                if files.get(file) != f.read():
+                    raise AssertionError(f"the page's {file} differs from the command line's")
+        if sorted(files) != sorted(os.listdir(out)):
+            raise AssertionError(f"the page wrote {sorted(files)}, the command line {sorted(os.listdir(out))}")
+        ratio = page_time / native_time
+        print(f"korvane --all on the 4096 x 4096 picture, median of {runs} runs each:")
+        print(f"  command line  {native_time * 1000:8.0f} ms")
+        print(f"  web page      {page_time * 1000:8.0f} ms  (click to zip offered; {len(data):,} bytes of zip)")
+        print(f"  ratio         {ratio:8.2f}  (goal: at most 3; the ratios of the runs: "
+              f"{min(p / n for p, n in zip(page_times, native_times)):.2f} to "
+              f"{max(p / n for p, n in zip(page_times, native_times)):.2f})")
+        print(f"  longest frame while converting: {max(frames) * 1000:.0f} ms")
+        print("  files: the command line's, byte for byte")
+        return 0
+    finally:
+        driver.quit()
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    global args
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--page", default=os.path.join(ROOT, "dist", "web"), help="the page's folder")
+    parser.add_argument("--korvane", default=os.path.join(ROOT, "build", "release", "korvane"),
+                        help="the native command line to compare with")
+    parser.add_argument("--screenshot", help="draw the page with the sample converted into this PNG")
+    parser.add_argument("--benchmark", action="store_true", help="time the benchmark picture instead")
+    parser.add_argument("--runs", type=int, default=5, help="runs of each command in the benchmark")
+    args, rest = parser.parse_known_args()
+    args.page = os.path.abspath(args.page)
+    args.korvane = os.path.abspath(args.korvane)
+    if args.screenshot:
+        args.screenshot = os.path.abspath(args.screenshot)
+    if args.benchmark:
+        return benchmark()
+    program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,203 @@
+// The page: the dialog's fields mapped onto the worker that runs the core.
+// It decides nothing the core decides (names, messages, what is written);
+// it keeps the pictures picked, shows what the worker says, and offers the
+// zip. document.body.dataset.state tells scripts where it is: "loading"
+// until the core has started, "ready", "converting", or "failed" when the
+// core could not be started.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+const kindIds = ["flat16", "flat256", "rl16", "rl256", "text-rl", "trans-bmp"];
+
+let worker = null;
+let texts = null;
+let pictures = [];   // the File objects picked or dropped
+let picks = 0;       // counts the picks, so that a late answer to an earlier one is left
+let mainNames = [];  // each one's main name, from the core
+let running = null;  // the pictures of the conversion under way
+let downloadUrl = null;
+
+// The button waits for the core and for the main names of the pictures
+// picked; no picture is picked while others are converted.
+function setState(state) {
+  document.body.dataset.state = state;
+  $("convert").disabled = state !== "ready" || pictures.length === 0 || mainNames.length !== pictures.length;
+  $("picture").disabled = state === "converting";
+}
+
+function startWorker() {
+  worker = new Worker("worker.js");
+  worker.onmessage = (event) => answer(event.data);
+  worker.onerror = () => failed();
+  setState("loading");
+}
+
+function showTexts() {
+  for (const element of document.querySelectorAll("[data-text]"))
+    element.textContent = texts[element.dataset.text];
+  for (const kind of texts.kindList)
+    document.querySelector(`[data-kind="${kind.id}"]`).textContent = kind.label;
+  document.title = texts.title;
+  $("picture").title = texts.pictureFilter;
+}
+
+function answer(message) {
+  switch (message.type) {
+  case "ready":
+    texts = message.texts;
+    showTexts();
+    setState("ready");
+    if (pictures.length > 0)
+      worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
+    break;
+  case "picked":
+    if (message.pick !== picks)
+      break;
+    mainNames = message.names;
+    $("name").value = pictures.length === 1 ? mainNames[0] : "";
+    $("name").disabled = pictures.length > 1;
+    drawPreview(message.preview);
+    setState(document.body.dataset.state);
+    break;
+  case "refused":
+    addMessage(message.text, null, null);
+    finish(null);
+    break;
+  case "picture":
+    showPicture(message);
+    break;
+  case "done":
+    finish(message.zip);
+    break;
+  case "failed":
+    failed();
+    break;
+  }
+}
+
+// The core could not go on (its memory is spent): said as the converters say
+// it, and a fresh worker takes its place. A picture whose preview was being
+// made is dropped, so that it cannot fail the new worker in turn. A worker
+// that never started is not started again: the page is then "failed".
+function failed() {
+  const state = document.body.dataset.state;
+  worker.terminate();
+  if (state === "loading") {
+    setState("failed");
+    return;
+  }
+  if (state === "converting")
+    addMessage(texts.outOfMemory, null, null);
+  else if (mainNames.length !== pictures.length) {
+    $("picture").value = "";
+    pick([]);
+  }
+  $("progress").hidden = true;
+  startWorker();
+}
+
+function pick(files) {
+  pictures = Array.from(files);
+  ++picks;
+  $("picked").textContent = pictures.map((file) => file.name).join(", ");
+  mainNames = [];
+  clearRun();
+  drawPreview(null);
+  $("name").value = "";
+  $("name").disabled = pictures.length > 1;
+  setState(document.body.dataset.state);
+  if (pictures.length > 0 && texts !== null)
+    worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
+}
+
+// What the controls ask of the core, in one object that it reads as a whole.
+function options() {
+  return {kinds: kindIds.filter((id) => $(id).checked)};
+}
+
+// The preview of the first picture, as the dialog draws it; nothing for a
+// picture that cannot be read.
+function drawPreview(preview) {
+  const canvas = $("preview");
+  canvas.width = preview ? preview.width : 0;
+  canvas.height = preview ? preview.height : 0;
+  if (preview) {
+    const pixels = new Uint8ClampedArray(preview.pixels.buffer, preview.pixels.byteOffset, preview.pixels.length);
+    canvas.getContext("2d").putImageData(new ImageData(pixels, preview.width, preview.height), 0, 0);
+  }
+}
+
+function clearRun() {
+  $("messages").replaceChildren();
+  $("progress").hidden = true;
+  const link = $("download");
+  link.hidden = true;
+  link.removeAttribute("href");
+  link.textContent = "";
+  if (downloadUrl !== null) {
+    URL.revokeObjectURL(downloadUrl);
+    downloadUrl = null;
+  }
+}
+
+// One message in an element of its own, marked with its picture (when there
+// are several) and kind, so that scripts can tell them apart.
+function addMessage(text, picture, kind) {
+  const element = document.createElement("p");
+  element.textContent = text;
+  if (picture !== null)
+    element.dataset.picture = picture;
+  if (kind !== null)
+    element.dataset.kind = kind;
+  $("messages").append(element);
+  return element;
+}
+
+function showPicture({index, messages, final}) {
+  const several = running.length > 1;
+  const picture = several ? running[index].name : null;
+  for (const message of messages)
+    addMessage(message.text, picture, message.kind);
+  addMessage(final, picture, null).classList.add("final");
+  if (several)
+    $("progress").textContent = `${index + 1} / ${running.length}`;
+}
+
+function convert() {
+  clearRun();
+  let names = mainNames;
+  if (pictures.length === 1 && $("name").value !== "")
+    names = [$("name").value];
+  if (pictures.length > 1) {
+    $("progress").hidden = false;
+    $("progress").textContent = `0 / ${pictures.length}`;
+  }
+  $("download").download = pictures.length === 1 ? `${names[0]}.zip` : "korvane.zip";
+  running = pictures;
+  setState("converting");
+  worker.postMessage({type: "convert", files: running, names, options: options(), now: Date.now() / 1000});
+}
+
+function finish(zip) {
+  if (zip !== null) {
+    const link = $("download");
+    downloadUrl = URL.createObjectURL(zip);
+    link.href = downloadUrl;
+    link.textContent = link.download;
+    link.hidden = false;
+  }
+  setState("ready");
+}
+
+$("picture").addEventListener("change", () => pick($("picture").files));
+$("convert").addEventListener("click", convert);
+// A picture dropped anywhere on the page is picked, as one dropped on the dialog.
+document.addEventListener("dragover", (event) => event.preventDefault());
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  if (event.dataTransfer.files.length === 0 || $("picture").disabled)
+    return;
+  $("picture").files = event.dataTransfer.files;
+  pick(event.dataTransfer.files);
+});
+startWorker();

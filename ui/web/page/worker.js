@@ -1,0 +1,90 @@
+// The page's worker: the core (korvane.js and korvane.wasm) runs here, so that
+// the page answers while pictures are read and converted.
+//
+// From the page:
+//   {type: "pick", pick, files, options}    the pictures picked or dropped
+//   {type: "convert", files, names, options, now}
+// `options` is what the page's controls ask for, one object that the core
+// reads (page_api.cpp, OptionsOf): {kinds: [the ticked check boxes' ids]}.
+// To the page:
+//   {type: "ready", texts}                  the dialog's and converters' texts
+//   {type: "picked", pick, names, preview}  each picture's main name; the
+//                                           first one's preview or null
+//   {type: "refused", text}                 the run cannot be made
+//   {type: "picture", index, messages, final}
+//   {type: "done", zip}                     a Blob, or null when nothing was written
+//   {type: "failed"}                        the core ran out of memory, or
+//                                           could not be started
+"use strict";
+
+importScripts("korvane.js");
+
+let core = null;
+const waiting = [];
+
+createKorvane().then((module) => {
+  core = module;
+  postMessage({type: "ready", texts: core.texts()});
+  for (const message of waiting.splice(0))
+    handle(message);
+}, () => postMessage({type: "failed"}));
+
+onmessage = (event) => {
+  if (core === null)
+    waiting.push(event.data);
+  else
+    handle(event.data);
+};
+
+// A file the browser can no longer read (gone from the disk since it was
+// picked) is no picture: empty, so that every kind says it cannot read it.
+async function bytesOf(file) {
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch {
+    return new Uint8Array();
+  }
+}
+
+async function handle(message) {
+  try {
+    if (message.type === "pick")
+      await pick(message);
+    else if (message.type === "convert")
+      await convert(message);
+  } catch (error) {
+    // The core aborts when the memory cannot grow; it cannot be used again,
+    // and the page starts another worker.
+    postMessage({type: "failed", error: String(error)});
+    close();
+  }
+}
+
+async function pick({pick, files, options}) {
+  const names = files.map((file) => core.mainName(file.name));
+  const preview = files.length > 0 ? core.preview(await bytesOf(files[0]), options) : null;
+  postMessage({type: "picked", pick, names, preview}, preview ? [preview.pixels.buffer] : []);
+}
+
+async function convert({files, names, options, now}) {
+  const refusal = core.checkNames(files.map((file) => file.name), names, options);
+  if (refusal !== "") {
+    postMessage({type: "refused", text: refusal});
+    return;
+  }
+  const run = new core.PageRun(options, now);
+  try {
+    // The zip's pieces: Blobs, kept by the browser outside the core's memory.
+    const pieces = [];
+    for (let i = 0; i < files.length; ++i) {
+      const result = run.convert(await bytesOf(files[i]), names[i]);
+      pieces.push(...result.pieces);
+      postMessage({type: "picture", index: i, messages: result.messages, final: result.final});
+    }
+    const last = run.finish();
+    const zip = last === null ? null : new Blob([...pieces, ...last], {type: "application/zip"});
+    postMessage({type: "done", zip});
+  } finally {
+    run.delete();
+  }
+}

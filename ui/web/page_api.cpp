@@ -1,0 +1,302 @@
+// What the page's worker calls (Embind): the texts the page shows, a picture's
+// main name, the check of a run's names, the preview of a picture and the
+// conversion of pictures into one zip. Texts are the dialog's and the
+// converters' own, read from res/ and convert/messages.hpp, never retyped;
+// names are made and checked by the command line's rules (convert/output_names).
+//
+// Every call that depends on the page's controls takes them as one object,
+// `options` ({kinds: [the ticked check boxes' ids]}), read by OptionsOf alone.
+
+#include "convert/convert_command.hpp"
+#include "convert/messages.hpp"
+#include "convert/output_names.hpp"
+#include "convert/request.hpp"
+#include "image/dib_image.hpp"
+#include "res/dialog_templates.hpp"
+#include "res/texts.hpp"
+#include "ui/layout.hpp"
+#include "ui/preview.hpp"
+#include "ui/web/picture_run.hpp"
+#include "ui/web/zip_writer.hpp"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::web {
+
+namespace {
+
+using emscripten::val;
+
+// The page's check boxes: the ids its elements have (the command line's
+// option names without the dashes), each kind's flag and the dialog's check
+// box, whose label the page shows.
+struct PageKind {
+    const char* id;
+    Kind kind;
+    int control;
+};
+constexpr PageKind kPageKinds[] = {
+    {"flat16", Kind::kFlat16, res::kIdFlat16},  {"flat256", Kind::kFlat256, res::kIdFlat256},
+    {"rl16", Kind::kRl16, res::kIdRl16},        {"rl256", Kind::kRl256, res::kIdRl256},
+    {"text-rl", Kind::kTextRl, res::kIdTextRl}, {"trans-bmp", Kind::kTransBmp, res::kIdTransBmp},
+};
+
+// The page's own words, for what the dialog cannot meet: it writes one
+// picture into a folder, the page several into one zip's root.
+constexpr const char* kNameHasSeparator = "主ファイル名に「/」や「\\」は使えません。";
+constexpr const char* kNamesClash =
+    "「%1」と「%2」が同じ名前のファイル「%3」を出力してしまうため変換できませんでした。";
+
+const res::ControlTemplate* FindControl(int id)
+{
+    for (const res::ControlTemplate& control : res::kMainDialog.controls) {
+        if (control.id == id)
+            return &control;
+    }
+    return nullptr;
+}
+
+// The label the dialog shows beside control `id`: the nearest static text on
+// its left whose middle lies within the control's height.
+std::string LabelBeside(int id)
+{
+    const res::ControlTemplate* control = FindControl(id);
+    const res::ControlTemplate* label = nullptr;
+    for (const res::ControlTemplate& c : res::kMainDialog.controls) {
+        const int middle = c.y + c.cy / 2;
+        if (c.kind != res::ControlKind::Static || c.x + c.cx > control->x || middle < control->y ||
+            middle > control->y + control->cy)
+            continue;
+        if (label == nullptr || c.x > label->x)
+            label = &c;
+    }
+    return label != nullptr ? label->text : "";
+}
+
+std::optional<Kind> KindOfId(const std::string& id)
+{
+    for (const PageKind& k : kPageKinds) {
+        if (id == k.id)
+            return k.kind;
+    }
+    return std::nullopt;
+}
+
+const char* IdOfKind(Kind kind)
+{
+    for (const PageKind& k : kPageKinds) {
+        if (k.kind == kind)
+            return k.id;
+    }
+    return "";
+}
+
+// What the page's controls ask for: `options.kinds`, the ids of the ticked
+// check boxes.
+PageOptions OptionsOf(const val& options)
+{
+    PageOptions read;
+    for (const std::string& id : emscripten::vecFromJSArray<std::string>(options["kinds"])) {
+        if (const std::optional<Kind> kind = KindOfId(id))
+            read.kinds.*KindFlag(*kind) = true;
+    }
+    return read;
+}
+
+// The bytes of a Uint8Array, copied into memory the core can read.
+std::vector<std::uint8_t> BytesOf(const val& array)
+{
+    std::vector<std::uint8_t> bytes(array["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<void>("set", array);
+    return bytes;
+}
+
+// A copy of `bytes` that outlives the memory it came from.
+val CopyOut(std::span<const std::uint8_t> bytes)
+{
+    return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+// `bytes` as a Blob: copied once, into the browser's keeping, where the
+// download's Blob is later made of such pieces without copying them again.
+val BlobOf(std::span<const std::uint8_t> bytes)
+{
+    val parts = val::array();
+    parts.call<void>("push", val(emscripten::typed_memory_view(bytes.size(), bytes.data())));
+    return val::global("Blob").new_(parts);
+}
+
+std::string Replace(std::string text, const std::string& mark, const std::string& by)
+{
+    const std::size_t at = text.find(mark);
+    return at == std::string::npos ? text : text.replace(at, mark.size(), by);
+}
+
+// Names that differ only in ASCII case are one file once unpacked on Windows
+// or macOS, wherever the page runs.
+std::string ZipNameKey(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+val Texts()
+{
+    val texts = val::object();
+    texts.set("title", std::string(res::kMainDialog.caption));
+    texts.set("picture", LabelBeside(res::kIdBmpPath));
+    texts.set("browse", std::string(FindControl(res::kIdBrowseBmp)->text));
+    texts.set("name", LabelBeside(res::kIdBaseName));
+    texts.set("kinds", LabelBeside(res::kIdFlat16));
+    texts.set("convert", std::string(FindControl(res::kIdConvert)->text));
+    texts.set("pictureFilter", std::string(res::texts::kPictureFilter));
+    texts.set("outOfMemory", std::string(messages::kOutOfMemory));
+    val kinds = val::array();
+    for (const PageKind& k : kPageKinds) {
+        val kind = val::object();
+        kind.set("id", std::string(k.id));
+        kind.set("label", std::string(FindControl(k.control)->text));
+        kinds.call<void>("push", kind);
+    }
+    texts.set("kindList", kinds);
+    return texts;
+}
+
+// Why a run of pictures named `fileNames` with main names `mainNames` and the
+// page's `options` cannot be made, or "" when it can: a main name with a
+// folder in it, or two pictures that would write one file into the zip.
+std::string CheckNames(const val& fileNames, const val& mainNames, const val& options)
+{
+    const std::vector<std::string> files = emscripten::vecFromJSArray<std::string>(fileNames);
+    std::vector<std::string> names = emscripten::vecFromJSArray<std::string>(mainNames);
+    names.resize(std::min(names.size(), files.size()));
+    for (const std::string& name : names) {
+        // A NUL would end the name where a file system reads it.
+        if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+            return kNameHasSeparator;
+    }
+    const std::optional<OutputClash> clash = FindOutputClash(names, OptionsOf(options).kinds, ZipNameKey);
+    if (!clash)
+        return "";
+    return Replace(Replace(Replace(kNamesClash, "%1", files[clash->first]), "%2", files[clash->second]), "%3",
+                   names[clash->second] + std::string(clash->suffix));
+}
+
+// The preview of the picture `bytes` under the page's `options`, as the
+// dialog samples it into the box it fits: {width, height, pixels (RGBA rows,
+// top first)}, or null when it cannot be loaded.
+val Preview(const val& bytes, const val& options)
+{
+    CDibImage image;
+    if (LoadPicture(BytesOf(bytes), OptionsOf(options), image) == 0)
+        return val::null();
+    const ui::Rect area = ui::PreviewRect(image.GetWidth(), image.GetHeight());
+    const ui::PreviewPixels preview = ui::SamplePreview(ui::DibPreviewSource(image), area.width, area.height);
+    val result = val::object();
+    result.set("width", preview.width);
+    result.set("height", preview.height);
+    result.set("pixels", CopyOut({reinterpret_cast<const std::uint8_t*>(preview.pixels.data()),
+                                  preview.pixels.size() * sizeof(ui::Rgba)}));
+    return result;
+}
+
+// One press of the convert button: pictures converted one after another, all
+// their files into one zip, whose pieces (Blobs) the worker keeps as they come.
+class PageRun {
+public:
+    // `options`: the page's controls; `now`: the time of the press in
+    // seconds since 1970, which the zip's files are stamped with.
+    PageRun(const val& options, double now)
+        : options_(OptionsOf(options)), pieces_(val::array()),
+          zip_([this](std::span<const std::uint8_t> bytes) { pieces_.call<void>("push", BlobOf(bytes)); },
+               static_cast<std::time_t>(now))
+    {
+    }
+    // The zip's output refers to this object.
+    PageRun(const PageRun&) = delete;
+    PageRun& operator=(const PageRun&) = delete;
+
+    // Converts the picture `bytes` into files named `mainName` + suffix.
+    // Returns {messages: [{kind, text}], final, pieces}: the messages as the
+    // dialog shows them, then the last kind's result, and the zip's pieces
+    // made of the files written.
+    val Convert(const val& bytes, const std::string& mainName)
+    {
+        bool zipFull = false;
+        const PictureRun run = RunPicture(BytesOf(bytes), options_, mainName,
+                                          [&](const std::string& name, std::span<const std::uint8_t> file) {
+                                              zipFull = !zip_.Add(name, file) || zipFull;
+                                          });
+        val messages = val::array();
+        auto add = [&](val kind, const std::string& text) {
+            val message = val::object();
+            message.set("kind", kind);
+            message.set("text", text);
+            messages.call<void>("push", message);
+        };
+        if (run.oversize)
+            add(val::null(), messages::OversizeText(*run.oversize));
+        for (const RunMessage& message : run.messages)
+            add(message.kind ? val(std::string(IdOfKind(*message.kind))) : val::null(), message.text);
+        // A file the zip cannot take is lost as surely as one the memory
+        // could not hold.
+        if (zipFull)
+            add(val::null(), std::string(messages::kOutOfMemory));
+
+        val result = val::object();
+        result.set("messages", messages);
+        result.set("final", std::string(FinalMessage(zipFull ? 0 : run.lastResult)));
+        result.set("pieces", TakePieces());
+        return result;
+    }
+
+    // Ends the zip: its last pieces, or null when no picture wrote a file.
+    val Finish()
+    {
+        if (zip_.FileCount() == 0)
+            return val::null();
+        zip_.Finish();
+        return TakePieces();
+    }
+
+private:
+    val TakePieces()
+    {
+        val taken = pieces_;
+        pieces_ = val::array();
+        return taken;
+    }
+
+    PageOptions options_;
+    val pieces_;
+    ZipWriter zip_;
+};
+
+} // namespace
+
+} // namespace korvane::web
+
+EMSCRIPTEN_BINDINGS(korvane)
+{
+    using namespace korvane::web;
+    emscripten::function("texts", &Texts);
+    // A picture's main name, as the command line names it.
+    emscripten::function("mainName", &korvane::DefaultBaseName);
+    emscripten::function("checkNames", &CheckNames);
+    emscripten::function("preview", &Preview);
+    emscripten::class_<PageRun>("PageRun")
+        .constructor<const emscripten::val&, double>()
+        .function("convert", &PageRun::Convert)
+        .function("finish", &PageRun::Finish);
+}

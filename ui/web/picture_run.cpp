@@ -1,0 +1,52 @@
+#include "ui/web/picture_run.hpp"
+
+#include "convert/convert_command.hpp"
+#include "convert/kind_output.hpp"
+#include "convert/message_sink.hpp"
+
+namespace korvane::web {
+
+namespace {
+
+// Keeps what the dialog's message boxes would show, and the size refusal.
+class RunSink final : public MessageSink {
+public:
+    explicit RunSink(PictureRun& run) : run_(run) {}
+    void ShowMessage(std::string_view text) override { run_.messages.push_back({std::nullopt, std::string(text)}); }
+    void ReportFailure(const Failure& failure) override
+    {
+        if (!failure.quiet)
+            run_.messages.push_back({failure.kind, std::string(failure.message)});
+    }
+    void ShowOversize(const OversizePicture& picture) override { run_.oversize = picture; }
+
+private:
+    PictureRun& run_;
+};
+
+} // namespace
+
+int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options, CDibImage& image)
+{
+    return image.Load(bytes, options.kinds.maxPixels);
+}
+
+PictureRun RunPicture(std::vector<std::uint8_t> bytes, const PageOptions& options, const std::string& baseName,
+                      const FileTaker& files)
+{
+    CDibImage image;
+    LoadPicture(bytes, options, image);
+    // The record holds the picture now; its file's bytes need not stay
+    // beside the files made from it.
+    std::vector<std::uint8_t>().swap(bytes);
+
+    PictureRun run;
+    RunSink sink(run);
+    HandOffOutput output([&](std::string_view suffix, std::span<const std::uint8_t> file) {
+        files(baseName + std::string(suffix), file);
+    });
+    run.lastResult = RunConverters(image, options.kinds, output, sink).lastResult;
+    return run;
+}
+
+} // namespace korvane::web
