@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     }
     korvane::ui::ShotServices services(korvane::qt::ToLocal8Bit(args.at(2)));
     korvane::qt::CKorvaneDlg dialog(services);
-    if (args.size() == 5) {
+    if (args.size() >= 5) {
         qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdOutFolder))->setText(args.at(3));
         qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdBaseName))->setText(args.at(4));
     }

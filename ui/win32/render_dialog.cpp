@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         std::fputs("korvane-dialog-shot: cannot make the dialog\n", stderr);
         return 1;
     }
-    if (argc == 5) {
+    if (argc >= 5) {
         SetDlgItemTextW(window, res::kIdOutFolder, win32::WideFromAnsi(argv[3]).c_str());
         SetDlgItemTextW(window, res::kIdBaseName, win32::WideFromAnsi(argv[4]).c_str());
     }
