@@ -150,13 +150,22 @@ std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool co
     if (!line.paletteFile)
         return {};
 
-    const PaletteFileResult palette = ReadPaletteFileAt(*line.paletteFile, maxPixels);
-    if (palette.error != PaletteFileError::kNone) {
-        return platform::PathToUtf8(*line.paletteFile) + ": --palette: " + DescribePaletteFileError(palette) +
-               (palette.cause ? " (" + platform::DescribeFileError(palette.cause) + ")" : std::string());
-    }
-    request.palette = Palette{palette.colours, false};
+    Palette palette;
+    if (std::string error = ReadGivenPalette(*line.paletteFile, maxPixels, palette); !error.empty())
+        return error;
+    request.palette = std::move(palette);
     request.paletteFile = *line.paletteFile;
+    return {};
+}
+
+std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette)
+{
+    const PaletteFileResult read = ReadPaletteFileAt(path, maxPixels);
+    if (read.error != PaletteFileError::kNone) {
+        return platform::PathToUtf8(path) + ": --palette: " + DescribePaletteFileError(read) +
+               (read.cause ? " (" + platform::DescribeFileError(read.cause) + ")" : std::string());
+    }
+    palette = Palette{read.colours, false};
     return {};
 }
 

@@ -44,6 +44,11 @@ template <typename Line> std::vector<OptionOf<Line>> ColourReductionOptions(std:
 // for the palette file), or an empty text.
 std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool colorsByDefault);
 
+// The colours of the palette file `path`, read as --palette reads it (under
+// the pixel limit `maxPixels`), into `palette`. Returns the error's text
+// ("FILE: --palette: REASON (PATH: REASON)"), or an empty text.
+std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette);
+
 // What a command line says when a picture cannot be reduced.
 std::string DescribeReductionError(ReductionError error);
 

@@ -2,6 +2,7 @@
 
 #include "cli/batch.hpp"
 #include "cli/depfile.hpp"
+#include "cli/reduction_options.hpp"
 #include "cli/report.hpp"
 #include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
@@ -78,8 +79,34 @@ std::string PictureWatch::Start()
             return failure;
         AddPicture(picture, *folder, true);
     }
+    if (const std::string& file = line_.request.reduction.paletteFile; !file.empty()) {
+        paletteFolder_ = FolderOf(FolderPart(file), false, failure);
+        if (!paletteFolder_)
+            return failure;
+        paletteName_ = platform::FileNameKey(NamePart(file));
+        paletteRead_ = platform::StampFile(file);
+    }
     outFolder_ = platform::IdentifyFile(line_.outFolder.path);
     return {};
+}
+
+bool PictureWatch::PaletteSaved(const platform::FileChange& change)
+{
+    if (change.folder != paletteFolder_ || (!change.name.empty() && platform::FileNameKey(change.name) != paletteName_))
+        return false;
+    const std::string& file = line_.request.reduction.paletteFile;
+    const std::optional<platform::FileStamp> now = platform::StampFile(file);
+    if (!now || now == paletteRead_)
+        return false; // gone for now (an editor saving by rename), or unchanged
+    paletteRead_ = now;
+    Palette palette;
+    if (const std::string error = ReadGivenPalette(file, line_.request.maxPixels, palette); !error.empty()) {
+        // The pictures stay as the last good palette made them.
+        platform::WriteText(stderr, std::string(kConvertCommand.name) + ": " + error + "\n");
+        return false;
+    }
+    palette_ = std::move(palette);
+    return true;
 }
 
 void PictureWatch::AddPicture(Picture picture, std::size_t folder, bool read)
@@ -140,6 +167,13 @@ std::vector<std::size_t> PictureWatch::Due(const std::vector<platform::FileChang
     for (const platform::FileChange& change : changes) {
         if (change.folder >= folders_.size())
             continue;
+        if (PaletteSaved(change)) {
+            // Every picture again, though its own file has not changed.
+            for (std::size_t i = 0; i < pictures_.size(); ++i) {
+                read_[i].reset();
+                due.push_back(i);
+            }
+        }
         const Folder& folder = folders_[change.folder];
         if (change.name.empty()) {
             // Changes may have been missed: every picture of the folder is
@@ -183,6 +217,8 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
 
     ConversionRequest kinds = line_.request;
     kinds.inputs = platform::FileSet(PicturePaths());
+    if (palette_)
+        kinds.reduction.palette = palette_;
     RunReport report({batch.size(), line_.quiet, false});
     const std::vector<bool> converted =
         ConvertPictures(batch, kinds, line_.jobs > 0 ? line_.jobs : DefaultJobs(), line_.strict, report, &stop_);

@@ -5,7 +5,8 @@
 // before the first run, so that a picture saved meanwhile is not missed; a
 // picture whose file has not changed since it was last read is not converted
 // again, and no file the run writes is ever taken for a picture, even in a
-// watched folder.
+// watched folder. The --palette file is watched too: once it is saved, it is
+// read again and every picture converted with its new colours.
 
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
@@ -55,6 +56,8 @@ private:
     void AddPicture(Picture picture, std::size_t folder, bool read);
     void AddNewPictures(std::size_t folder, const std::string& name, std::vector<std::size_t>& due);
     std::vector<std::size_t> Due(const std::vector<platform::FileChange>& changes);
+    // Whether `change` saved the --palette file anew; if so, reads it again.
+    bool PaletteSaved(const platform::FileChange& change);
     void Convert(const std::vector<std::size_t>& due);
     std::vector<std::string> PicturePaths() const;
     static void Flush();
@@ -72,6 +75,12 @@ private:
     std::vector<bool> succeeded_;
     std::optional<platform::FileIdentity> outFolder_;
     std::vector<std::string> outputNames_; // keys of the names the run writes into the output folder
+    // The --palette file: its folder, its name's key there, the file when
+    // last read, and its colours once read again (the run's until then).
+    std::optional<std::size_t> paletteFolder_;
+    std::string paletteName_;
+    std::optional<platform::FileStamp> paletteRead_;
+    std::optional<Palette> palette_;
 };
 
 } // namespace korvane::cli

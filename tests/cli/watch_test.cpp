@@ -173,6 +173,44 @@ TEST_F(Watch, ConvertsWhatIsSavedAddedAndMendedUntilInterrupted)
     EXPECT_TRUE(Temporaries(out_).empty());
 }
 
+// The --palette file saved anew: every picture is converted again with its
+// new colours; a broken one is reported and the last good colours stay.
+TEST_F(Watch, ConvertsEveryPictureAgainWhenThePaletteIsSaved)
+{
+    const auto jasc = [](const std::string& colours) {
+        const std::string text = "JASC-PAL\r\n0100\r\n2\r\n" + colours;
+        return Bytes(text.begin(), text.end());
+    };
+    const std::string palette = dir_ / "game.pal";
+    test::WriteFile(palette, jasc("0 0 0\r\n255 255 255\r\n"));
+    test::WriteFile(art_ + "/a.bmp", Picture(0));
+    const std::vector<std::string> kinds = {"--flat256", "--palette", palette};
+    const Names files = {".GRP", "_256.PAL"};
+
+    test::BackgroundProgram watch(
+        Args({"--watch", "--flat256", "--palette", palette, "-n", "PIC", "-o", out_, art_ + "/a.bmp"}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+    EXPECT_NE(watch.Err().find("korvane: watching 1 picture in 2 folders"), std::string::npos) << watch.Err();
+    const std::vector<Bytes> before = Reference(Picture(0), kinds, files);
+
+    SaveByRename(palette, dir_ / "game.pal.saving", jasc("255 0 0\r\n0 0 255\r\n"));
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "a.bmp") + ": converted\n")) << watch.Err();
+    const std::vector<Bytes> after = Reference(Picture(0), kinds, files);
+    EXPECT_NE(after, before);
+    EXPECT_EQ((std::vector<Bytes>{test::ReadFile(out_ + "/PIC.GRP"), test::ReadFile(out_ + "/PIC_256.PAL")}), after);
+
+    SaveInPlace(palette, {'J', 'A', 'S', 'C'});
+    ASSERT_TRUE(watch.WaitForErr("korvane: " + palette + ": --palette: ")) << watch.Err();
+    EXPECT_EQ(test::ReadFile(out_ + "/PIC_256.PAL"), after[1]);
+
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
+    // The first run's line, then one conversion: the broken palette made none.
+    const std::string line = Joined(art_, "a.bmp") + ": converted\n";
+    EXPECT_EQ(watch.Out().find(line), watch.Out().size() - line.size()) << watch.Out();
+}
+
 // The output folder is the watched folder: the files the run writes there,
 // a transparent pair ending in .bmp among them, and its depfile, are never
 // taken for pictures, so one save is one conversion.
