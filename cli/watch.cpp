@@ -231,7 +231,6 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
     if (!line_.quiet && !lines.empty())
         platform::WriteText(stdout, lines);
     WriteDepfile();
-    Flush();
 }
 
 void PictureWatch::Flush()
@@ -280,6 +279,8 @@ int PictureWatch::Run(std::vector<bool> succeeded)
         for (platform::FileChange& more : watch_.Wait(kSettleMilliseconds))
             changes.push_back(std::move(more));
         Convert(Due(changes));
+        // Every line of these changes now, a palette's failure line too.
+        Flush();
     }
     if (!line_.quiet)
         platform::WriteText(stderr, name + ": the watch has ended\n");

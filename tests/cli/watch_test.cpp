@@ -188,7 +188,7 @@ TEST_F(Watch, ConvertsEveryPictureAgainWhenThePaletteIsSaved)
     const Names files = {".GRP", "_256.PAL"};
 
     test::BackgroundProgram watch(
-        Args({"--watch", "--flat256", "--palette", palette, "-n", "PIC", "-o", out_, art_ + "/a.bmp"}));
+        Args({"--watch", "--flat256", "--palette", palette, "-n", "PIC", "-o", out_, Joined(art_, "a.bmp")}));
     ASSERT_TRUE(watch.Started());
     ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
     EXPECT_NE(watch.Err().find("korvane: watching 1 picture in 2 folders"), std::string::npos) << watch.Err();
