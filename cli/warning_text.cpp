@@ -70,6 +70,14 @@ std::string WarningText(const Warning& warning)
     case Loss::kNoColours:
         return Pixels(warning, "is written black", "are written black") +
                ": this kind takes no colours from a picture of " + std::to_string(warning.limit) + " bits a pixel";
+    case Loss::kTransparentWrittenOpaque:
+        return Pixels(warning, "is transparent in the picture but written opaque",
+                      "are transparent in the picture but written opaque") +
+               ": this kind makes only the pixels of index 0 transparent";
+    case Loss::kOpaqueWrittenTransparent:
+        return Pixels(warning, "is opaque in the picture but written transparent",
+                      "are opaque in the picture but written transparent") +
+               ": this kind makes every pixel of index 0 transparent";
     }
     return {};
 }

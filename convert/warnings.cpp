@@ -299,25 +299,63 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
     return warnings;
 }
 
+namespace {
+
+// One more pixel `warning` names, at (x, y) in reading order.
+void Count(Warning& warning, int x, int y)
+{
+    if (warning.pixels++ == 0) {
+        warning.x = x;
+        warning.y = y;
+    }
+}
+
+} // namespace
+
 std::vector<Warning> TransparentWarnings(const CDibImage& image)
 {
+    std::vector<Warning> warnings;
     const int bits = image.GetBitCount();
-    if (bits != 1 && bits != 16)
-        return {};
-    Warning warning{.kind = Kind::kTransBmp, .loss = Loss::kNoColours, .limit = bits};
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            if (!ShowsColour(image, x, y))
-                continue;
-            if (warning.pixels++ == 0) {
-                warning.x = x;
-                warning.y = y;
+    if (bits == 1 || bits == 16) {
+        Warning warning{.kind = Kind::kTransBmp, .loss = Loss::kNoColours, .limit = bits};
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                if (ShowsColour(image, x, y))
+                    Count(warning, x, y);
             }
         }
+        if (warning.pixels != 0)
+            warnings.push_back(warning);
     }
-    if (warning.pixels == 0)
-        return {};
-    return {warning};
+    if (image.HasAlpha()) {
+        // The kind's transparency is index 0's; a source with an alpha of its
+        // own may say otherwise (reduction gives its transparent pixels index
+        // 0, so a reduced picture agrees).
+        Warning clear{.kind = Kind::kTransBmp, .loss = Loss::kTransparentWrittenOpaque};
+        Warning opaque{.kind = Kind::kTransBmp, .loss = Loss::kOpaqueWrittenTransparent};
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const bool shown = ShownTransparent(image, x, y);
+                if (shown != WrittenTransparent(image, x, y))
+                    Count(shown ? clear : opaque, x, y);
+            }
+        }
+        for (const Warning& warning : {clear, opaque}) {
+            if (warning.pixels != 0)
+                warnings.push_back(warning);
+        }
+    }
+    return warnings;
+}
+
+bool WrittenTransparent(const CDibImage& image, int x, int y)
+{
+    return image.GetPixelIndex(x, y) == 0;
+}
+
+bool ShownTransparent(const CDibImage& image, int x, int y)
+{
+    return image.HasAlpha() && image.GetPixelAlpha(x, y) < 128;
 }
 
 bool ShowsColour(const CDibImage& image, int x, int y)
@@ -349,8 +387,10 @@ NamedPixels::NamedPixels(const CDibImage& image, std::span<const Warning> warnin
         indices_ |= warning.indices;
         lastColumn_ = lastColumn_ || warning.loss == Loss::kOddWidth;
         coloured_ = coloured_ || warning.loss == Loss::kNoColours;
+        lostClear_ = lostClear_ || warning.loss == Loss::kTransparentWrittenOpaque;
+        lostOpaque_ = lostOpaque_ || warning.loss == Loss::kOpaqueWrittenTransparent;
     }
-    any_ = indices_.any() || lastColumn_ || coloured_;
+    any_ = indices_.any() || lastColumn_ || coloured_ || lostClear_ || lostOpaque_;
 }
 
 bool NamedPixels::Names(int x, int y) const
@@ -359,6 +399,11 @@ bool NamedPixels::Names(int x, int y) const
         return true;
     if (coloured_ && ShowsColour(image_, x, y))
         return true;
+    if (lostClear_ || lostOpaque_) {
+        const bool shown = ShownTransparent(image_, x, y);
+        if (shown != WrittenTransparent(image_, x, y) && (shown ? lostClear_ : lostOpaque_))
+            return true;
+    }
     if (indices_.none() || image_.GetBitCount() != 8)
         return false;
     return indices_.test(image_.GetRow(y)[x]);

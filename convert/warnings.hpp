@@ -48,6 +48,13 @@ enum class Loss {
     // --trans-bmp: a picture of `limit` bits a pixel (1 or 16), whose colours
     // the kind does not read: it writes every pixel black.
     kNoColours,
+    // --trans-bmp: pixels that the source's alpha (a PNG's alpha channel or
+    // tRNS, a BMP's alpha mask) makes transparent, alpha below 128, but
+    // whose index is not 0, so the kind writes them opaque.
+    kTransparentWrittenOpaque,
+    // --trans-bmp: pixels of index 0 that the source's alpha shows opaque,
+    // which the kind writes transparent.
+    kOpaqueWrittenTransparent,
 };
 
 struct Warning {
@@ -148,7 +155,8 @@ IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries);
 std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries);
 
 // The warnings of --trans-bmp for any loaded `image`: reads the pixels only
-// at the bit counts whose colours the kind does not take.
+// at the bit counts whose colours the kind does not take, and when the
+// source has an alpha of its own, which may not agree with index 0.
 std::vector<Warning> TransparentWarnings(const CDibImage& image);
 
 // Which pixels of `image` the warnings of one kind name, for marking them.
@@ -163,6 +171,8 @@ private:
     std::bitset<256> indices_;
     bool lastColumn_ = false; // kOddWidth
     bool coloured_ = false;   // kNoColours: every pixel that is not black
+    bool lostClear_ = false;  // kTransparentWrittenOpaque
+    bool lostOpaque_ = false; // kOpaqueWrittenTransparent
     bool any_ = false;
 };
 
@@ -170,5 +180,12 @@ private:
 // as a viewer of the source shows it: at 1 and 16 bits too, where the
 // record's GetPixelColor gives none.
 bool ShowsColour(const CDibImage& image, int x, int y);
+
+// Whether --trans-bmp writes pixel (x, y) of a loaded `image` transparent:
+// exactly the pixels of index 0.
+bool WrittenTransparent(const CDibImage& image, int x, int y);
+// Whether the source shows pixel (x, y) transparent: an alpha of its own
+// below 128.
+bool ShownTransparent(const CDibImage& image, int x, int y);
 
 } // namespace korvane

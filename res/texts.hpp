@@ -55,5 +55,9 @@ inline constexpr const char* kWarnOddWidth =
     "バイトに入ります。行を続けて読むと2行目からずれます。";
 inline constexpr const char* kWarnNoColours =
     "{limit}ビットの画像の色はこの形式に入らないため、画素{n}個が黒になります（最初は x {x}, y {y}）。";
+inline constexpr const char* kWarnTransparentWrittenOpaque =
+    "透明な画素{n}個（最初は x {x}, y {y}）がパレット番号0でないため、不透明になります。";
+inline constexpr const char* kWarnOpaqueWrittenTransparent =
+    "不透明な画素{n}個（最初は x {x}, y {y}）がパレット番号0のため、透明になります。";
 
 } // namespace korvane::res::texts

@@ -50,9 +50,13 @@ std::string_view PatternOf(Loss loss)
     case Loss::kOddWidth:
         return res::texts::kWarnOddWidth;
     case Loss::kNoColours:
+        return res::texts::kWarnNoColours;
+    case Loss::kTransparentWrittenOpaque:
+        return res::texts::kWarnTransparentWrittenOpaque;
+    case Loss::kOpaqueWrittenTransparent:
         break;
     }
-    return res::texts::kWarnNoColours;
+    return res::texts::kWarnOpaqueWrittenTransparent;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "convert/palette_word.hpp"
 #include "convert/warnings.hpp"
 #include "image/bmp32_writer.hpp"
+#include "support/png_builder.hpp"
 
 #include <ostream>
 
@@ -245,6 +246,67 @@ TEST(Warnings, FirstPixelIsExactFarDownANarrowPicture)
     EXPECT_EQ(words.warnings[0].pixels, 2u);
     EXPECT_EQ(words.warnings[0].x, 0);
     EXPECT_EQ(words.warnings[0].y, 20000);
+}
+
+// --trans-bmp makes index 0 transparent; where the source's own alpha says
+// otherwise, each way is one warning, and the marks and the written alpha
+// agree with it pixel for pixel.
+TEST(Warnings, TransBmpTellsWhereTheSourcesAlphaDisagreesWithIndexZero)
+{
+    PngSpec palette; // entry 0 opaque, entry 2 transparent
+    palette.width = 4;
+    palette.height = 2;
+    palette.palette = {Rgb{10, 20, 30, 0}, Rgb{200, 0, 0, 0}, Rgb{0, 0, 200, 0}};
+    palette.trns = {255, 255, 0};
+    palette.pixels = {1, 1, 2, 2, 0, 1, 2, 0};
+    PngSpec keyed = palette; // transparency on entry 0 alone: as the kind writes it
+    keyed.trns = {0};
+    PngSpec rgba; // true colour with alpha: no index 0, every pixel written opaque
+    rgba.width = 3;
+    rgba.height = 2;
+    rgba.colourType = 6;
+    rgba.pixels = {0xFF102030, 0x7F000000, 0x80FFFFFF, 0x00FF0000, 0xFF000000, 0xFFFFFFFF};
+    const struct {
+        const char* name;
+        PngSpec spec;
+        std::vector<Expected> warnings;
+    } cases[] = {
+        {"EntryTwoTransparentEntryZeroOpaque",
+         palette,
+         {{Loss::kTransparentWrittenOpaque, 3, 2, 0, 0}, {Loss::kOpaqueWrittenTransparent, 2, 0, 1, 0}}},
+        {"EntryZeroTransparent", keyed, {}},
+        {"TrueColourWithAlpha", rgba, {{Loss::kTransparentWrittenOpaque, 2, 1, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        const Bytes png = BuildPng(c.spec);
+        const MemoryConversion made = ConvertBytes(Kind::kTransBmp, png);
+        ASSERT_FALSE(made.failure) << c.name;
+        ASSERT_EQ(made.warnings.size(), c.warnings.size()) << c.name;
+        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+            EXPECT_EQ(made.warnings[i].loss, c.warnings[i].loss) << c.name;
+            EXPECT_EQ(made.warnings[i].pixels, c.warnings[i].pixels) << c.name;
+            EXPECT_EQ(made.warnings[i].x, c.warnings[i].x) << c.name;
+            EXPECT_EQ(made.warnings[i].y, c.warnings[i].y) << c.name;
+        }
+
+        // A pixel is named exactly when the written alpha differs from the
+        // source's, read from the written "_F.bmp" (bottom row first).
+        CDibImage image;
+        ASSERT_EQ(LoadBytes(image, png), 1) << c.name;
+        const NamedPixels named(image, made.warnings);
+        ASSERT_FALSE(made.files.empty()) << c.name;
+        const Bytes& colour = made.files[0].bytes;
+        const std::size_t offset = colour[10] | colour[11] << 8;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const std::size_t at =
+                    offset + 4 * static_cast<std::size_t>((image.GetHeight() - 1 - y) * image.GetWidth() + x) + 3;
+                const bool writtenClear = colour.at(at) == 0;
+                EXPECT_EQ(named.Names(x, y), writtenClear != (image.GetPixelAlpha(x, y) < 128))
+                    << c.name << " (" << x << ", " << y << ")";
+            }
+        }
+    }
 }
 
 // The pixels a kind's warnings name: those of the indices it loses, an odd

@@ -189,11 +189,26 @@ def check_indexed(exe, f, out):
               f"{f['name']}: _F_a.bmp as {reader} reads it")
 
 
+def alpha_warning(f, h):
+    """A 32-bit BMP whose long header gives an alpha mask (ImageMagick's) has
+    an alpha the pair does not keep: its pixels below 128 come out opaque."""
+    if not (h["bits"] == 32 and h["compression"] == 3 and h["info_size"] >= 56):
+        return ""
+    clear = [i for i, p in enumerate(f["rgba"]) if p[3] < 128]
+    if not clear:
+        return ""
+    where = (", at " if len(clear) == 1 else ", the first at ") + f"(x {clear[0] % h['width']}, y {clear[0] // h['width']})"
+    return (f"korvane: {os.path.basename(f['path'])}: --trans-bmp: warning: " +
+            pixels(len(clear), "is transparent in the picture but written opaque",
+                   "are transparent in the picture but written opaque") +
+            where + ": this kind makes only the pixels of index 0 transparent\n")
+
+
 def check_colour(exe, f, out):
     result = run_korvane(exe, ["--trans-bmp"], f["path"], out)
     err = result.stderr.decode("utf-8", "replace")
-    check(result.returncode == 0 and err == "", f"{f['name']}: exit {result.returncode}, stderr {err!r}")
     h = foreign.header(f["path"])
+    check(result.returncode == 0 and err == alpha_warning(f, h), f"{f['name']}: exit {result.returncode}, stderr {err!r}")
     width, height = h["width"], h["height"]
     other = "imagemagick" if f["writer"] == "pillow" else "pillow"
     want_colour = [p[:3] + (255,) for p in f["rgba"]]

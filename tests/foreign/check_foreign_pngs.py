@@ -13,13 +13,17 @@ Besides, on its own terms: for a palette PNG, the .GRP and palettes against
 the indices and PLTE that Pillow reads and the transparent pair as Pillow and
 ImageMagick read it back (check_foreign_bmps.py's checks); for any other PNG,
 the five 8-bit kinds refused with their message and the pair showing the
-picture's colours. Exits 0 when every check passed.
+picture's colours. A PNG's alpha, which its BMP has not, adds the --trans-bmp
+warnings of pixels whose alpha disagrees with index 0, counted here from
+Pillow's reading. Exits 0 when every check passed.
 """
 
 import filecmp
 import os
 import sys
 import tempfile
+
+from PIL import Image
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -49,6 +53,40 @@ def png_is_as_meant(f):
     return ok
 
 
+def alpha_warnings(f):
+    """The --trans-bmp warning lines the PNG's own alpha calls for: pixels
+    whose alpha is below 128 but whose index is not 0 (every pixel of a PNG
+    without a palette), and opaque pixels of index 0."""
+    with Image.open(f["path"]) as picture:
+        alpha = list(picture.convert("RGBA").getdata(3))
+        indices = list(picture.getdata()) if picture.mode == "P" else None
+        width = picture.width
+    if min(alpha) == 255 and (indices is None or "transparency" not in picture.info):
+        return []
+    clear = [i for i, a in enumerate(alpha) if a < 128 and (indices is None or indices[i] != 0)]
+    opaque = [i for i, a in enumerate(alpha) if a >= 128 and indices is not None and indices[i] == 0]
+    start = f"korvane: {os.path.basename(f['path'])}: --trans-bmp: warning: "
+    lines = []
+    for found, state, written, rule in ((clear, "transparent", "opaque", "only the pixels of index 0 transparent"),
+                                        (opaque, "opaque", "transparent", "every pixel of index 0 transparent")):
+        if found:
+            first = found[0]
+            where = (", at " if len(found) == 1 else ", the first at ") + f"(x {first % width}, y {first // width})"
+            lines.append(start + bmps.pixels(len(found), f"is {state} in the picture but written {written}",
+                                             f"are {state} in the picture but written {written}") +
+                         where + f": this kind makes {rule}\n")
+    return lines
+
+
+def without_alpha_warnings(f, err):
+    """stderr without the alpha warnings, which are checked against Pillow's count."""
+    lines = err.decode("utf-8", "replace").splitlines(keepends=True)
+    got = [line for line in lines if "--trans-bmp: warning: " in line and " in the picture but written " in line]
+    wanted = alpha_warnings(f)
+    check(got == wanted, f"{f['name']}: alpha warnings {got!r}, wanted {wanted!r}")
+    return "".join(line for line in lines if line not in got).encode()
+
+
 def same_as_bmp(exe, f, folder):
     """korvane --all on the PNG and on its BMP: the same outcome and bytes."""
     outs = {}
@@ -59,7 +97,8 @@ def same_as_bmp(exe, f, folder):
     (png_out, png), (bmp_out, bmp) = outs["path"], outs["bmp"]
     # The failure lines name each its own source.
     bmp_err = bmp.stderr.replace(os.path.basename(f["bmp"]).encode(), os.path.basename(f["path"]).encode())
-    check((png.returncode, png.stdout, png.stderr) == (bmp.returncode, bmp.stdout, bmp_err),
+    png_err = without_alpha_warnings(f, png.stderr)
+    check((png.returncode, png.stdout, png_err) == (bmp.returncode, bmp.stdout, bmp_err),
           f"{f['name']}: exit {png.returncode}, stdout {png.stdout!r}, stderr {png.stderr!r}; "
           f"for the BMP exit {bmp.returncode}, stdout {bmp.stdout!r}, stderr {bmp.stderr!r}")
     names = sorted(os.listdir(png_out))
@@ -76,7 +115,7 @@ def same_as_bmp(exe, f, folder):
 def check_colour(exe, f, out):
     """The 8-bit kinds refuse a grey or colour PNG; the pair shows its colours."""
     result = bmps.run_korvane(exe, ["--all"], f["path"], out)
-    err = result.stderr.decode("utf-8", "replace")
+    err = without_alpha_warnings(f, result.stderr).decode("utf-8")
     name = os.path.basename(f["path"])
     lines = "".join(f"korvane: {name}: {kind}: {NOT_256}" for kind in ("--flat16", "--flat256", "--rl16", "--rl256",
                                                                      "--text-rl"))
