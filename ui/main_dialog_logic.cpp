@@ -6,9 +6,7 @@
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
 #include "ui/dialog_services.hpp"
-
-#include <algorithm>
-#include <iterator>
+#include "ui/reduction_choice.hpp"
 
 namespace korvane::ui {
 
@@ -34,11 +32,6 @@ constexpr CheckField kCheckFields[] = {
     {res::kIdRl16, &ConversionRequest::m_bOutRl16},     {res::kIdRl256, &ConversionRequest::m_bOutRl256},
     {res::kIdTextRl, &ConversionRequest::m_bOutTextRl}, {res::kIdTransBmp, &ConversionRequest::m_bOutTransBmp},
 };
-
-// The 減色 drop-down's items, in kReductionItems' order, as --colors N: none,
-// 16 and 256 colours.
-constexpr int kReductionColours[] = {0, 16, 256};
-static_assert(std::size(kReductionColours) == std::size(res::kReductionItems));
 
 // The pictures the loader takes (BMP and PNG) first, every file as the alternative.
 constexpr FileFilter kPictureFilters[] = {
@@ -87,18 +80,10 @@ void MainDialogLogic::ExchangeData(Exchange direction)
         else
             face_.SetItemChecked(field.id, m_request.*field.member);
     }
-    int& colours = m_request.reduction.colours;
-    if (direction == Exchange::ToMembers) {
-        const int choice = face_.GetItemChoice(res::kIdReduction);
-        colours = choice >= 0 && choice < static_cast<int>(std::size(kReductionColours))
-                      ? kReductionColours[static_cast<std::size_t>(choice)]
-                      : 0;
-    } else {
-        const auto* item = std::find(std::begin(kReductionColours), std::end(kReductionColours), colours);
-        face_.SetItemChoice(res::kIdReduction, item != std::end(kReductionColours)
-                                                   ? static_cast<int>(item - std::begin(kReductionColours))
-                                                   : 0);
-    }
+    if (direction == Exchange::ToMembers)
+        m_request.reduction.colours = ReductionColoursOf(face_.GetItemChoice(res::kIdReduction));
+    else
+        face_.SetItemChoice(res::kIdReduction, ReductionChoiceOf(m_request.reduction.colours));
 }
 
 void MainDialogLogic::BrowseBmp()
