@@ -7,7 +7,8 @@ pictures: the files in the page's zip must be the command line's files, byte
 for byte, and nothing else. The cases: the sample with every kind (with its
 preview and what the page fetched), a typed main name, a palette PNG,
 pictures refused (for their kind, for their size, gone from the disk since
-they were picked), a failing kind before one
+they were picked), a true-colour picture refused and then reduced under
+each 減色 choice (its preview too), a failing kind before one
 that succeeds, files large enough to be stored and a preview scaled down,
 several pictures picked or dropped at once and names that clash, and the
 folder opened from the disk.
@@ -41,7 +42,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -52,6 +53,8 @@ KIND_OPTIONS = {kind: "--" + kind for kind in KINDS}
 DONE = "変換処理完了"
 FAILED = "保存処理中にエラーが発生しました"
 NOT_256 = "256色のBMPファイルを指定してください。"
+# The 減色 drop-down's items and the --colors each asks for.
+REDUCTIONS = {"16色": 16, "256色": 256}
 
 args = None  # the command line's options, read in main()
 
@@ -144,6 +147,15 @@ class Page:
     def wait_for_names(self):
         WebDriverWait(self.driver, 30, poll_frequency=0.05).until(lambda d: self.element("convert").is_enabled())
 
+    def choose_colors(self, item):
+        """Chooses `item` in 減色 and waits for the preview it asks for."""
+        Select(self.element("colors")).select_by_visible_text(item)
+        self.wait_for_preview()
+
+    def wait_for_preview(self):
+        WebDriverWait(self.driver, 30, poll_frequency=0.05).until(
+            lambda d: self.element("preview").get_attribute("aria-busy") == "false")
+
     def tick(self, kinds):
         for kind in KINDS:
             box = self.element(kind)
@@ -206,10 +218,11 @@ class Page:
         return Image.frombytes("RGBA", (width, height), base64.b64decode(data))
 
 
-def native_files(korvane, inputs, kinds, name=None):
-    """What the command line writes for `inputs`: {file name: bytes}."""
+def native_files(korvane, inputs, kinds, name=None, options=()):
+    """What the command line writes for `inputs` with `options` besides the
+    kinds': {file name: bytes}."""
     with tempfile.TemporaryDirectory() as out:
-        command = [korvane, *[KIND_OPTIONS[k] for k in kinds], "-q", "-o", out]
+        command = [korvane, *[KIND_OPTIONS[k] for k in kinds], *options, "-q", "-o", out]
         if name is not None:
             command += ["-n", name]
         subprocess.run(command + list(inputs), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -262,12 +275,12 @@ class PageTest(unittest.TestCase):
         shutil.copyfile(source, path)
         return path
 
-    def assertZipIsNative(self, expected_name, inputs, kinds, name=None):
+    def assertZipIsNative(self, expected_name, inputs, kinds, name=None, options=()):
         self.assertTrue(self.page.download_offered())
         zip_name, data = self.page.download()
         self.assertEqual(zip_name, expected_name)
         files = zip_files(data)
-        native = native_files(args.korvane, inputs, kinds, name)
+        native = native_files(args.korvane, inputs, kinds, name, options)
         self.assertTrue(native, "the command line wrote nothing")
         self.assertEqual(sorted(files), sorted(native))
         for file in native:
@@ -340,6 +353,47 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.texts(),
                          ["8193 × 8192 pixels is more than the limit of 67108864", NOT_256, FAILED])
         self.assertFalse(self.page.download_offered())
+
+    def test_true_colour_picture_under_each_reduction(self):
+        # Without 減色 the 8-bit kinds refuse a true-colour PNG as they always
+        # have; with 16色 or 256色 it is reduced as --colors N reduces it, and
+        # the preview shows it reduced, as `korvane reduce` writes it.
+        path = os.path.join(self.work, "photo.png")
+        Image.frombytes("RGB", (512, 200), bytes(
+            c for y in range(200) for x in range(512) for c in (x // 2, y, (x * y) % 256))).save(path)
+        self.page.pick([path])
+        self.assertEqual(Select(self.page.element("colors")).first_selected_option.text, "しない")
+        with Image.open(path) as source:
+            self.assertEqual(self.page.preview().tobytes(), source.convert("RGBA").tobytes())
+        self.page.tick(["flat16", "rl256"])
+        self.page.convert()
+        self.assertEqual(self.page.messages(), [[NOT_256, None, "flat16", False], [NOT_256, None, "rl256", False],
+                                                [FAILED, None, None, True]])
+        self.assertFalse(self.page.download_offered())
+
+        self.page.tick(KINDS)
+        for item, colours in REDUCTIONS.items():
+            with self.subTest(item):
+                self.page.choose_colors(item)
+                self.assertEqual(self.page.preview().tobytes(), self.reduced(path, colours).tobytes())
+                self.page.convert()
+                self.assertEqual(self.page.messages(), [[DONE, None, None, True]])
+                self.assertZipIsNative("photo.zip", [path], KINDS, "photo", ["--colors", str(colours)])
+
+        # Back to しない: the picture as it is, and refused again.
+        self.page.choose_colors("しない")
+        with Image.open(path) as source:
+            self.assertEqual(self.page.preview().tobytes(), source.convert("RGBA").tobytes())
+        self.page.tick(["rl16"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [NOT_256, FAILED])
+
+    def reduced(self, path, colours):
+        """`korvane reduce --colors COLOURS` of `path`, as RGBA."""
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([args.korvane, "reduce", "--colors", str(colours), "-q", "-o", out, path], check=True)
+            with Image.open(os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".png")) as png:
+                return png.convert("RGBA")
 
     def test_first_kind_fails_last_succeeds(self):
         # A 24-bit picture: the 8-bit kinds refuse it, the transparent pair takes it.

@@ -5,17 +5,20 @@
 // names are made and checked by the command line's rules (convert/output_names).
 //
 // Every call that depends on the page's controls takes them as one object,
-// `options` ({kinds: [the ticked check boxes' ids]}), read by OptionsOf alone.
+// `options` ({kinds: [the ticked check boxes' ids], colors: the 減色 choice's
+// colours}), read by OptionsOf alone.
 
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
 #include "convert/output_names.hpp"
+#include "convert/reduce_picture.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/texts.hpp"
 #include "ui/layout.hpp"
 #include "ui/preview.hpp"
+#include "ui/reduction_choice.hpp"
 #include "ui/web/picture_run.hpp"
 #include "ui/web/zip_writer.hpp"
 
@@ -24,7 +27,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,7 +106,8 @@ const char* IdOfKind(Kind kind)
 }
 
 // What the page's controls ask for: `options.kinds`, the ids of the ticked
-// check boxes.
+// check boxes, and `options.colors`, the colours of the 減色 item chosen (a
+// number that is no item's, or none, asks for no reduction).
 PageOptions OptionsOf(const val& options)
 {
     PageOptions read;
@@ -109,6 +115,9 @@ PageOptions OptionsOf(const val& options)
         if (const std::optional<Kind> kind = KindOfId(id))
             read.kinds.*KindFlag(*kind) = true;
     }
+    const val colours = options["colors"];
+    if (colours.isNumber())
+        read.kinds.reduction.colours = ui::ReductionColoursOf(ui::ReductionChoiceOf(colours.as<int>()));
     return read;
 }
 
@@ -170,6 +179,17 @@ val Texts()
         kinds.call<void>("push", kind);
     }
     texts.set("kindList", kinds);
+    // The 減色 drop-down's items, each with the colours it asks for, which
+    // the page gives back as `options.colors`.
+    texts.set("colors", LabelBeside(res::kIdReduction));
+    val reductions = val::array();
+    for (std::size_t i = 0; i < std::size(res::kReductionItems); ++i) {
+        val item = val::object();
+        item.set("label", std::string(res::kReductionItems[i]));
+        item.set("colors", ui::ReductionColoursOf(static_cast<int>(i)));
+        reductions.call<void>("push", item);
+    }
+    texts.set("reductionList", reductions);
     return texts;
 }
 
@@ -194,15 +214,22 @@ std::string CheckNames(const val& fileNames, const val& mainNames, const val& op
 }
 
 // The preview of the picture `bytes` under the page's `options`, as the
-// dialog samples it into the box it fits: {width, height, pixels (RGBA rows,
-// top first)}, or null when it cannot be loaded.
+// dialog samples it into the box it fits: the picture, reduced when 減色
+// asks for it, as {width, height, pixels (RGBA rows, top first)}; null when
+// it cannot be loaded or reduced.
 val Preview(const val& bytes, const val& options)
 {
+    const PageOptions read = OptionsOf(options);
     CDibImage image;
-    if (LoadPicture(BytesOf(bytes), OptionsOf(options), image) == 0)
+    if (LoadPicture(BytesOf(bytes), read, image) == 0)
+        return val::null();
+    CDibImage reduced;
+    ReductionError error = ReductionError::kNone;
+    const CDibImage& shown = RecordToConvert(image, read.kinds.reduction, reduced, error);
+    if (!shown.m_bLoaded)
         return val::null();
     const ui::Rect area = ui::PreviewRect(image.GetWidth(), image.GetHeight());
-    const ui::PreviewPixels preview = ui::SamplePreview(ui::DibPreviewSource(image), area.width, area.height);
+    const ui::PreviewPixels preview = ui::SamplePreview(ui::DibPreviewSource(shown), area.width, area.height);
     val result = val::object();
     result.set("width", preview.width);
     result.set("height", preview.height);

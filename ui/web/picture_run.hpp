@@ -20,7 +20,7 @@ namespace korvane::web {
 // What the page's controls ask of every picture of a run, read once from the
 // worker's message.
 struct PageOptions {
-    ConversionRequest kinds; // the ticked kinds and the pixel limit; no paths
+    ConversionRequest kinds; // the ticked kinds, the 減色 choice and the pixel limit; no paths
 };
 
 // One message of a conversion, as the dialog shows it.
@@ -46,8 +46,10 @@ struct PictureRun {
 // loaded (under its pixel limit). Returns Load's result.
 int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options, CDibImage& image);
 
-// The picture `bytes` loaded once and converted with the kinds `options`
-// asks for, in the fixed order, every file named `baseName` + suffix. Each
+// The picture `bytes` loaded once, reduced when `options` asks for 減色,
+// and converted with the kinds it asks for, in the fixed order, every file
+// named `baseName` + suffix: the command line's files for the same options
+// (--colors N alone, each picture reduced on its own). Each
 // file goes to `files` as soon as it is made and is let go when `files`
 // returns (the ".GRP" of both flat kinds once), so that no more than one of
 // them is held at a time. `bytes` are let go once the picture is loaded.

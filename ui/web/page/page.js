@@ -14,6 +14,8 @@ let texts = null;
 let pictures = [];   // the File objects picked or dropped
 let picks = 0;       // counts the picks, so that a late answer to an earlier one is left
 let mainNames = [];  // each one's main name, from the core
+let previews = 0;    // counts the previews asked for, so that only the latest is drawn
+let previewing = false;  // a preview is being made
 let running = null;  // the pictures of the conversion under way
 let downloadUrl = null;
 
@@ -37,6 +39,8 @@ function showTexts() {
     element.textContent = texts[element.dataset.text];
   for (const kind of texts.kindList)
     document.querySelector(`[data-kind="${kind.id}"]`).textContent = kind.label;
+  // Each item's value is the colours it asks for; the first, しない, is chosen.
+  $("colors").replaceChildren(...texts.reductionList.map((item) => new Option(item.label, item.colors)));
   document.title = texts.title;
   $("picture").title = texts.pictureFilter;
 }
@@ -48,7 +52,7 @@ function answer(message) {
     showTexts();
     setState("ready");
     if (pictures.length > 0)
-      worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
+      postPick();
     break;
   case "picked":
     if (message.pick !== picks)
@@ -56,8 +60,11 @@ function answer(message) {
     mainNames = message.names;
     $("name").value = pictures.length === 1 ? mainNames[0] : "";
     $("name").disabled = pictures.length > 1;
-    drawPreview(message.preview);
+    showPreview(message);
     setState(document.body.dataset.state);
+    break;
+  case "preview":
+    showPreview(message);
     break;
   case "refused":
     addMessage(message.text, null, null);
@@ -88,7 +95,7 @@ function failed() {
   }
   if (state === "converting")
     addMessage(texts.outOfMemory, null, null);
-  else if (mainNames.length !== pictures.length) {
+  else if (mainNames.length !== pictures.length || previewing) {
     $("picture").value = "";
     pick([]);
   }
@@ -102,17 +109,47 @@ function pick(files) {
   $("picked").textContent = pictures.map((file) => file.name).join(", ");
   mainNames = [];
   clearRun();
+  setPreviewing(false);
   drawPreview(null);
   $("name").value = "";
   $("name").disabled = pictures.length > 1;
   setState(document.body.dataset.state);
   if (pictures.length > 0 && texts !== null)
-    worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
+    postPick();
 }
 
-// What the controls ask of the core, in one object that it reads as a whole.
+function postPick() {
+  setPreviewing(true);
+  worker.postMessage({type: "pick", pick: picks, preview: ++previews, files: pictures, options: options()});
+}
+
+// The first picture's preview again, for a control that changes what it
+// shows (減色): the dialog shows the picture as it would be converted.
+function updatePreview() {
+  if (pictures.length === 0 || texts === null)
+    return;
+  setPreviewing(true);
+  worker.postMessage({type: "preview", preview: ++previews, file: pictures[0], options: options()});
+}
+
+function showPreview(message) {
+  if (message.preview !== previews)
+    return;
+  setPreviewing(false);
+  drawPreview(message.picture);
+}
+
+// The canvas is busy from a preview's request until the latest one is drawn,
+// so that scripts can wait for it.
+function setPreviewing(busy) {
+  previewing = busy;
+  $("preview").setAttribute("aria-busy", String(busy));
+}
+
+// What the controls ask of the core, in one object that it reads as a whole:
+// the ticked kinds and the 減色 item's colours (0 for none).
 function options() {
-  return {kinds: kindIds.filter((id) => $(id).checked)};
+  return {kinds: kindIds.filter((id) => $(id).checked), colors: Number($("colors").value)};
 }
 
 // The preview of the first picture, as the dialog draws it; nothing for a
@@ -191,6 +228,7 @@ function finish(zip) {
 
 $("picture").addEventListener("change", () => pick($("picture").files));
 $("convert").addEventListener("click", convert);
+$("colors").addEventListener("change", updatePreview);
 // A picture dropped anywhere on the page is picked, as one dropped on the dialog.
 document.addEventListener("dragover", (event) => event.preventDefault());
 document.addEventListener("drop", (event) => {
