@@ -1,10 +1,12 @@
-// Micro-benchmarks of the converters' inner parts, in bytes per second.
+// Micro-benchmarks of the converters' inner parts, in bytes per second, and
+// of the dialog's preview of each kind.
 //
 // The codec is timed on four inputs of 16 MiB, and memcpy of the same input
 // into a buffer of the same size is timed beside it, so that its speed can be
 // read as a fraction of the machine's. Every benchmark checks its result once
 // before it is timed, so a fast wrong answer cannot be reported.
 
+#include "convert/kind_view.hpp"
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
@@ -302,6 +304,82 @@ void BM_PaletteWords(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 512);
 }
 BENCHMARK(BM_PaletteWords);
+
+// The dialog's preview of one kind of a 1024 × 1024 picture, which switching
+// 表示 waits for: the kind run in memory, its files decoded again as the
+// target shows them, and its warnings (ViewKind). The picture: the sprites'
+// top-left 1024 × 1024, a band of indices 16 to 47 and a band of noise in
+// all 256, so that every kind but the transparent pair has warnings to count
+// and place. The goal is 50 ms a kind.
+Bytes ViewPictureBmp()
+{
+    constexpr int kViewSide = 1024;
+    const Bytes sprites = SpritePicture();
+    std::mt19937 rng(23);
+    Bytes pixels(static_cast<std::size_t>(kViewSide) * kViewSide);
+    for (int y = 0; y < kViewSide; ++y) {
+        for (int x = 0; x < kViewSide; ++x) {
+            std::uint8_t index = sprites[static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)];
+            if (y >= 40 && y < 104)
+                index = static_cast<std::uint8_t>(16 + x * 32 / kViewSide);
+            else if (y >= 900)
+                index = static_cast<std::uint8_t>(rng());
+            pixels[static_cast<std::size_t>(y) * kViewSide + static_cast<std::size_t>(x)] = index;
+        }
+    }
+    const std::uint32_t offset = 14 + 40 + 1024;
+    Bytes file(offset + pixels.size());
+    bmp::BITMAPFILEHEADER fh;
+    fh.bfType = bmp::kBmpSignature;
+    fh.bfSize = static_cast<std::uint32_t>(file.size());
+    fh.bfOffBits = offset;
+    std::uint8_t header[14] = {};
+    fh.Encode(header);
+    std::memcpy(file.data(), header, sizeof header);
+    bmp::BITMAPINFOHEADER ih;
+    ih.biSize = 40;
+    ih.biWidth = kViewSide;
+    ih.biHeight = kViewSide;
+    ih.biPlanes = 1;
+    ih.biBitCount = 8;
+    ih.Encode(file.data() + 14);
+    for (int i = 0; i < 256; ++i) {
+        std::uint8_t* quad = file.data() + 54 + 4 * i;
+        quad[0] = static_cast<std::uint8_t>(i);
+        quad[1] = static_cast<std::uint8_t>(255 - i);
+        quad[2] = static_cast<std::uint8_t>(i * 3);
+    }
+    for (int y = 0; y < kViewSide; ++y) // bottom row first
+        std::memcpy(file.data() + offset + static_cast<std::size_t>(kViewSide - 1 - y) * kViewSide,
+                    pixels.data() + static_cast<std::size_t>(y) * kViewSide, kViewSide);
+    return file;
+}
+
+void BM_KindView(benchmark::State& state, Kind kind)
+{
+    const Bytes file = ViewPictureBmp();
+    CDibImage image;
+    if (!image.Load(file)) {
+        state.SkipWithError("the picture does not load");
+        return;
+    }
+    // Checked once: the whole picture shown, the warnings there.
+    const KindView view = ViewKind(kind, image);
+    if (view.failure || view.shown.width != 1024 || view.shown.height != 1024 ||
+        view.warnings.empty() != (kind == Kind::kTransBmp)) {
+        state.SkipWithError("the view is not the picture's");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ViewKind(kind, image));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1024 * 1024);
+}
+BENCHMARK_CAPTURE(BM_KindView, flat16, Kind::kFlat16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KindView, flat256, Kind::kFlat256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KindView, rl16, Kind::kRl16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KindView, rl256, Kind::kRl256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KindView, text_rl, Kind::kTextRl)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KindView, trans_bmp, Kind::kTransBmp)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

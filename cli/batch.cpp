@@ -63,7 +63,7 @@ Palette BuildSharedPalette(const std::vector<Picture>& pictures, const Conversio
 }
 
 std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
-                                  RunReport& report, const platform::StopRequest* stop)
+                                  bool strict, RunReport& report, const platform::StopRequest* stop)
 {
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
@@ -82,7 +82,7 @@ std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const Co
         ConversionRequest request = base;
         request.m_strBmpPath = pictures[i].path;
         request.m_strBaseName = pictures[i].baseName;
-        PictureSink sink;
+        PictureSink sink(strict);
         const ConvertOutcome outcome = RunConverters(request, sink);
         succeeded[i] = outcome.AllSucceeded();
         report.Finished(i, pictures[i].path, sink.Take(), !outcome.AllSucceeded());

@@ -34,11 +34,12 @@ Palette BuildSharedPalette(const std::vector<Picture>& pictures, const Conversio
 
 // Converts every picture with the kinds of `kinds` into its output folder, on
 // at most `jobs` threads (the calling one among them), and reports each to
-// `report`. No output replaces a picture, nor a file of `kinds.inputs`. Once
+// `report`. `strict`: a kind that would warn fails instead and writes
+// nothing. No output replaces a picture, nor a file of `kinds.inputs`. Once
 // `stop` is requested, no further picture is begun; those begun are finished.
 // Returns, for each picture, whether every kind of it succeeded (false for
 // one not begun).
 std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
-                                  RunReport& report, const platform::StopRequest* stop = nullptr);
+                                  bool strict, RunReport& report, const platform::StopRequest* stop = nullptr);
 
 } // namespace korvane::cli

@@ -104,10 +104,11 @@ template <typename Line> OptionOf<Line> JobsOption(std::string_view heading, std
                 return std::string();
             }};
 }
-// -q: failures only, into `line.quiet`.
-template <typename Line> OptionOf<Line> QuietOption(std::string_view heading)
+// -q: failures only (or what `help` says it keeps), into `line.quiet`.
+template <typename Line>
+OptionOf<Line> QuietOption(std::string_view heading, std::string_view help = "report failures only")
 {
-    return {{"-q", "--quiet", "", heading, "report failures only"}, [](Line& line, const std::string&) {
+    return {{"-q", "--quiet", "", heading, help}, [](Line& line, const std::string&) {
                 line.quiet = true;
                 return std::string();
             }};

@@ -1,6 +1,7 @@
 // korvane: the command-line face of the converters.
 
 #include "cli/batch.hpp"
+#include "cli/check_command.hpp"
 #include "cli/command.hpp"
 #include "cli/decode_command.hpp"
 #include "cli/depfile.hpp"
@@ -27,6 +28,7 @@ using namespace korvane;
 // arguments when the first is none of these words.
 constexpr cli::Subcommand kSubcommands[] = {
     {"decode", cli::RunDecode},
+    {"check", cli::RunCheck},
     {"reduce", cli::RunReduce},
 };
 
@@ -108,7 +110,7 @@ int Convert(const std::vector<std::string>& args)
         line.request.reduction.sharedPalette = true;
     }
     const std::vector<bool> succeeded =
-        cli::ConvertPictures(pictures, line.request, jobs, report, stop ? &*stop : nullptr);
+        cli::ConvertPictures(pictures, line.request, jobs, line.strict, report, stop ? &*stop : nullptr);
 
     const bool failed = report.AnyFailure();
     if (pictures.size() == 1) {

@@ -35,30 +35,10 @@ constexpr KindOptionName kKindOptions[] = {
      "bit count"},
 };
 
-bool AnyKind(const ConversionRequest& r)
-{
-    for (const Kind kind : kKindsInOrder) {
-        if (r.*KindFlag(kind))
-            return true;
-    }
-    return false;
-}
-
 std::vector<OptionOf<CommandLine>> MakeConvertOptions()
 {
     std::vector<OptionOf<CommandLine>> options;
-    for (const KindOptionName& k : kKindOptions) {
-        options.push_back(
-            {{"", k.option, "", kKindsHeading, k.help}, [kind = k.kind](CommandLine& line, const std::string&) {
-                 line.request.*KindFlag(kind) = true;
-                 return std::string();
-             }});
-    }
-    options.push_back({{"", "--all", "", kKindsHeading, "all six kinds"}, [](CommandLine& line, const std::string&) {
-                           for (const Kind kind : kKindsInOrder)
-                               line.request.*KindFlag(kind) = true;
-                           return std::string();
-                       }});
+    AddKindOptions(options, kKindsHeading);
     for (OptionOf<CommandLine>& option : ColourReductionOptions<CommandLine>(kReductionHeading))
         options.push_back(std::move(option));
     options.push_back(
@@ -70,7 +50,13 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
                        }});
     options.push_back(JobsOption<CommandLine>(
         kOthersHeading, "convert N pictures at a time (default: one per core); the\nfiles are the same for every N"));
-    options.push_back(QuietOption<CommandLine>(kOthersHeading));
+    options.push_back(QuietOption<CommandLine>(kOthersHeading, "report failures and warnings only"));
+    options.push_back({{"", "--strict", "", kOthersHeading,
+                        "a kind that would warn fails instead: it writes nothing and\nleaves its files as they were"},
+                       [](CommandLine& line, const std::string&) {
+                           line.strict = true;
+                           return std::string();
+                       }});
     options.push_back(MaxPixelsOption<CommandLine>(kOthersHeading));
     options.push_back(DryRunOption<CommandLine>(
         kOthersHeading, "print the files the run would write, one a line, and write\nnothing (see Build tools below)"));
@@ -93,6 +79,30 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
 }
 
 } // namespace
+
+bool AnyKind(const ConversionRequest& request)
+{
+    for (const Kind kind : kKindsInOrder) {
+        if (request.*KindFlag(kind))
+            return true;
+    }
+    return false;
+}
+
+void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_view heading)
+{
+    for (const KindOptionName& k : kKindOptions) {
+        options.push_back({{"", k.option, "", heading, k.help}, [kind = k.kind](CommandLine& line, const std::string&) {
+                               line.request.*KindFlag(kind) = true;
+                               return std::string();
+                           }});
+    }
+    options.push_back({{"", "--all", "", heading, "all six kinds"}, [](CommandLine& line, const std::string&) {
+                           for (const Kind kind : kKindsInOrder)
+                               line.request.*KindFlag(kind) = true;
+                           return std::string();
+                       }});
+}
 
 // Laid out for help2man, which makes the korvane(1) manual page from it:
 // "Name:" lines head sections, options are indented two spaces with their
@@ -145,6 +155,19 @@ const CommandText kConvertCommand = {
     "system's reason. One picture ends with its final word; several end with a\n"
     "summary line on stderr, and on a terminal a progress line counts them.\n"
     "\n"
+    "Each kind also says what its files will not show as the picture does, one\n"
+    "warning a line on stderr (kept by -q), such as indices of 16 or more in a\n"
+    "16-colour kind, or palette entries of different colours that give one colour\n"
+    "word:\n"
+    "  korvane: SOURCE: --KIND: warning: TEXT\n"
+    "A warning changes no byte and not the exit status; with --strict the kind\n"
+    "fails instead, writes nothing, and the run exits 1.\n"
+    "\n"
+    "Checking pictures without writing:\n"
+    "  korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT...\n"
+    "  prints every kind's warnings and failures (all six kinds when none is\n"
+    "  given) and exits 1 when there is any; 'korvane check --help' tells more.\n"
+    "\n"
     "Build tools:\n"
     "  The output folder is made, with the folders above it, when it is missing.\n"
     "\n"
@@ -191,10 +214,10 @@ const CommandText kConvertCommand = {
     "  or an 8-bit BMP; 'korvane reduce --help' tells more.\n"
     "\n"
     "Exit status:\n"
-    "  0  every requested kind of every picture succeeded; a watch was ended by\n"
-    "     Ctrl-C\n"
-    "  1  one or more kinds failed, or the output folder or the depfile could\n"
-    "     not be written\n"
+    "  0  every requested kind of every picture succeeded (warnings or not); a\n"
+    "     watch was ended by Ctrl-C\n"
+    "  1  one or more kinds failed (with --strict: or warned), or the output\n"
+    "     folder or the depfile could not be written\n"
     "  2  usage error; nothing was written\n"
     "\n"
     "Examples:\n"

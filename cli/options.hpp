@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane::cli {
 
@@ -18,7 +19,8 @@ struct CommandLine : CommonLine {
     ConversionRequest request;            // the kinds, the output folder and the pixel limit; no source or main name
     std::optional<std::string> name;      // -n: the main name of the only picture
     int jobs = 0;                         // -j: worker threads; 0 for one a core
-    bool quiet = false;                   // -q: failures only
+    bool quiet = false;                   // -q: failures and warnings only
+    bool strict = false;                  // --strict: a kind that would warn fails
     std::optional<std::string> maxPixels; // --max-pixels as given; read once every option is
     ReductionLine reduction;              // --colors and the others; into the request by CheckCommandLine
     bool dryRun = false;                  // --dry-run: list the files, write none
@@ -36,6 +38,12 @@ std::span<const OptionOf<CommandLine>> ConvertOptions();
 // options (CheckReduction, which reads the palette file). Fills the request's
 // output folder and reduction. Empty when none.
 std::string CheckCommandLine(CommandLine& line);
+
+// Whether the request asks for any kind.
+bool AnyKind(const ConversionRequest& request);
+
+// Each kind's option and --all, under `heading`: the commands that take kinds.
+void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_view heading);
 
 // The option that asks for `kind`: "--flat16" and so on.
 std::string_view KindOption(Kind kind);

@@ -3,6 +3,7 @@
 #include "cli/command.hpp"
 #include "cli/options.hpp"
 #include "cli/reduction_options.hpp"
+#include "cli/warning_text.hpp"
 #include "convert/messages.hpp"
 #include "platform/console_text.hpp"
 
@@ -26,10 +27,21 @@ void PictureSink::ShowReductionFailure(ReductionError error)
     entries_.push_back({DescribeReductionError(error), std::nullopt, {}});
 }
 
-std::string FailureLine(const std::string& source, const PictureSink::Entry& entry)
+bool PictureSink::ReportWarnings(std::span<const Warning> warnings)
 {
-    return cli::FailureLine(kConvertCommand, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
-                            entry.message, entry.cause);
+    for (const Warning& warning : warnings) {
+        if (strict_)
+            entries_.push_back({WarningText(warning) + " (--strict)", warning.kind, {}});
+        else
+            entries_.push_back({WarningText(warning), warning.kind, {}, true});
+    }
+    return !strict_ || warnings.empty();
+}
+
+std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry)
+{
+    return cli::FailureLine(command, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
+                            entry.warning ? "warning: " + entry.message : entry.message, entry.cause);
 }
 
 RunReport::RunReport(const Settings& settings)
@@ -61,9 +73,7 @@ void RunReport::Finished(std::size_t index, const std::string& source, std::vect
     const std::lock_guard lock(mutex_);
     // Formatted here, under the lock: the system's error texts may share a buffer.
     for (const PictureSink::Entry& entry : entries)
-        waiting_[index].push_back(cli::FailureLine(*settings_.command, source,
-                                                   entry.kind ? KindOption(*entry.kind) : std::string_view(),
-                                                   entry.message, entry.cause));
+        waiting_[index].push_back(FailureLine(*settings_.command, source, entry));
     waitingOut_[index] = std::move(written);
     done_[index] = true;
     ++finished_;

@@ -17,14 +17,19 @@
 
 namespace korvane::cli {
 
-// Collects the failures of one picture while it is converted, on one thread.
+// Collects the failures and warnings of one picture while it is converted,
+// on one thread.
 class PictureSink final : public MessageSink {
 public:
     struct Entry {
         std::string message;
         std::optional<Kind> kind;
         platform::FileError cause;
+        bool warning = false; // a warning's line, not a failure's
     };
+
+    // `strict`: a kind's warnings are failures (--strict), and the kind fails.
+    explicit PictureSink(bool strict = false) : strict_(strict) {}
 
     void ShowMessage(std::string_view text) override { ReportFailure({.message = text}); }
     void ReportFailure(const Failure& failure) override
@@ -36,18 +41,21 @@ public:
     void ShowOversize(const OversizePicture& picture) override;
     // Likewise for a picture that cannot be reduced as the options ask.
     void ShowReductionFailure(ReductionError error) override;
+    bool ReportWarnings(std::span<const Warning> warnings) override;
     std::vector<Entry> Take() { return std::move(entries_); }
 
 private:
     std::vector<Entry> entries_;
+    bool strict_;
     bool oversizeShown_ = false;
     bool reductionFailureShown_ = false;
 };
 
-// "korvane: SOURCE: --kind: message (path: reason)", UTF-8.
-std::string FailureLine(const std::string& source, const PictureSink::Entry& entry);
-
 struct CommandText;
+
+// "NAME: SOURCE: --kind: message (path: reason)", or for a warning
+// "NAME: SOURCE: --kind: warning: text", UTF-8.
+std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry);
 
 class RunReport {
 public:
@@ -70,8 +78,9 @@ public:
     void InputFailed(const std::string& text);
 
     // Picture `index` (of source `source`) is done; `failed` when a kind of it
-    // failed. Its lines come out once every picture before it has come out;
-    // `written`, when not empty, is its line on stdout (left out when quiet).
+    // failed (for korvane check: or warned). Its lines come out once every
+    // picture before it has come out; `written`, when not empty, is its line
+    // on stdout (left out when quiet).
     // Safe to call from several threads at once.
     void Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries, bool failed,
                   std::string written = {});

@@ -221,7 +221,7 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
         kinds.reduction.palette = palette_;
     RunReport report({batch.size(), line_.quiet, false});
     const std::vector<bool> converted =
-        ConvertPictures(batch, kinds, line_.jobs > 0 ? line_.jobs : DefaultJobs(), report, &stop_);
+        ConvertPictures(batch, kinds, line_.jobs > 0 ? line_.jobs : DefaultJobs(), line_.strict, report, &stop_);
     std::string lines;
     for (std::size_t k = 0; k < batch.size(); ++k) {
         succeeded_[which[k]] = converted[k];

@@ -33,6 +33,7 @@ public:
         outer_.ReportFailure(marked);
     }
     void ShowOversize(const OversizePicture& picture) override { outer_.ShowOversize(picture); }
+    bool ReportWarnings(std::span<const Warning> warnings) override { return outer_.ReportWarnings(warnings); }
     void ShowReductionFailure(ReductionError error) override { outer_.ShowReductionFailure(error); }
 
 private:

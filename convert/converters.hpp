@@ -17,6 +17,7 @@
 #include "convert/message_sink.hpp"
 #include "convert/request.hpp"
 #include "convert/source.hpp"
+#include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 
 #include <optional>
@@ -55,11 +56,15 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
 struct MemoryConversion {
     std::vector<MemoryFile> files;  // in the order the kind writes them; none after a failure
     std::optional<Failure> failure; // the first failure, as the file converter reports it (kind set)
+    std::vector<Warning> warnings;  // what the files do not show as the source does
 };
 
-// Runs `kind` on `image` into memory: the same checks and bytes as its file
-// converter, which would write exactly these files, or fail with this
-// failure's message (the system's refusals of files aside).
+// Runs `kind` on `image` into memory: the same checks, bytes and warnings as
+// its file converter, which would write exactly these files, or fail with
+// this failure's message (the system's refusals of files aside).
 MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image);
+// The same run with each byte dropped as it is made: the failure or the
+// warnings alone, without holding a file's bytes (korvane check).
+MemoryConversion CheckInMemory(Kind kind, const CDibImage& image);
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdint>
 
 namespace korvane {
 
@@ -302,6 +303,32 @@ DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, co
     result.error = decoded.error;
     result.paletteAtFault = decoded.paletteAtFault;
     return result;
+}
+
+bool DecodeColourAlphaBmp(std::span<const std::uint8_t> file, RgbaPicture& out)
+{
+    constexpr std::size_t kHeaders = 122; // file header 14 + V4 header 108
+    if (file.size() < kHeaders || file[0] != 'B' || file[1] != 'M')
+        return false;
+    const auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(file[at]) | (static_cast<std::uint32_t>(file[at + 1]) << 8) |
+               (static_cast<std::uint32_t>(file[at + 2]) << 16) | (static_cast<std::uint32_t>(file[at + 3]) << 24);
+    };
+    const std::uint32_t width = le32(18);
+    const std::uint32_t height = le32(22);
+    const bool ours = le32(10) == kHeaders && le32(14) == 108 && file[28] == 32 && file[29] == 0 && le32(30) == 3 &&
+                      le32(54) == 0x000000FF && le32(58) == 0x0000FF00 && le32(62) == 0x00FF0000 &&
+                      le32(66) == 0xFF000000;
+    if (!ours || width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX ||
+        (file.size() - kHeaders) / 4 / width < height)
+        return false;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.pixels.resize(rowBytes * height);
+    for (std::size_t y = 0; y < height; ++y) // the first row stored is the bottom one
+        std::copy_n(file.data() + kHeaders + (height - 1 - y) * rowBytes, rowBytes, out.pixels.data() + y * rowBytes);
+    return true;
 }
 
 } // namespace korvane

@@ -6,6 +6,7 @@
 // colour the target machine shows for it.
 
 #include "image/indexed_picture.hpp"
+#include "image/rgba_picture.hpp"
 #include "platform/file_error.hpp"
 
 #include <cstddef>
@@ -112,5 +113,11 @@ DecodeResult DecodeBytes(PictureKind kind, std::span<const std::uint8_t> file, i
 // is not empty, else the first file of PalettePathsBeside that opens.
 DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
                         DecodedPicture& out);
+
+// The pixels of an "_F.bmp" as the transparent kind writes it (a 14-byte file
+// header, a 108-byte V4 header declaring 32 bits in red, green, blue, alpha
+// byte order, then the rows bottom first): straight RGBA, top row first.
+// False, leaving `out` alone, for bytes of any other layout or too few.
+bool DecodeColourAlphaBmp(std::span<const std::uint8_t> file, RgbaPicture& out);
 
 } // namespace korvane

@@ -5,6 +5,7 @@
 #include "convert/palette_word.hpp"
 #include "convert/pixel_packing.hpp"
 #include "convert/source.hpp"
+#include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>
@@ -14,17 +15,19 @@ namespace korvane {
 namespace {
 
 struct FlatKind {
+    Kind self;
     int entries;
     std::string_view paletteSuffix;
     std::string_view paletteFailed;
 };
 
-constexpr FlatKind kFlat16{16, suffix::kPal16, messages::kPal16CreateFailed};
-constexpr FlatKind kFlat256{256, suffix::kPal256, messages::kPal256CreateFailed};
+constexpr FlatKind kFlat16{Kind::kFlat16, 16, suffix::kPal16, messages::kPal16CreateFailed};
+constexpr FlatKind kFlat256{Kind::kFlat256, 256, suffix::kPal256, messages::kPal256CreateFailed};
 
 // One pixel word a pixel, top row first, no row padding. The words are made
-// in the sink's window, a window's worth of pixels at a time.
-void WriteGrp(const CDibImage& image, ByteSink& out)
+// in the sink's window, a window's worth of pixels at a time; each row is
+// counted while it is at hand.
+void WriteGrp(const CDibImage& image, ByteSink& out, IndexCensus& census)
 {
     const int width = image.GetWidth();
     constexpr int kPixelsAtOnce = static_cast<int>(ByteSink::kMaxAppend / 2);
@@ -34,6 +37,7 @@ void WriteGrp(const CDibImage& image, ByteSink& out)
             const int n = std::min(kPixelsAtOnce, width - x);
             PackPixelWords(row + x, n, out.Append(2 * static_cast<std::size_t>(n)));
         }
+        census.AddRow(row, width);
     }
 }
 
@@ -43,14 +47,30 @@ int WriteFlat(const CDibImage& image, KindOutput& output, MessageSink& messages,
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
     if (!output.SparesInputs({suffix::kGrp, kind.paletteSuffix}, messages))
         return 0;
+    // The warnings are known once the ".GRP" bytes are made, before the file
+    // is finished: a run that takes them as failures drops it unfinished.
+    IndexCensus census = CensusFor(kind.self, image, kind.entries);
+    const auto warn = [&] { return messages.ReportWarnings(FindWarnings(kind.self, image, census, kind.entries)); };
     // Both flat kinds write the same ".GRP" bytes from the same picture: the
     // second of one command leaves the first one's file, when it is still
-    // there unchanged, instead of writing it again.
+    // there unchanged, instead of writing it again, and only counts the
+    // pixels. Each kind answers for its own warnings: one that fails for
+    // them leaves the ".GRP" to the other.
     platform::FileError error;
-    if (!output.Holds(suffix::kGrp)) {
+    if (output.Holds(suffix::kGrp)) {
+        census.AddPicture(image);
+        if (!warn())
+            return 0;
+    } else {
         const std::size_t size =
             2 * static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
-        if (!output.Write(suffix::kGrp, size, error, [&image](ByteSink& out) { WriteGrp(image, out); }))
+        const KindOutput::Made grp = output.WriteIfKept(suffix::kGrp, size, error, [&](ByteSink& out) {
+            WriteGrp(image, out, census);
+            return warn();
+        });
+        if (grp == KindOutput::Made::kDropped)
+            return 0;
+        if (grp == KindOutput::Made::kFailed)
             return Failed(messages, messages::kGrpCreateFailed, error);
     }
     const auto words = static_cast<std::size_t>(kind.entries);

@@ -8,7 +8,7 @@ namespace korvane {
 namespace {
 
 // Keeps the first failure reported, marked with its kind: the one a file
-// converter's caller sees first.
+// converter's caller sees first; and the warnings.
 class FirstFailure final : public MessageSink {
 public:
     explicit FirstFailure(Kind kind) : kind_(kind) {}
@@ -20,26 +20,46 @@ public:
         first = failure;
         first->kind = kind_;
     }
+    bool ReportWarnings(std::span<const Warning> reported) override
+    {
+        warnings.assign(reported.begin(), reported.end());
+        return true;
+    }
 
     std::optional<Failure> first;
+    std::vector<Warning> warnings;
 
 private:
     Kind kind_;
 };
+
+// Runs `kind` on `image` into `output`. Every way a kind fails reports why,
+// so a result of 0 comes with a failure.
+MemoryConversion Run(Kind kind, const CDibImage& image, KindOutput& output)
+{
+    FirstFailure messages(kind);
+    MemoryConversion conversion;
+    if (WriteKind(kind, image, output, messages) == 0)
+        conversion.failure = std::move(messages.first);
+    conversion.warnings = std::move(messages.warnings);
+    return conversion;
+}
 
 } // namespace
 
 MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image)
 {
     MemoryOutput output;
-    FirstFailure messages(kind);
-    MemoryConversion conversion;
-    // Every way a kind fails reports why, so a result of 0 comes with a failure.
-    if (WriteKind(kind, image, output, messages) != 0)
+    MemoryConversion conversion = Run(kind, image, output);
+    if (!conversion.failure)
         conversion.files = output.TakeFiles();
-    else
-        conversion.failure = std::move(messages.first);
     return conversion;
+}
+
+MemoryConversion CheckInMemory(Kind kind, const CDibImage& image)
+{
+    DiscardOutput output;
+    return Run(kind, image, output);
 }
 
 } // namespace korvane

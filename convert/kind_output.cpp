@@ -40,6 +40,13 @@ bool FileOutput::Commit()
     return committed;
 }
 
+void FileOutput::Drop()
+{
+    // The temporary file goes with its OutputFile; the target is untouched.
+    sink_.reset();
+    file_.reset();
+}
+
 ByteSink* MemoryOutput::Open(std::string_view suffix, std::size_t size)
 {
     suffix_ = suffix;

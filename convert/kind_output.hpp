@@ -43,14 +43,30 @@ public:
     template <typename Fill>
     bool Write(std::string_view suffix, std::size_t size, platform::FileError& error, Fill fill)
     {
+        return WriteIfKept(suffix, size, error, [&fill](ByteSink& out) {
+                   fill(out);
+                   return true;
+               }) == Made::kWritten;
+    }
+
+    enum class Made { kWritten, kFailed, kDropped };
+    // As Write, but `fill` returns whether the file is to be finished: when
+    // it returns false the file is dropped unfinished (kDropped), and the
+    // target keeps what it held.
+    template <typename Fill>
+    Made WriteIfKept(std::string_view suffix, std::size_t size, platform::FileError& error, Fill fill)
+    {
         ByteSink* sink = Open(suffix, size);
         if (sink != nullptr) {
-            fill(*sink);
+            if (!fill(*sink)) {
+                Drop();
+                return Made::kDropped;
+            }
             if (Commit())
-                return true;
+                return Made::kWritten;
         }
         error = Error();
-        return false;
+        return Made::kFailed;
     }
 
 protected:
@@ -58,6 +74,8 @@ protected:
     virtual ByteSink* Open(std::string_view suffix, std::size_t size) = 0;
     // Finishes the file that Open last gave; false when that failed.
     virtual bool Commit() = 0;
+    // Forgets the file that Open last gave, unfinished.
+    virtual void Drop() = 0;
     // Why the last Open or Commit failed.
     virtual platform::FileError Error() const = 0;
 };
@@ -76,6 +94,7 @@ public:
 private:
     ByteSink* Open(std::string_view suffix, std::size_t size) override;
     bool Commit() override;
+    void Drop() override;
     platform::FileError Error() const override { return error_; }
 
     const ConversionRequest& request_;
@@ -104,11 +123,28 @@ public:
 private:
     ByteSink* Open(std::string_view suffix, std::size_t size) override;
     bool Commit() override;
+    void Drop() override { sink_.reset(); }
     platform::FileError Error() const override { return {}; }
 
     std::vector<MemoryFile> files_;
     std::string_view suffix_;
     std::optional<MemorySink> sink_;
+};
+
+// Every file made and dropped as it is made: a kind run only for its
+// failure and its warnings. Nothing is an input and nothing is written.
+class DiscardOutput final : public KindOutput {
+public:
+    bool SparesInputs(std::initializer_list<std::string_view>, MessageSink&) override { return true; }
+    bool Holds(std::string_view) const override { return false; }
+
+private:
+    ByteSink* Open(std::string_view, std::size_t) override { return &sink_; }
+    bool Commit() override { return true; }
+    void Drop() override {}
+    platform::FileError Error() const override { return {}; }
+
+    DiscardSink sink_;
 };
 
 // Each file handed on as soon as it is complete and let go when the taker
@@ -129,6 +165,7 @@ public:
 private:
     ByteSink* Open(std::string_view suffix, std::size_t size) override;
     bool Commit() override;
+    void Drop() override { sink_.reset(); }
     platform::FileError Error() const override { return {}; }
 
     Taker take_;

@@ -1,14 +1,17 @@
 #pragma once
 // Where the converters tell the user of a failure: the dialog shows a message
 // box with the text alone; the command line prints a line that also names the
-// picture, the kind and, where the system refused a file, its reason.
+// picture, the kind and, where the system refused a file, its reason. And
+// where a kind tells what its files will not show as the source does.
 
 #include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
+#include "convert/warnings.hpp"
 #include "image/picture_size.hpp"
 #include "platform/file_error.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace korvane {
@@ -40,6 +43,12 @@ public:
     // its own message as well; a face that can say more says it here, and
     // one that cannot (the dialog) leaves it.
     virtual void ShowOversize(const OversizePicture&) {}
+    // A kind's warnings, once it has chosen its bytes and before it finishes
+    // a file. Returns false when the run takes a warning as a failure
+    // (--strict): the kind then writes nothing, leaves its targets as they
+    // were and fails. The dialog's message boxes say nothing of them: its
+    // preview shows them.
+    virtual bool ReportWarnings(std::span<const Warning>) { return true; }
     // The source loaded but cannot be reduced as the request asks (a given
     // palette of one entry, which transparency takes, for a picture with
     // opaque pixels); the converters then fail as for a source that cannot

@@ -6,6 +6,7 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "convert/source.hpp"
+#include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 #include "image/memory_block.hpp"
 
@@ -17,32 +18,38 @@ namespace korvane {
 namespace {
 
 struct RlKind {
+    Kind self;
     bool twoPerByte;
     int entries;
     std::string_view suffix;
     std::string_view createFailed;
 };
 
-constexpr RlKind kRl16{true, 16, suffix::kRl16, messages::kRl16CreateFailed};
-constexpr RlKind kRl256{false, 256, suffix::kRl256, messages::kRl256CreateFailed};
+constexpr RlKind kRl16{Kind::kRl16, true, 16, suffix::kRl16, messages::kRl16CreateFailed};
+constexpr RlKind kRl256{Kind::kRl256, false, 256, suffix::kRl256, messages::kRl256CreateFailed};
 
-// Two pixels a byte (see PackTwoPerByte), rows back to back.
-std::size_t PackPictureTwoPerByte(const CDibImage& image, std::uint8_t* out)
+// Two pixels a byte (see PackTwoPerByte), rows back to back; each row is
+// counted while it is at hand.
+std::size_t PackPictureTwoPerByte(const CDibImage& image, std::uint8_t* out, IndexCensus& census)
 {
     const int width = image.GetWidth();
     std::uint8_t* p = out;
-    for (int y = 0; y < image.GetHeight(); ++y)
+    for (int y = 0; y < image.GetHeight(); ++y) {
         p = PackTwoPerByte(image.GetRow(y), width, p);
+        census.AddRow(image.GetRow(y), width);
+    }
     return static_cast<std::size_t>(p - out);
 }
 
 // One pixel a byte, the index as stored.
-std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
+std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out, IndexCensus& census)
 {
-    const auto width = static_cast<std::size_t>(image.GetWidth());
+    const int width = image.GetWidth();
     std::uint8_t* p = out;
-    for (int y = 0; y < image.GetHeight(); ++y, p += width)
+    for (int y = 0; y < image.GetHeight(); ++y, p += width) {
         std::copy(image.GetRow(y), image.GetRow(y) + width, p);
+        census.AddRow(image.GetRow(y), width);
+    }
     return static_cast<std::size_t>(p - out);
 }
 
@@ -68,10 +75,14 @@ int WriteRl(const CDibImage& image, KindOutput& output, MessageSink& messages, c
     if (!pixels || !stream)
         return Failed(messages, messages::kOutOfMemory);
 
-    // The whole picture is packed and coded before its file is opened.
-    const std::size_t packed =
-        kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get()) : PackPictureOnePerByte(image, pixels.get());
+    // The whole picture is packed and coded before its file is opened, and
+    // the warnings told: a run that takes them as failures opens nothing.
+    IndexCensus census = CensusFor(kind.self, image, kind.entries);
+    const std::size_t packed = kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get(), census)
+                                               : PackPictureOnePerByte(image, pixels.get(), census);
     const auto length = static_cast<std::size_t>(RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed)));
+    if (!messages.ReportWarnings(FindWarnings(kind.self, image, census, kind.entries)))
+        return 0;
 
     const auto words = static_cast<std::size_t>(kind.entries);
     platform::FileError error;

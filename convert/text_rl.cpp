@@ -7,6 +7,7 @@
 #include "convert/pixel_packing.hpp"
 #include "convert/run_length.hpp"
 #include "convert/source.hpp"
+#include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 #include "image/memory_block.hpp"
 
@@ -18,13 +19,15 @@ constexpr int kPlanes = 4;
 constexpr int kMaxBlocks = 15; // the ".PAL" holds at most 240 entries
 
 // The four planes one behind the other, each `planeSize` bytes, rows top first
-// (see PackPlaneRow).
-void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeSize)
+// (see PackPlaneRow); each row is counted while it is at hand.
+void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeSize, IndexCensus& census)
 {
     const int width = image.GetWidth();
     const auto rowBytes = static_cast<std::size_t>(width / 8);
-    for (int y = 0; y < image.GetHeight(); ++y)
+    for (int y = 0; y < image.GetHeight(); ++y) {
         PackPlaneRow(image.GetRow(y), width, planes + static_cast<std::size_t>(y) * rowBytes, planeSize);
+        census.AddRow(image.GetRow(y), width);
+    }
 }
 
 // The ".PAL" entry count: 16 × ceil(L / 16), cut at 240, where L is the
@@ -64,16 +67,20 @@ int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& message
     const MemoryBlock stream(2 * count, platform::Fill::kAny);
     if (!planes || !stream)
         return Failed(messages, messages::kOutOfMemory);
-    // The whole picture is packed and coded before its files are opened.
-    PackPlanes(image, planes.get(), planeSize);
+    // The whole picture is packed and coded before its files are opened, and
+    // the warnings told: a run that takes them as failures opens nothing.
+    // They need the ".PAL"'s entry count, a matter of the colour table alone.
+    const int entries = TextPaletteEntries(image);
+    IndexCensus census = CensusFor(Kind::kTextRl, image, entries);
+    PackPlanes(image, planes.get(), planeSize, census);
     // count is half the pixel count, so twice it still fits the encoder's int.
     const auto length = static_cast<std::size_t>(RunLengthEncode(planes.get(), stream.get(), static_cast<int>(count)));
+    if (!messages.ReportWarnings(FindWarnings(Kind::kTextRl, image, census, entries)))
+        return 0;
 
     platform::FileError error;
     if (!output.Write(suffix::kTrl, length, error, [&](ByteSink& out) { out.Write(stream.get(), length); }))
         return Failed(messages, messages::kTrlCreateFailed, error);
-    // The ".TRL" is complete before the table is looked at for the ".PAL".
-    const int entries = TextPaletteEntries(image);
     if (!output.Write(suffix::kTextPal, 2 * static_cast<std::size_t>(entries), error,
                       [&](ByteSink& out) { WritePaletteWords(out, image, entries); }))
         return Failed(messages, messages::kTextPalCreateFailed, error);

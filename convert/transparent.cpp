@@ -3,6 +3,7 @@
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "convert/source.hpp"
+#include "convert/warnings.hpp"
 #include "image/bmp32_writer.hpp"
 #include "image/dib_image.hpp"
 
@@ -33,6 +34,8 @@ int WriteTransparentBmp(const CDibImage& image, KindOutput& output, MessageSink&
         return 0;
     }
     if (!output.SparesInputs({suffix::kTransColour, suffix::kTransMask}, messages))
+        return 0;
+    if (!messages.ReportWarnings(TransparentWarnings(image)))
         return 0;
     // The mask is attempted even when the colour file failed; the first
     // failure's reason is the one reported.

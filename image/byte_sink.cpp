@@ -44,6 +44,16 @@ void MemorySink::WriteBeyond(const std::uint8_t* data, std::size_t size)
     Write(data, size);
 }
 
+DiscardSink::DiscardSink() : window_(new std::uint8_t[kMaxAppend])
+{
+    SetWindow(window_.get(), window_.get() + kMaxAppend);
+}
+
+void DiscardSink::Drain(std::size_t)
+{
+    SetWindow(window_.get(), window_.get() + kMaxAppend); // the bytes held are dropped
+}
+
 // The window holds more than OutputFile's buffer and more than any one
 // Append, so whenever it is handed over for room it holds at least a whole
 // buffer of OutputFile, which goes to the file without being copied again.

@@ -97,6 +97,18 @@ private:
     std::vector<std::uint8_t> bytes_; // the window is its end, past the bytes put
 };
 
+// Bytes made and dropped at once: for a kind run only for what it reports
+// of a picture, so that nothing of a file's size is held.
+class DiscardSink final : public ByteSink {
+public:
+    DiscardSink();
+
+private:
+    void Drain(std::size_t size) override;
+
+    std::unique_ptr<std::uint8_t[]> window_;
+};
+
 // The bytes go to an OutputFile the caller opened, in blocks large enough to
 // go straight to the file rather than through its buffer.
 class FileSink final : public ByteSink {

@@ -19,7 +19,9 @@ enum class ControlKind {
     BlackFrame,    // a one-pixel black rectangle
     AutoCheckBox,  // ticks and unticks itself when clicked
     Icon,          // the application icon
-    DropDownList,  // one of its items chosen from a list that drops down; cy is its closed height
+    DropDownList,  // one of its items chosen from a list that drops down; cy is its closed height.
+                   // Its items are the dialog logic's, set when the dialog opens.
+    ReadOnlyText,  // bordered text of several lines, wrapped, scrolled up and down
 };
 
 struct ControlTemplate {
@@ -30,13 +32,7 @@ struct ControlTemplate {
     int y;
     int cx;
     int cy;
-    // A drop-down list's items, UTF-8, the first chosen when the dialog opens.
-    std::span<const char* const> items{};
 };
-
-// The 減色 drop-down's items: no reduction (the picked picture as it is),
-// or reduced to 16 or to 256 colours.
-inline constexpr const char* kReductionItems[] = {"しない", "16色", "256色"};
 
 struct DialogFont {
     const char* face; // UTF-8
@@ -60,9 +56,9 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::Edit, kIdBaseName, "", 53, 43, 160, 14},
     // Colour reduction, beside the main name, right under the browse buttons.
     {ControlKind::Static, kIdStatic, "減色", 220, 46, 17, 8},
-    {ControlKind::DropDownList, kIdReduction, "", 240, 43, 78, 14, kReductionItems},
-    {ControlKind::PushButton, kIdConvert, "変換実行", 211, 445, 50, 14},
-    {ControlKind::PushButton, kIdCancel, "キャンセル", 268, 445, 50, 14},
+    {ControlKind::DropDownList, kIdReduction, "", 240, 43, 78, 14},
+    {ControlKind::PushButton, kIdConvert, "変換実行", 211, 496, 50, 14},
+    {ControlKind::PushButton, kIdCancel, "キャンセル", 268, 496, 50, 14},
     {ControlKind::Static, kIdStatic, "BMPファイル", 7, 11, 34, 8},
     {ControlKind::Static, kIdStatic, "出力先フォルダ", 7, 28, 45, 8},
     {ControlKind::Static, kIdStatic, "主ファイル名", 7, 46, 34, 8},
@@ -74,13 +70,17 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::AutoCheckBox, kIdRl256, "256色RL", 178, 62, 41, 10},
     {ControlKind::AutoCheckBox, kIdTextRl, "テキストRL", 220, 62, 45, 10},
     {ControlKind::AutoCheckBox, kIdTransBmp, "透過BMP", 266, 62, 43, 10},
+    // Under the preview: what it shows, and what that kind loses.
+    {ControlKind::Static, kIdStatic, "表示", 7, 447, 20, 8},
+    {ControlKind::DropDownList, kIdView, "", 30, 445, 90, 14},
+    {ControlKind::ReadOnlyText, kIdViewNotes, "", 7, 462, 311, 28},
 };
 
 // The face both dialogs were drawn with.
 inline constexpr DialogFont kDialogFont{"MS UI Gothic", 9};
 
 inline constexpr DialogTemplate kMainDialog{kMainDialogId, "256色BMPを変換",   kDialogFont, 325,
-                                            466,           kMainDialogControls};
+                                            517,           kMainDialogControls};
 
 inline constexpr ControlTemplate kAboutDialogControls[] = {
     {ControlKind::Icon, kIdStatic, "", 14, 14, 21, 20},

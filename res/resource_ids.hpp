@@ -30,6 +30,8 @@ enum ControlId : int {
     kIdTextRl = 1017,
     kIdTransBmp = 1018,
     kIdReduction = 1019, // the 減色 drop-down: colour reduction of the picked picture
+    kIdView = 1030,      // 表示: what the preview shows, the picture or a kind's files
+    kIdViewNotes = 1031, // what the kind shown loses, in words
 };
 
 } // namespace korvane::res

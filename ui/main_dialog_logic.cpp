@@ -2,11 +2,16 @@
 
 #include "convert/convert_command.hpp"
 #include "convert/message_sink.hpp"
+#include "convert/warnings.hpp"
 #include "platform/path_text.hpp"
+#include "res/dialog_templates.hpp"
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
 #include "ui/dialog_services.hpp"
 #include "ui/reduction_choice.hpp"
+#include "ui/warning_text.hpp"
+
+#include <iterator>
 
 namespace korvane::ui {
 
@@ -32,6 +37,21 @@ constexpr CheckField kCheckFields[] = {
     {res::kIdRl16, &ConversionRequest::m_bOutRl16},     {res::kIdRl256, &ConversionRequest::m_bOutRl256},
     {res::kIdTextRl, &ConversionRequest::m_bOutTextRl}, {res::kIdTransBmp, &ConversionRequest::m_bOutTransBmp},
 };
+
+// Each kind's check box, in the order the kinds run: its label names the
+// kind in the preview's choices too.
+constexpr int kKindBoxes[] = {res::kIdFlat16, res::kIdFlat256, res::kIdRl16,
+                              res::kIdRl256,  res::kIdTextRl,  res::kIdTransBmp};
+static_assert(std::size(kKindBoxes) == std::size(kKindsInOrder));
+
+const char* LabelOf(int id)
+{
+    for (const res::ControlTemplate& control : res::kMainDialog.controls) {
+        if (control.id == id)
+            return control.text;
+    }
+    return "";
+}
 
 // The pictures the loader takes (BMP and PNG) first, every file as the alternative.
 constexpr FileFilter kPictureFilters[] = {
@@ -66,6 +86,25 @@ private:
 
 } // namespace
 
+void MainDialogLogic::InitDialog()
+{
+    const std::vector<std::string> reductions(std::begin(res::texts::kReductionItems),
+                                              std::end(res::texts::kReductionItems));
+    face_.SetListItems(res::kIdReduction, reductions);
+    face_.SetListItems(res::kIdView, ViewChoices());
+    ExchangeData(Exchange::ToControls);
+    face_.SetListSelection(res::kIdView, 0);
+    face_.SetNoteText(res::kIdViewNotes, "");
+}
+
+std::vector<std::string> MainDialogLogic::ViewChoices()
+{
+    std::vector<std::string> choices{res::texts::kViewOriginal};
+    for (const int id : kKindBoxes)
+        choices.emplace_back(LabelOf(id));
+    return choices;
+}
+
 void MainDialogLogic::ExchangeData(Exchange direction)
 {
     for (const TextField& field : kTextFields) {
@@ -81,9 +120,9 @@ void MainDialogLogic::ExchangeData(Exchange direction)
             face_.SetItemChecked(field.id, m_request.*field.member);
     }
     if (direction == Exchange::ToMembers)
-        m_request.reduction.colours = ReductionColoursOf(face_.GetItemChoice(res::kIdReduction));
+        m_request.reduction.colours = ReductionColoursOf(face_.GetListSelection(res::kIdReduction));
     else
-        face_.SetItemChoice(res::kIdReduction, ReductionChoiceOf(m_request.reduction.colours));
+        face_.SetListSelection(res::kIdReduction, ReductionChoiceOf(m_request.reduction.colours));
 }
 
 void MainDialogLogic::BrowseBmp()
@@ -115,6 +154,7 @@ void MainDialogLogic::PickBmp(const std::string& path)
     }
     // A refused picture is emptied before the message, so a repaint behind the
     // message box cannot show it, nor the one held before it.
+    UpdateView();
     face_.RedrawPreview();
     if (rejection != nullptr)
         ShowMessage(rejection);
@@ -145,6 +185,7 @@ void MainDialogLogic::ChangeReduction()
     if (!m_image.m_bLoaded)
         return;
     const char* rejection = AcceptImage();
+    UpdateView();
     face_.RedrawPreview();
     if (rejection != nullptr)
         ShowMessage(rejection);
@@ -170,18 +211,53 @@ void MainDialogLogic::Convert()
     ShowMessage(FinalMessage(outcome.lastResult));
 }
 
+void MainDialogLogic::ChangeView()
+{
+    const int chosen = face_.GetListSelection(res::kIdView);
+    const bool kind = chosen >= 1 && chosen <= static_cast<int>(std::size(kKindsInOrder));
+    const std::optional<Kind> viewed =
+        kind ? std::optional<Kind>(kKindsInOrder[static_cast<std::size_t>(chosen - 1)]) : std::nullopt;
+    if (viewed == m_viewKind)
+        return;
+    m_viewKind = viewed;
+    UpdateView();
+    face_.RedrawPreview();
+}
+
+void MainDialogLogic::UpdateView()
+{
+    m_kindView = KindView{};
+    if (!m_viewKind || !m_image.m_bLoaded) {
+        face_.SetNoteText(res::kIdViewNotes, "");
+        return;
+    }
+    m_kindView = ViewKind(*m_viewKind, *shown_);
+    face_.SetNoteText(res::kIdViewNotes,
+                      m_kindView.failure ? std::string(m_kindView.failure->message) : ViewNotes(m_kindView.warnings));
+}
+
 std::optional<Rect> MainDialogLogic::PreviewArea() const
 {
-    if (!m_image.m_bLoaded)
+    if (!m_image.m_bLoaded || (m_viewKind && m_kindView.shown.pixels.empty()))
         return std::nullopt;
     return PreviewRect(m_image.GetWidth(), m_image.GetHeight());
 }
 
 PreviewPixels MainDialogLogic::Preview(int width, int height) const
 {
-    if (!m_image.m_bLoaded)
+    if (!PreviewArea())
         return PreviewPixels{};
-    return SamplePreview(DibPreviewSource(*shown_), width, height);
+    if (!m_viewKind)
+        return SamplePreview(DibPreviewSource(*shown_), width, height);
+
+    PreviewPixels preview = SamplePreview(RgbaPreviewSource(m_kindView.shown), width, height);
+    ShowOverCheckerboard(preview);
+    const NamedPixels named(*shown_, m_kindView.warnings);
+    if (named.Any()) {
+        MarkPixels(preview, SampleMarks(shown_->GetWidth(), shown_->GetHeight(), width, height,
+                                        [&named](int x, int y) { return named.Names(x, y); }));
+    }
+    return preview;
 }
 
 void MainDialogLogic::ShowMessage(std::string_view text)

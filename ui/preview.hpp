@@ -11,7 +11,8 @@
 
 namespace korvane {
 class CDibImage;
-}
+struct RgbaPicture;
+} // namespace korvane
 
 namespace korvane::ui {
 
@@ -52,6 +53,19 @@ private:
     const CDibImage& image_;
 };
 
+// An RGBA picture as a preview source: its pixels as they are, alpha too.
+// The picture must outlive the source.
+class RgbaPreviewSource final : public PreviewSource {
+public:
+    explicit RgbaPreviewSource(const RgbaPicture& picture) : picture_(picture) {}
+    int Width() const override;
+    int Height() const override;
+    Rgba ColourAt(int x, int y) const override;
+
+private:
+    const RgbaPicture& picture_;
+};
+
 // A preview: width × height pixels, top row first, the rows back to back.
 struct PreviewPixels {
     int width = 0;
@@ -77,5 +91,42 @@ int SourcePixelOf(int d, int sourceSize, int previewSize);
 // it shows, so a very tall picture costs no more than the preview. Empty when
 // either size, or the source's, is not positive.
 PreviewPixels SamplePreview(const PreviewSource& source, int width, int height);
+
+// Pixels that are not opaque, drawn over a checkerboard of light and white
+// squares of kCheckerSquare pixels (the top-left one light), so that
+// transparency shows on every face; afterwards every pixel is opaque.
+inline constexpr int kCheckerSquare = 8;
+inline constexpr Rgba kCheckerLight{0xCC, 0xCC, 0xCC, 0xFF};
+inline constexpr Rgba kCheckerWhite{0xFF, 0xFF, 0xFF, 0xFF};
+void ShowOverCheckerboard(PreviewPixels& preview);
+
+// Which preview pixels show a source pixel that `named(x, y)` names, picked
+// as SamplePreview picks them: one byte a preview pixel, 1 for marked.
+template <typename Named>
+std::vector<std::uint8_t> SampleMarks(int sourceWidth, int sourceHeight, int width, int height, Named named)
+{
+    std::vector<std::uint8_t> marks;
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+        return marks;
+    marks.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int dy = 0; dy < height; ++dy) {
+        const int sy = SourcePixelOf(dy, sourceHeight, height);
+        for (int dx = 0; dx < width; ++dx)
+            marks.push_back(named(SourcePixelOf(dx, sourceWidth, width), sy) ? 1 : 0);
+    }
+    return marks;
+}
+
+// The colour that stands out on `colour`: black on a light one, white on a
+// dark one (by its luma), opaque.
+Rgba MarkColour(Rgba colour);
+
+// Marks the pixels of `marks` (from SampleMarks, the preview's size) so they
+// stand out on any colour without hiding it: the edge of each marked area
+// and a diagonal hatch across it, every fourth diagonal, are drawn in
+// MarkColour of the pixel beneath; the pixels between keep their colours.
+// An edge is a marked pixel beside an unmarked one or the preview's border,
+// so a lone marked pixel is drawn whole and nothing unmarked is covered.
+void MarkPixels(PreviewPixels& preview, const std::vector<std::uint8_t>& marks);
 
 } // namespace korvane::ui

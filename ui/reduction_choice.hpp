@@ -1,9 +1,9 @@
 #pragma once
 // The 減色 choice as colour reduction: each item of the drop-down
-// (res::kReductionItems, in its order) as the --colors N it asks for. The
+// (res::texts::kReductionItems, in its order) as the --colors N it asks for. The
 // dialog's drop-down and the web page's #colors read it from here alike.
 
-#include "res/dialog_templates.hpp"
+#include "res/texts.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -12,7 +12,7 @@ namespace korvane::ui {
 
 // None, 16 and 256 colours: 0 is no reduction, as ReductionRequest has it.
 inline constexpr int kReductionColours[] = {0, 16, 256};
-static_assert(std::size(kReductionColours) == std::size(res::kReductionItems));
+static_assert(std::size(kReductionColours) == std::size(res::texts::kReductionItems));
 
 // The colours item `choice` asks for (counted from 0); no reduction for a
 // choice that is no item.

@@ -43,13 +43,17 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder + platform::kPathSeparator + name;
 }
 
-// An 8-bit picture of 16 × 2 (a width every kind takes).
+// An 8-bit picture of 16 × 2 (a width every kind takes), of greys 8 levels
+// apart, so that no kind warns of it and every line on stderr is a failure's.
 Bytes Picture(int first = 0)
 {
     test::BmpSpec spec;
     spec.width = 16;
     spec.height = 2;
-    spec.palette = test::GreyPalette(256);
+    for (int i = 0; i < 256; ++i) {
+        const auto grey = static_cast<std::uint8_t>(8 * (i % 32));
+        spec.palette.push_back({grey, grey, grey, 0});
+    }
     for (int i = 0; i < spec.width * spec.height; ++i)
         spec.pixels.push_back(static_cast<std::uint32_t>((first + i) % 16));
     return test::BuildBmp(spec);

@@ -127,7 +127,12 @@ BmpSpec EightBit(int width, int height, int first)
     BmpSpec spec;
     spec.width = width;
     spec.height = height;
-    spec.palette = GreyPalette(256);
+    // Greys 8 levels apart, so that each entry in use gives a palette word of
+    // its own and no kind warns of the picture.
+    for (int i = 0; i < 256; ++i) {
+        const auto grey = static_cast<std::uint8_t>(8 * (i % 32));
+        spec.palette.push_back({grey, grey, grey, 0});
+    }
     spec.palette[1] = {255, 128, 0, 0};
     for (int i = 0; i < width * height; ++i)
         spec.pixels.push_back(static_cast<std::uint32_t>((first + i) % 7));

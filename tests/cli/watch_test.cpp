@@ -30,15 +30,21 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder + platform::kPathSeparator + name;
 }
 
-// An 8-bit picture of `width` × `height` whose pixels start at index `first`.
+// An 8-bit picture of `width` × `height` whose pixels start at index
+// `first`, counted modulo 16.
 Bytes Picture(int first, int width = 16, int height = 4)
 {
     test::BmpSpec spec;
     spec.width = width;
     spec.height = height;
-    spec.palette = test::GreyPalette(256);
+    // Greys 8 levels apart and indices below 16, so that no kind warns of
+    // the picture and every line on stderr is a failure's.
+    for (int i = 0; i < 256; ++i) {
+        const auto grey = static_cast<std::uint8_t>(8 * (i % 32));
+        spec.palette.push_back({grey, grey, grey, 0});
+    }
     for (int i = 0; i < width * height; ++i)
-        spec.pixels.push_back(static_cast<std::uint32_t>((first + i) % 256));
+        spec.pixels.push_back(static_cast<std::uint32_t>((first + i) % 16));
     return test::BuildBmp(spec);
 }
 

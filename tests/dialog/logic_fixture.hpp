@@ -13,16 +13,20 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace korvane::test {
 
-// A face of nothing but values. The logic may only ask for the texts of the
-// template's edits and the ticks of its check boxes; any other id fails the
-// test.
+// A face of nothing but values. The logic may only ask each control of the
+// template for what its kind holds (an edit's text, a check box's tick, a
+// drop-down's items and choice, a read-only text's words); any other id
+// fails the test.
 class FakeFace final : public ui::DialogFace {
 public:
     std::string GetItemText(int id) const override
@@ -47,18 +51,44 @@ public:
         Expect(id, res::ControlKind::AutoCheckBox);
         ticks_[id] = checked;
     }
-    int GetItemChoice(int id) const override
+    void SetListItems(int id, std::span<const std::string> items) override
     {
         Expect(id, res::ControlKind::DropDownList);
-        const auto choice = choices_.find(id);
-        return choice == choices_.end() ? 0 : choice->second;
+        lists_[id].assign(items.begin(), items.end());
+        selections_[id] = -1;
     }
-    void SetItemChoice(int id, int choice) override
+    int GetListSelection(int id) const override
     {
         Expect(id, res::ControlKind::DropDownList);
-        choices_[id] = choice;
+        const auto chosen = selections_.find(id);
+        return chosen == selections_.end() ? -1 : chosen->second;
+    }
+    void SetListSelection(int id, int index) override
+    {
+        Expect(id, res::ControlKind::DropDownList);
+        const auto items = lists_.find(id);
+        EXPECT_TRUE(items != lists_.end() && index >= -1 && index < static_cast<int>(items->second.size())) << index;
+        selections_[id] = index;
+    }
+    void SetNoteText(int id, const std::string& text) override
+    {
+        Expect(id, res::ControlKind::ReadOnlyText);
+        texts_[id] = text;
     }
     void* OwnerWindow() const override { return const_cast<FakeFace*>(this); }
+
+    // What the user sees of a drop-down and a read-only text.
+    std::vector<std::string> ListItems(int id) const
+    {
+        const auto items = lists_.find(id);
+        return items == lists_.end() ? std::vector<std::string>() : items->second;
+    }
+    std::string NoteText(int id) const
+    {
+        Expect(id, res::ControlKind::ReadOnlyText);
+        const auto text = texts_.find(id);
+        return text == texts_.end() ? std::string() : text->second;
+    }
     void RedrawPreview() override
     {
         if (onRedraw)
@@ -79,24 +109,32 @@ private:
 
     std::map<int, std::string> texts_;
     std::map<int, bool> ticks_;
-    std::map<int, int> choices_;
+    std::map<int, std::vector<std::string>> lists_;
+    std::map<int, int> selections_;
 };
 
 class LogicTest : public ::testing::Test {
 public: // the shared checks of support/dialog_checks.hpp use them
     LogicTest()
     {
+        logic.InitDialog(); // as each face does when its dialog is made
         face.onRedraw = [this] { redraws.push_back(Redraw{Image().m_bLoaded != 0, services.messages.size()}); };
     }
 
     // What the user does to the controls; the buttons run what the faces run.
     void Click(int id);
     void Tick(int id, bool ticked) { face.SetItemChecked(id, ticked); }
+    // What each face does when the user chooses in a drop-down.
     void Choose(int id, int item)
     {
-        face.SetItemChoice(id, item);
-        logic.ChangeReduction(); // what each face does when the 減色 drop-down changes
+        face.SetListSelection(id, item);
+        if (id == res::kIdReduction)
+            logic.ChangeReduction();
+        else
+            logic.ChangeView();
     }
+    std::vector<std::string> ListItems(int id) const { return face.ListItems(id); }
+    int ListSelection(int id) const { return face.GetListSelection(id); }
     void SetItemText(int id, const std::string& text) { face.SetItemText(id, text); }
     std::string ItemText(int id) const { return face.GetItemText(id); }
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;
@@ -104,6 +142,22 @@ public: // the shared checks of support/dialog_checks.hpp use them
     const ConversionRequest& Request() const { return logic.Request(); }
     const CDibImage& Image() const { return logic.Image(); }
     const void* Owner() const { return face.OwnerWindow(); }
+    std::string NoteText() const { return face.NoteText(res::kIdViewNotes); }
+    // What a face would paint: the logic's preview at its place, nothing
+    // (0) elsewhere; pixels as 0xAARRGGBB.
+    std::function<std::uint32_t(int, int)> Shot() const
+    {
+        const std::optional<ui::Rect> area = logic.PreviewArea();
+        if (!area)
+            return [](int, int) { return 0u; };
+        return [area = *area, preview = logic.Preview(area->width, area->height)](int x, int y) {
+            if (x < area.x || y < area.y || x >= area.Right() || y >= area.Bottom())
+                return 0u;
+            const ui::Rgba c = preview.At(x - area.x, y - area.y);
+            return (std::uint32_t{c.alpha} << 24) | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) |
+                   c.blue;
+        };
+    }
 
     // Each repaint the logic asked for: whether an image was held then, and
     // how many messages had been shown before it.

@@ -73,6 +73,42 @@ TEST_F(Browse, EachPickRepaintsThePreviewBeforeItsMessage)
     EXPECT_EQ(Image().m_bLoaded, 1);
 }
 
+using KindPreview = LogicTest;
+
+TEST_F(KindPreview, OffersThePictureAndEachKind)
+{
+    ExpectViewChoices(*this);
+}
+
+TEST_F(KindPreview, EachKindShowsTheCommandLinesFilesWithItsLossesMarked)
+{
+    ExpectKindViewsShowTheCommandLineFiles(*this, [this] { return Shot(); });
+}
+
+TEST_F(KindPreview, TheChosenKindFollowsThePicture)
+{
+    ExpectTheChosenKindFollowsThePicture(*this);
+}
+
+TEST_F(KindPreview, EachKindShowsTheReducedPicture)
+{
+    ExpectKindViewsShowTheReducedPicture(*this, [this] { return Shot(); });
+}
+
+// Choosing a view repaints the preview once, and choosing the same again
+// does not.
+TEST_F(KindPreview, ChoosingAnotherViewRepaintsThePreview)
+{
+    BrowseBmp(WriteBmp("lossy.bmp", LossyBmp()));
+    ASSERT_EQ(redraws.size(), 1u);
+    Choose(res::kIdView, 3);
+    EXPECT_EQ(redraws.size(), 2u);
+    Choose(res::kIdView, 3);
+    EXPECT_EQ(redraws.size(), 2u);
+    Choose(res::kIdView, 0);
+    EXPECT_EQ(redraws.size(), 3u);
+}
+
 TEST_F(Browse, ReductionTakesAnyPictureFiveHundredTwelveOrTenTwentyFourWide)
 {
     ExpectReductionTakesAnyPicture(*this);

@@ -6,8 +6,9 @@ it writes against what those programs read.
 
 RUNNER is what runs the program, if anything does: Wine, for korvane.exe.
 
-For each 8-bit file: korvane --all, then the .GRP against the indices Pillow
-reads from the source, the _16.PAL and _256.PAL against Pillow's palette, and
+For each 8-bit file: korvane --all, its warnings of indices past 15 and of an
+odd width against Pillow's indices and size, then the .GRP against the
+indices Pillow reads from the source, the _16.PAL and _256.PAL against Pillow's palette, and
 the _F.bmp / _F_a.bmp pair as both Pillow and ImageMagick read it back
 (index 0 transparent, mask black there and white elsewhere). For each 24- and
 32-bit file: korvane --trans-bmp, and the pair read back by the program that
@@ -16,6 +17,7 @@ Exits 0 when every check passed.
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -29,6 +31,7 @@ import make_foreign_bmps as foreign  # noqa: E402
 DONE = "変換処理完了\n"
 FAILED = "保存処理中にエラーが発生しました\n"
 WIDTH_NOT_16 = "横方向のサイズが16pixelの倍数のBMPファイルを指定してください。\n"
+WARNING = re.compile(r"korvane: [^:]+: --(flat16|flat256|rl16|rl256|text-rl|trans-bmp): warning: \S.*\n")
 
 failures = []
 
@@ -86,6 +89,35 @@ def run_korvane(exe, kinds, source, out):
     return result
 
 
+def split_warnings(err):
+    """The warning lines of stderr, each checked for its form, and the rest."""
+    lines = err.splitlines(keepends=True)
+    warnings = [line for line in lines if ": warning: " in line]
+    for line in warnings:
+        check(WARNING.match(line) is not None, f"not a warning line: {line!r}")
+    return warnings, "".join(line for line in lines if ": warning: " not in line)
+
+
+def pixels(count, one, many):
+    """'1 pixel has', '12 pixels have': how a warning counts pixels."""
+    return f"1 pixel {one}" if count == 1 else f"{count} pixels {many}"
+
+
+def check_warnings(f, warnings, width, height, indices):
+    """The --rl16 warnings that the picture calls for, counted here: pixels of
+    index 16 or more, and an odd width (each row's last pixel); none else."""
+    start = f"korvane: {os.path.basename(f['path'])}: --rl16: warning: "
+    wanted = []
+    past15 = sum(1 for i in indices if i >= 16)
+    if past15:
+        wanted.append(start + pixels(past15, "has", "have") + " an index of 16 or more")
+    if width % 2:
+        wanted.append(start + pixels(height, "ends", "end") + f" a row of odd width ({width})")
+    got = [line for line in warnings if line.startswith(start)]
+    check(len(got) == len(wanted) and all(line.startswith(w) for line, w in zip(got, wanted)),
+          f"{f['name']}: --rl16 warnings {got!r}, wanted {wanted!r}")
+
+
 def header_is_as_meant(f):
     h = foreign.header(f["path"])
     ok = check(h["signature"] == b"BM", f"{f['name']}: not a BMP")
@@ -124,7 +156,8 @@ def check_indexed(exe, f, out):
     check(0 in indices and any(indices), f"{f['name']}: needs pixels of index 0 and of others")
 
     result = run_korvane(exe, ["--all"], f["path"], out)
-    err = result.stderr.decode("utf-8", "replace")
+    warnings, err = split_warnings(result.stderr.decode("utf-8", "replace"))
+    check_warnings(f, warnings, width, height, indices)
     if width % 16 == 0:
         check(result.returncode == 0 and err == "", f"{f['name']}: exit {result.returncode}, stderr {err!r}")
         check(result.stdout.decode() == DONE, f"{f['name']}: stdout {result.stdout!r}")

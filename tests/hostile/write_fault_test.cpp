@@ -39,15 +39,19 @@ constexpr unsigned long kDiskRoom = 7 * 4096;
 
 // 128 × 128 at 8 bits, in runs of 8: the ".GRP" (32 KiB) and the two 32-bit
 // BMPs (64 KiB) do not fit in kRoom, the run-length files and palettes do.
+// Indices 0 to 15 of colours that give words of their own, so that no kind
+// warns: the lines on stderr are the failures alone.
 Bytes Source()
 {
     test::BmpSpec spec;
     spec.width = 128;
     spec.height = 128;
-    spec.palette = test::GreyPalette(256);
+    for (int i = 0; i < 256; ++i)
+        spec.palette.push_back(
+            {static_cast<std::uint8_t>(8 * (i % 32)), static_cast<std::uint8_t>(8 * (i / 32)), 0, 0});
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
-            spec.pixels.push_back(static_cast<std::uint32_t>(x / 8 + 4 * (y / 16)));
+            spec.pixels.push_back(static_cast<std::uint32_t>((x / 8 + 4 * (y / 16)) % 16));
     return test::BuildBmp(spec);
 }
 

@@ -113,6 +113,12 @@ done
   fail "completion of a written file: $(complete_line korvane decode --width 8 '')"
 [ "$(complete_line korvane decode --palette '' | tr '\n' ' ')" = "e.PAL sub " ] ||
   fail "completion after --palette: $(complete_line korvane decode --palette '')"
+# korvane check: its own options (the kinds among them), then pictures.
+[ "$(complete_line korvane ch | tr '\n' ' ')" = "check " ] || fail "completion of ch: $(complete_line korvane ch)"
+[ "$(complete_line korvane check --fl | tr '\n' ' ')" = "--flat16 --flat256 " ] ||
+  fail "completion of check --fl: $(complete_line korvane check --fl)"
+[ "$(complete_line korvane check --rl16 '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
+  fail "completion of a picture to check: $(complete_line korvane check --rl16 '')"
 
 if [ "$gui" = 1 ]; then
   [ "$("$prefix/bin/korvane-gui" --version)" = "korvane-gui $number" ] || fail "korvane-gui --version"

@@ -258,7 +258,95 @@ inline std::vector<std::uint8_t> QuadrantPng(int width, int height)
 inline constexpr int kTabOrder[] = {res::kIdBmpPath,  res::kIdBrowseBmp, res::kIdOutFolder, res::kIdBrowseFolder,
                                     res::kIdBaseName, res::kIdReduction, res::kIdConvert,   res::kIdCancel,
                                     res::kIdFlat16,   res::kIdFlat256,   res::kIdRl16,      res::kIdRl256,
-                                    res::kIdTextRl,   res::kIdTransBmp};
+                                    res::kIdTextRl,   res::kIdTransBmp,  res::kIdView};
+
+// The items of 表示, UTF-8: the picture, then each kind by its label.
+inline const std::vector<std::string> kViewItems = {"元の画像", "16色ベタ",   "256色ベタ", "16色RL",
+                                                    "256色RL",  "テキストRL", "透過BMP"};
+// The items of 減色, UTF-8: none, 16 and 256 colours.
+inline const std::vector<std::string> kReductionItemTexts = {"しない", "16色", "256色"};
+
+// The items of drop-down list `id` when the dialog opens, the first chosen.
+inline const std::vector<std::string>& DropDownItems(int id)
+{
+    return id == res::kIdReduction ? kReductionItemTexts : kViewItems;
+}
+
+// A picture 512 pixels wide (shown one to one) that every kind but the
+// transparent pair loses something of, in bands of 16 rows:
+//   rows  0-15  indices 0 to 15, 32 columns each (index 0: transparent)
+//   rows 16-31  indices 16 to 47, 16 columns each; entries 20 and 21 have
+//               different colours of one palette word
+//   rows 32-47  index 100 on the left half, 245 on the right: black entries,
+//               past the ".PAL" (its last colour is entry 47) and past 240
+//   rows 48-63  indices 0 to 15 again, in a diagonal pattern
+// Entries 48 to 255 are black, as entry 0 is, so they share its word without
+// a loss; entries 1 to 47 differ in their words but for 20 and 21.
+inline BmpSpec LossyBmp()
+{
+    BmpSpec spec;
+    spec.width = 512;
+    spec.height = 64;
+    spec.palette.assign(256, Rgb{});
+    for (int i = 1; i < 48; ++i) {
+        spec.palette[static_cast<std::size_t>(i)] =
+            Rgb{static_cast<std::uint8_t>(8 * (i % 32)), static_cast<std::uint8_t>(8 * (i / 32) + 96),
+                static_cast<std::uint8_t>(255 - 5 * i), 0};
+    }
+    spec.palette[21] = Rgb{static_cast<std::uint8_t>(spec.palette[20].red + 3), spec.palette[20].green,
+                           static_cast<std::uint8_t>(spec.palette[20].blue + 2), 0};
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x) {
+            int index = 0;
+            if (y < 16)
+                index = x / 32;
+            else if (y < 32)
+                index = 16 + x / 16;
+            else if (y < 48)
+                index = x < 256 ? 100 : 245;
+            else
+                index = (x + 3 * y) % 16;
+            spec.pixels.push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+    return spec;
+}
+
+// A 24-bit picture 512 pixels wide of 40 colours in short runs, which 256色
+// keeps as 40 entries, so the 16-colour kinds lose the pixels whose reduced
+// index is 16 or more.
+inline BmpSpec ReducibleBmp()
+{
+    BmpSpec spec;
+    spec.width = 512;
+    spec.height = 32;
+    spec.bitCount = 24;
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x) {
+            const auto i = static_cast<std::uint32_t>((x / 8 + 7 * y) % 40);
+            spec.pixels.push_back((i * 6) << 16 | (255 - i * 6) << 8 | (i % 4) * 80);
+        }
+    }
+    return spec;
+}
+
+// Whether a kind's warnings name the pixels of index `index` in LossyBmp, by
+// the picture's design above. `item` is the kind's item of 表示 (1 to 6).
+inline bool LossyNames(int item, std::uint32_t index)
+{
+    switch (item) {
+    case 1: // 16色ベタ
+    case 3: // 16色RL
+        return index >= 16;
+    case 2: // 256色ベタ
+    case 4: // 256色RL
+        return index == 20 || index == 21;
+    case 5: // テキストRL: past the ".PAL"'s 48 entries and past 240, and the shared word
+        return index >= 48 || index == 20 || index == 21;
+    default:
+        return false;
+    }
+}
 
 struct PictureSize {
     const char* name;

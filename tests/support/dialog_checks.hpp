@@ -11,16 +11,21 @@
 //   t.WriteBmp(name, spec)   writes a BMP into t.dir; its path
 //   t.Request(), t.Image()   the dialog logic's request and held image
 //   t.Owner()                the dialog's window as its services see it
+//   t.ListItems(id)          the items of a drop-down list, UTF-8
+//   t.ListSelection(id)      the item of a drop-down list chosen
+//   t.NoteText()             the text under the preview, UTF-8, lines ending in "\n"
 //   t.services, t.dir        the ScriptedServices and the TempDir
 //
 // Paths in these checks are ASCII, so the system's 8-bit encoding and UTF-8
 // spell them alike.
 
+#include "convert/decode.hpp"
 #include "res/dialog_templates.hpp"
 #include "support/dialog_cases.hpp"
 #include "support/run_program.hpp"
 #include "support/scripted_services.hpp"
 #include "ui/layout.hpp"
+#include "ui/preview.hpp"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +188,247 @@ template <typename FaceTest> void ExpectConvertMessages(FaceTest& t, const Final
     EXPECT_EQ(t.services.messages, std::vector<std::string>(c.shown.begin(), c.shown.end()));
     EXPECT_TRUE(t.services.AllOwnedBy(t.Owner()));
     EXPECT_EQ(ReadFile(source), picture) << "the picture was written over";
+}
+
+// 減色 offers しない, 16色 and 256色, しない chosen; 表示 offers the picture
+// and each kind by its label, the picture chosen and nothing said under the
+// preview; the choice of a kind says nothing either while no picture is held.
+template <typename FaceTest> void ExpectViewChoices(FaceTest& t)
+{
+    for (const int id : {res::kIdReduction, res::kIdView}) {
+        EXPECT_EQ(t.ListItems(id), DropDownItems(id)) << id;
+        EXPECT_EQ(t.ListSelection(id), 0) << id;
+    }
+    EXPECT_EQ(t.NoteText(), "");
+    t.Choose(res::kIdView, 3);
+    EXPECT_EQ(t.ListSelection(res::kIdView), 3);
+    EXPECT_EQ(t.NoteText(), "");
+    EXPECT_TRUE(t.services.messages.empty());
+}
+
+// The files a kind's item of 表示 stands for, as `korvane --all -n CLI`
+// writes them into `folder`, decoded as the target shows them: RGBA,
+// alpha 0 on the transparent pair's transparent pixels.
+inline RgbaPicture DecodedCommandLineFile(const std::string& folder, int item, int width)
+{
+    RgbaPicture picture;
+    const std::string stem = folder + "/CLI";
+    if (item == 6) {
+        EXPECT_TRUE(DecodeColourAlphaBmp(ReadFile(stem + "_F.bmp"), picture));
+        return picture;
+    }
+    struct Files {
+        PictureKind kind;
+        const char* picture;
+        const char* palette; // nullptr: the RL files hold their own
+    };
+    const Files files[] = {{PictureKind::kGrp, ".GRP", "_16.PAL"},
+                           {PictureKind::kGrp, ".GRP", "_256.PAL"},
+                           {PictureKind::kRl16, "_16.RL", nullptr},
+                           {PictureKind::kRl256, "_256.RL", nullptr},
+                           {PictureKind::kTrl, ".TRL", ".PAL"}};
+    const Files& f = files[item - 1];
+    DecodedPicture decoded;
+    const DecodeResult result =
+        DecodeFile(f.kind, stem + f.picture, width, f.palette != nullptr ? stem + f.palette : "", decoded);
+    EXPECT_EQ(result.error, DecodeError::kNone) << f.picture;
+    picture.width = decoded.picture.width;
+    picture.height = decoded.picture.height;
+    for (const std::uint8_t index : decoded.picture.indices) {
+        const bmp::RGBQUAD& c = decoded.picture.colours[index];
+        picture.pixels.insert(picture.pixels.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue, 0xFF});
+    }
+    return picture;
+}
+
+// Each kind's item of 表示 shows what the command line's files of that kind
+// hold, decoded, pixel for pixel at the picture's place: the transparent
+// pixels over the checkerboard, and the pixels its warnings name marked
+// (each on a hatch diagonal in the colour that stands out, the others in
+// their own colour or that one); every other pixel exactly its decoded
+// colour. Under the preview, the kind's warnings in Japanese with the
+// numbers counted from the picture itself. Nothing is written.
+// `shot()` gives a picture of the dialog as a function of client pixels
+// (0xAARRGGBB).
+template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheCommandLineFiles(FaceTest& t, Shot shot)
+{
+    const BmpSpec spec = LossyBmp();
+    const std::string picture = t.WriteBmp("lossy.bmp", spec);
+    const std::string cli = t.dir / "cli";
+    ASSERT_TRUE(std::filesystem::create_directory(cli));
+    const ProgramRun run = RunProgram({KORVANE_EXE, "--all", "-o", cli, "-n", "CLI", picture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    t.BrowseBmp(picture);
+    ASSERT_EQ(t.Image().m_bLoaded, 1);
+    const std::vector<std::string> before = ListFolder(t.dir.path());
+    const ui::Rect area = ui::PreviewRect(spec.width, spec.height);
+    ASSERT_EQ(area.width, spec.width) << "shown one to one";
+
+    for (int item = 1; item <= 6; ++item) {
+        SCOPED_TRACE(kViewItems[static_cast<std::size_t>(item)]);
+        t.Choose(res::kIdView, item);
+        const RgbaPicture expected = DecodedCommandLineFile(cli, item, spec.width);
+        ASSERT_EQ(expected.width, spec.width);
+        ASSERT_EQ(expected.height, spec.height);
+        const auto pixel = shot();
+        int wrong = 0;
+        int marked = 0;
+        for (int y = 0; y < area.height && wrong < 10; ++y) {
+            for (int x = 0; x < area.width && wrong < 10; ++x) {
+                const std::uint8_t* e = &expected.pixels[4 * (static_cast<std::size_t>(y) * 512 + x)];
+                ui::Rgba colour{e[0], e[1], e[2], e[3]};
+                if (colour.alpha == 0)
+                    colour = (x / ui::kCheckerSquare + y / ui::kCheckerSquare) % 2 == 0 ? ui::kCheckerLight
+                                                                                        : ui::kCheckerWhite;
+                const ui::Rgba mark = ui::MarkColour(colour);
+                const auto argb = [](ui::Rgba c) {
+                    return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+                };
+                const std::uint32_t seen = pixel(area.x + x, area.y + y);
+                const bool named = LossyNames(item, spec.pixels[static_cast<std::size_t>(y) * 512 + x]);
+                bool right = seen == argb(colour);
+                if (named) {
+                    right = (x + y) % 4 == 0 ? seen == argb(mark) : right || seen == argb(mark);
+                    marked += seen == argb(mark);
+                }
+                if (!right) {
+                    ++wrong;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << std::hex << seen << ", not "
+                                  << argb(colour) << (named ? " or its mark" : "");
+                }
+            }
+        }
+        if (item != 6) {
+            EXPECT_GT(marked, 0) << "the named pixels are marked";
+        }
+    }
+
+    // The notes of the last kind chosen and of each other kind: their counts
+    // from the picture (rows 16-31 hold 16 to 47, rows 32-47 100 and 245).
+    const std::string perKind[] = {
+        "インデックスが16以上の画素が" + std::to_string(512 * 32) + "個あります（最初は x 0, y 16）",
+        "パレットの20と21番",
+        "インデックスが16以上の画素が" + std::to_string(512 * 32) + "個あります（最初は x 0, y 16）",
+        "パレットの20と21番",
+        "インデックスが240以上の画素が" + std::to_string(256 * 16) + "個あります（最初は x 256, y 32）",
+    };
+    for (int item = 1; item <= 5; ++item) {
+        t.Choose(res::kIdView, item);
+        EXPECT_NE(t.NoteText().find(perKind[item - 1]), std::string::npos) << item << ": " << t.NoteText();
+    }
+    t.Choose(res::kIdView, 5);
+    EXPECT_NE(
+        t.NoteText().find("インデックスが48以上の画素が" + std::to_string(256 * 16) + "個あります（最初は x 0, y 32）"),
+        std::string::npos)
+        << t.NoteText();
+    t.Choose(res::kIdView, 6);
+    EXPECT_EQ(t.NoteText(), res::texts::kNoWarnings);
+
+    // Back to the picture itself: its own colours, nothing marked, nothing said.
+    t.Choose(res::kIdView, 0);
+    EXPECT_EQ(t.NoteText(), "");
+    const auto pixel = shot();
+    const Rgb& entry20 = spec.palette[20];
+    EXPECT_EQ(pixel(area.x + 4 * 16, area.y + 20),
+              0xFF000000u | (std::uint32_t{entry20.red} << 16) | (std::uint32_t{entry20.green} << 8) | entry20.blue);
+    EXPECT_EQ(ListFolder(t.dir.path()), before) << "nothing is written before the convert button";
+    EXPECT_TRUE(t.services.messages.empty());
+}
+
+// With 減色 each kind's view is of the reduced picture, the one the convert
+// button converts: pixel for pixel what `korvane --all --colors 256` writes
+// of it, decoded (the transparent pair's index 0 over the checkerboard), the
+// marked pixels in the colour that stands out and only in the 16-colour
+// kinds, whose notes count the pixels the ".GRP" holds indices of 16 or
+// more for. しない then drops the picture, and the view says nothing.
+template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheReducedPicture(FaceTest& t, Shot shot)
+{
+    const BmpSpec spec = ReducibleBmp();
+    const std::string picture = t.WriteBmp("colour.bmp", spec);
+    const std::string cli = t.dir / "cli";
+    ASSERT_TRUE(std::filesystem::create_directory(cli));
+    const ProgramRun run = RunProgram({KORVANE_EXE, "--all", "--colors", "256", "-q", "-o", cli, "-n", "CLI", picture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    t.Choose(res::kIdReduction, 2); // 256色
+    t.Choose(res::kIdView, 3);      // 16色RL, before the picture: it follows the picture
+    t.BrowseBmp(picture);
+    ASSERT_EQ(t.Image().m_bLoaded, 1);
+    EXPECT_TRUE(t.services.messages.empty());
+
+    // The ".GRP" holds 0x00 and the index of each pixel.
+    const std::vector<std::uint8_t> grp = ReadFile(cli + "/CLI.GRP");
+    ASSERT_EQ(grp.size(), 2u * 512u * 32u);
+    std::size_t pastFifteen = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < grp.size() / 2; ++i) {
+        if (grp[2 * i + 1] >= 16 && pastFifteen++ == 0)
+            first = i;
+    }
+    ASSERT_GT(pastFifteen, 0u);
+    const std::string counted = "インデックスが16以上の画素が" + std::to_string(pastFifteen) + "個あります（最初は x " +
+                                std::to_string(first % 512) + ", y " + std::to_string(first / 512) + "）";
+
+    const ui::Rect area = ui::PreviewRect(spec.width, spec.height);
+    for (int item = 1; item <= 6; ++item) {
+        SCOPED_TRACE(kViewItems[static_cast<std::size_t>(item)]);
+        t.Choose(res::kIdView, item);
+        const bool sixteen = item == 1 || item == 3;
+        if (sixteen) {
+            EXPECT_NE(t.NoteText().find(counted), std::string::npos) << t.NoteText();
+        } else {
+            EXPECT_EQ(t.NoteText(), res::texts::kNoWarnings);
+        }
+        const RgbaPicture expected = DecodedCommandLineFile(cli, item, spec.width);
+        ASSERT_EQ(expected.height, spec.height);
+        const auto pixel = shot();
+        int wrong = 0;
+        int marked = 0;
+        for (int y = 0; y < area.height && wrong < 10; ++y) {
+            for (int x = 0; x < area.width && wrong < 10; ++x) {
+                const std::uint8_t* e = &expected.pixels[4 * (static_cast<std::size_t>(y) * 512 + x)];
+                ui::Rgba colour{e[0], e[1], e[2], e[3]};
+                if (colour.alpha == 0) // index 0 of the transparent pair
+                    colour = (x / ui::kCheckerSquare + y / ui::kCheckerSquare) % 2 == 0 ? ui::kCheckerLight
+                                                                                        : ui::kCheckerWhite;
+                const auto argb = [](ui::Rgba c) {
+                    return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+                };
+                const std::uint32_t seen = pixel(area.x + x, area.y + y);
+                const bool mark = seen == argb(ui::MarkColour(colour)) && seen != argb(colour);
+                marked += mark;
+                if (seen != argb(colour) && !(sixteen && mark)) {
+                    ++wrong;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << std::hex << seen << ", not "
+                                  << argb(colour);
+                }
+            }
+        }
+        if (sixteen) {
+            EXPECT_GT(marked, 0) << "the pixels of index 16 or more are marked";
+        }
+    }
+
+    // しない no longer takes the picture: nothing shown, nothing said.
+    t.Choose(res::kIdReduction, 0);
+    EXPECT_EQ(t.Image().m_bLoaded, 0);
+    EXPECT_EQ(t.NoteText(), "");
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{res::texts::kNot256Colours});
+}
+
+// The kind chosen stays chosen: a new picture shows as that kind, a refused
+// one leaves nothing shown or said.
+template <typename FaceTest> void ExpectTheChosenKindFollowsThePicture(FaceTest& t)
+{
+    t.Choose(res::kIdView, 3); // 16色RL
+    const std::string plain = t.WriteBmp("plain.bmp", QuadrantBmp(512, 512));
+    t.BrowseBmp(plain);
+    EXPECT_EQ(t.ListSelection(res::kIdView), 3);
+    EXPECT_EQ(t.NoteText(), res::texts::kNoWarnings);
+    t.BrowseBmp(t.WriteBmp("lossy.bmp", LossyBmp()));
+    EXPECT_NE(t.NoteText().find("インデックスが16以上"), std::string::npos) << t.NoteText();
+    t.BrowseBmp(t.WriteBmp("wide.bmp", PlainBmp(640, 8, 8)));
+    EXPECT_EQ(t.NoteText(), "");
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{res::texts::kWidthNot512Or1024});
 }
 
 // The 減色 drop-down: しない keeps the browse button to 8-bit pictures; 16色

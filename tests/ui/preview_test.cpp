@@ -79,5 +79,28 @@ TEST_F(PreviewRepaint, DrawsNothingWithoutAnImage)
     EXPECT_TRUE(plainBox(dialog->grab().toImage()));
 }
 
+using KindPreview = DialogTest;
+
+TEST_F(KindPreview, OffersThePictureAndEachKind)
+{
+    ExpectViewChoices(*this);
+}
+
+// Painted by the face itself: the grabbed dialog shows each kind's files.
+TEST_F(KindPreview, EachKindShowsTheCommandLinesFilesWithItsLossesMarked)
+{
+    ExpectKindViewsShowTheCommandLineFiles(*this, [this] { return Shot(); });
+}
+
+TEST_F(KindPreview, TheChosenKindFollowsThePicture)
+{
+    ExpectTheChosenKindFollowsThePicture(*this);
+}
+
+TEST_F(KindPreview, EachKindShowsTheReducedPicture)
+{
+    ExpectKindViewsShowTheReducedPicture(*this, [this] { return Shot(); });
+}
+
 } // namespace
 } // namespace korvane::test

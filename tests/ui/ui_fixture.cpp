@@ -1,6 +1,9 @@
 #include "ui_fixture.hpp"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPlainTextEdit>
 
 namespace korvane::test {
 
@@ -35,6 +38,24 @@ void DialogTest::BrowseBmp(const std::string& path)
 {
     services.fileAnswer = path;
     Click(res::kIdBrowseBmp);
+}
+
+std::vector<std::string> DialogTest::ListItems(int id) const
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < List(id)->count(); ++i)
+        items.push_back(List(id)->itemText(i).toStdString());
+    return items;
+}
+
+std::string DialogTest::NoteText() const
+{
+    return qobject_cast<QPlainTextEdit*>(dialog->Control(res::kIdViewNotes))->toPlainText().toStdString();
+}
+
+std::function<std::uint32_t(int, int)> DialogTest::Shot() const
+{
+    return [shot = dialog->grab().toImage()](int x, int y) { return static_cast<std::uint32_t>(shot.pixel(x, y)); };
 }
 
 QString FromUtf8(const char* text)

@@ -19,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane::test {
 
@@ -37,10 +40,17 @@ public: // the shared checks of support/dialog_checks.hpp use them
     std::string ItemText(int id) const { return Edit(id)->text().toStdString(); }
     void SetItemText(int id, const std::string& utf8) const { Edit(id)->setText(QString::fromStdString(utf8)); }
     void Tick(int id, bool ticked) const { Check(id)->setChecked(ticked); }
-    void Choose(int id, int item) const { qobject_cast<QComboBox*>(dialog->Control(id))->setCurrentIndex(item); }
+    QComboBox* List(int id) const { return qobject_cast<QComboBox*>(dialog->Control(id)); }
+    // As the user chooses: the combo box's own signal reaches the dialog.
+    void Choose(int id, int item) const { List(id)->setCurrentIndex(item); }
+    std::vector<std::string> ListItems(int id) const;
+    int ListSelection(int id) const { return List(id)->currentIndex(); }
     const ConversionRequest& Request() const { return dialog->Request(); }
     const CDibImage& Image() const { return dialog->Image(); }
     const void* Owner() const { return static_cast<QWidget*>(dialog.get()); }
+    std::string NoteText() const;
+    // A picture of the dialog as painted, as a function of client pixels.
+    std::function<std::uint32_t(int, int)> Shot() const;
 
     // Writes `spec` as `name` in the test's folder and returns its path.
     std::string WriteBmp(const std::string& name, const BmpSpec& spec) const;

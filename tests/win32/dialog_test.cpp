@@ -41,13 +41,14 @@ void ExpectTidyLayout(HWND dialog, const res::DialogTemplate& dialogTemplate)
         // A drop-down list shows its chosen item, the first; its letters are
         // every item's.
         const bool list = source.kind == res::ControlKind::DropDownList;
-        const std::wstring text = Wide(list ? source.items.front() : source.text);
+        const std::vector<std::string>& items = DropDownItems(source.id);
+        const std::wstring text = Wide(list ? items.front().c_str() : source.text);
         EXPECT_EQ(WindowText(controls[i]), text) << source.text;
         if (text.empty())
             continue;
         std::wstring letters = text;
-        for (std::size_t k = 1; list && k < source.items.size(); ++k)
-            letters += Wide(source.items[k]);
+        for (std::size_t k = 1; list && k < items.size(); ++k)
+            letters += Wide(items[k].c_str());
         const auto font = reinterpret_cast<HFONT>(SendMessageW(controls[i], WM_GETFONT, 0, 0));
         const HGDIOBJ previous = SelectObject(dc, font);
         std::vector<WORD> glyphs(letters.size());
@@ -195,14 +196,9 @@ TEST_F(MainDialog, ButtonsAndBoxesCarryTheirTextsAndStartEmpty)
             continue;
         }
         // A drop-down list holds its items and shows the first, chosen.
-        ASSERT_EQ(SendMessageW(Item(control.id), CB_GETCOUNT, 0, 0), static_cast<LRESULT>(control.items.size()));
-        for (std::size_t i = 0; i < control.items.size(); ++i) {
-            wchar_t item[64] = {};
-            SendMessageW(Item(control.id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-            EXPECT_EQ(Utf8(item), control.items[i]) << control.id << " item " << i;
-        }
-        EXPECT_EQ(SendMessageW(Item(control.id), CB_GETCURSEL, 0, 0), 0) << control.id;
-        EXPECT_EQ(ItemText(control.id), control.items.front()) << control.id;
+        EXPECT_EQ(ListItems(control.id), DropDownItems(control.id)) << control.id;
+        EXPECT_EQ(ListSelection(control.id), 0) << control.id;
+        EXPECT_EQ(ItemText(control.id), DropDownItems(control.id).front()) << control.id;
     }
     for (int id : kKindBoxes)
         EXPECT_EQ(IsDlgButtonChecked(hwnd, id), BST_UNCHECKED) << id;

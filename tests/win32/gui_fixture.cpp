@@ -125,6 +125,33 @@ void Win32DialogTest::BrowseBmp(const std::string& path)
     Click(res::kIdBrowseBmp);
 }
 
+std::vector<std::string> Win32DialogTest::ListItems(int id) const
+{
+    std::vector<std::string> items;
+    const auto count = static_cast<int>(SendMessageW(Item(id), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(Item(id), CB_GETLBTEXTLEN, i, 0)), L'\0');
+        SendMessageW(Item(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        items.push_back(Utf8(item));
+    }
+    return items;
+}
+
+int Win32DialogTest::ListSelection(int id) const
+{
+    return static_cast<int>(SendMessageW(Item(id), CB_GETCURSEL, 0, 0));
+}
+
+std::string Win32DialogTest::NoteText() const
+{
+    std::string text;
+    for (const char c : ItemText(res::kIdViewNotes)) {
+        if (c != '\r')
+            text += c;
+    }
+    return text;
+}
+
 ClientPicture::ClientPicture(HWND window)
 {
     UpdateWindow(window); // what is invalid is painted first

@@ -47,6 +47,11 @@ public: // the shared checks of support/dialog_checks.hpp use them
     const ConversionRequest& Request() const { return dialog->Request(); }
     const CDibImage& Image() const { return dialog->Image(); }
     const void* Owner() const { return hwnd; }
+    // The items of drop-down list `id`, UTF-8, and the one chosen.
+    std::vector<std::string> ListItems(int id) const;
+    int ListSelection(int id) const;
+    // The text under the preview, UTF-8, lines ending in "\n".
+    std::string NoteText() const;
 
     ScriptedServices services;
     std::unique_ptr<win32::CKorvaneDlg> dialog;

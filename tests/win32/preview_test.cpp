@@ -5,6 +5,8 @@
 #include "gui_fixture.hpp"
 #include "ui/layout.hpp"
 
+#include <memory>
+
 namespace korvane::test {
 namespace {
 
@@ -82,6 +84,29 @@ TEST_F(PreviewRepaint, ClearsTheBoxForARefusalAndASmallerPicture)
     BrowseBmp(WriteBmp("flat.bmp", QuadrantBmp(1024, 512)));
     const ui::Rect drawn = *dialog->PreviewClientRect();
     EXPECT_TRUE(sameAsPlain(ui::Rect{box.x, drawn.Bottom(), box.width, box.Bottom() - drawn.Bottom()}));
+}
+
+using KindPreview = Win32DialogTest;
+
+TEST_F(KindPreview, OffersThePictureAndEachKind)
+{
+    ExpectViewChoices(*this);
+}
+
+// Painted by GDI: a picture of the client area shows each kind's files.
+TEST_F(KindPreview, EachKindShowsTheCommandLinesFilesWithItsLossesMarked)
+{
+    if (GetDpiForWindow(hwnd) != ui::kDefaultDpi)
+        GTEST_SKIP() << "the check reads the preview one to one, at 96 pixels an inch";
+    ExpectKindViewsShowTheCommandLineFiles(*this, [this] {
+        auto shot = std::make_shared<ClientPicture>(hwnd);
+        return [shot](int x, int y) { return shot->Pixel(x, y); };
+    });
+}
+
+TEST_F(KindPreview, TheChosenKindFollowsThePicture)
+{
+    ExpectTheChosenKindFollowsThePicture(*this);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace korvane::qt {
@@ -68,11 +69,16 @@ QWidget* CreateControl(QDialog& dialog, const res::ControlTemplate& control, con
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case res::ControlKind::DropDownList: {
-        auto* list = new QComboBox(&dialog);
-        for (const char* item : control.items)
-            list->addItem(QString::fromUtf8(item));
-        return list;
+    case res::ControlKind::DropDownList:
+        return new QComboBox(&dialog);
+    case res::ControlKind::ReadOnlyText: {
+        // Read and selected with the mouse, not a stop of the Tab key, as a
+        // read-only edit of the template is not.
+        auto* notes = new QPlainTextEdit(&dialog);
+        notes->setReadOnly(true);
+        notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        notes->setFocusPolicy(Qt::ClickFocus);
+        return notes;
     }
     }
     return nullptr;

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QUrl>
 
 namespace korvane::qt {
@@ -51,6 +53,8 @@ CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services, QWidget* parent)
             &CKorvaneDlg::OnConvert);
     connect(qobject_cast<QComboBox*>(Control(res::kIdReduction)), &QComboBox::currentIndexChanged, this,
             &CKorvaneDlg::OnChangeReduction);
+    connect(qobject_cast<QComboBox*>(Control(res::kIdView)), &QComboBox::currentIndexChanged, this,
+            &CKorvaneDlg::OnSelectView);
     connect(aboutAction_, &QAction::triggered, this, &CKorvaneDlg::OnAbout);
 }
 
@@ -69,7 +73,7 @@ QWidget* CKorvaneDlg::Control(int id) const
 
 void CKorvaneDlg::OnInitDialog()
 {
-    logic_.ExchangeData(ui::MainDialogLogic::Exchange::ToControls);
+    logic_.InitDialog();
 
     // The window manager owns the window menu; the dialog's own context menu
     // carries the About item, and Alt with its mnemonic, A, opens it too.
@@ -103,6 +107,11 @@ void CKorvaneDlg::OnConvert()
     logic_.Convert();
 }
 
+void CKorvaneDlg::OnSelectView()
+{
+    logic_.ChangeView();
+}
+
 void CKorvaneDlg::OnAbout()
 {
     CAboutDlg about(m_hIcon, this);
@@ -129,14 +138,31 @@ void CKorvaneDlg::SetItemChecked(int id, bool checked)
     qobject_cast<QCheckBox*>(Control(id))->setChecked(checked);
 }
 
-int CKorvaneDlg::GetItemChoice(int id) const
+void CKorvaneDlg::SetListItems(int id, std::span<const std::string> items)
+{
+    auto* list = qobject_cast<QComboBox*>(Control(id));
+    const QSignalBlocker quiet(list); // filled by the logic, not chosen by the user
+    list->clear();
+    for (const std::string& item : items)
+        list->addItem(QString::fromStdString(item));
+    list->setCurrentIndex(-1);
+}
+
+int CKorvaneDlg::GetListSelection(int id) const
 {
     return qobject_cast<QComboBox*>(Control(id))->currentIndex();
 }
 
-void CKorvaneDlg::SetItemChoice(int id, int choice)
+void CKorvaneDlg::SetListSelection(int id, int index)
 {
-    qobject_cast<QComboBox*>(Control(id))->setCurrentIndex(choice);
+    auto* list = qobject_cast<QComboBox*>(Control(id));
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(index);
+}
+
+void CKorvaneDlg::SetNoteText(int id, const std::string& text)
+{
+    qobject_cast<QPlainTextEdit*>(Control(id))->setPlainText(QString::fromStdString(text));
 }
 
 void* CKorvaneDlg::OwnerWindow() const

@@ -1,8 +1,9 @@
 // korvane-dialog-shot: renders the main dialog, with a BMP picked through its
-// browse button, to a PNG file, for the README. Needs no screen: run it with
+// browse button and, when VIEW is given, that item of 表示 chosen (1 for the
+// first kind), to a PNG file, for the README. Needs no screen: run it with
 // QT_QPA_PLATFORM=offscreen.
 //
-//   korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]
+//   korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME [VIEW]]
 
 #include "res/resource_ids.hpp"
 #include "ui/qt/korvane_app.hpp"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -22,13 +24,13 @@ int main(int argc, char** argv)
 {
     korvane::qt::CKorvaneApp app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 && args.size() != 5) {
-        std::fputs("usage: korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME]\n", stderr);
+    if (args.size() != 3 && args.size() != 5 && args.size() != 6) {
+        std::fputs("usage: korvane-dialog-shot OUT.png BMP [OUTPUT_FOLDER MAIN_NAME [VIEW]]\n", stderr);
         return 2;
     }
     korvane::ui::ShotServices services(korvane::qt::ToLocal8Bit(args.at(2)));
     korvane::qt::CKorvaneDlg dialog(services);
-    if (args.size() == 5) {
+    if (args.size() >= 5) {
         qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdOutFolder))->setText(args.at(3));
         qobject_cast<QLineEdit*>(dialog.Control(korvane::res::kIdBaseName))->setText(args.at(4));
     }
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
     qobject_cast<QAbstractButton*>(dialog.Control(korvane::res::kIdBrowseBmp))->click();
     if (services.messages != 0)
         return 1;
+    if (args.size() == 6)
+        qobject_cast<QComboBox*>(dialog.Control(korvane::res::kIdView))->setCurrentIndex(args.at(5).toInt());
     if (!dialog.grab().toImage().save(args.at(1), "PNG")) {
         std::fprintf(stderr, "korvane-dialog-shot: cannot write %s\n", args.at(1).toLocal8Bit().constData());
         return 1;

@@ -183,9 +183,9 @@ val Texts()
     // the page gives back as `options.colors`.
     texts.set("colors", LabelBeside(res::kIdReduction));
     val reductions = val::array();
-    for (std::size_t i = 0; i < std::size(res::kReductionItems); ++i) {
+    for (std::size_t i = 0; i < std::size(res::texts::kReductionItems); ++i) {
         val item = val::object();
-        item.set("label", std::string(res::kReductionItems[i]));
+        item.set("label", std::string(res::texts::kReductionItems[i]));
         item.set("colors", ui::ReductionColoursOf(static_cast<int>(i)));
         reductions.call<void>("push", item);
     }

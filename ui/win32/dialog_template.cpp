@@ -37,6 +37,9 @@ ControlKindStyle StyleOf(res::ControlKind kind)
         return {kStaticClass, SS_ICON};
     case res::ControlKind::DropDownList:
         return {kComboBoxClass, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP};
+    case res::ControlKind::ReadOnlyText:
+        // Wrapped at the border (no ES_AUTOHSCROLL); no tab stop, as the Qt face.
+        return {kEditClass, ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER};
     }
     return {kStaticClass, 0};
 }
@@ -75,7 +78,7 @@ int DroppedListHeight(const res::ControlTemplate& control)
     constexpr int kBorders = 2;
     if (control.kind != res::ControlKind::DropDownList)
         return 0;
-    return kItemHeight * static_cast<int>(control.items.size()) + kBorders;
+    return kItemHeight * kDroppedItems + kBorders;
 }
 
 DialogTemplateBuffer::DialogTemplateBuffer(const res::DialogTemplate& dialogTemplate, DWORD exStyle)

@@ -11,9 +11,14 @@
 
 namespace korvane::win32 {
 
+// The items a drop-down list shows at once when it drops: more than any list
+// of the dialogs holds (表示 has seven), so none scrolls. Their items are the
+// dialog logic's, set at run time, so the template cannot count them.
+inline constexpr int kDroppedItems = 8;
+
 // What a drop-down list adds to its closed height, in dialog units, so that
-// its list shows every item: the system gives a combo box the height of its
-// closed field plus the dropped list's.
+// its list shows kDroppedItems items: the system gives a combo box the
+// height of its closed field plus the dropped list's.
 int DroppedListHeight(const res::ControlTemplate& control);
 
 class DialogTemplateBuffer {

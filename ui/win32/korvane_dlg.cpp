@@ -107,15 +107,6 @@ BOOL CKorvaneDlg::OnInitDialog()
     controls_.clear();
     for (HWND child = GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         controls_.push_back(child); // created in the template's order, each below the last
-    // A drop-down list's items come from its template, which a template in
-    // memory cannot carry.
-    const auto& controls = res::kMainDialog.controls;
-    for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
-        for (const char* item : controls[i].items)
-            SendMessageW(controls_[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
-        if (!controls[i].items.empty())
-            SendMessageW(controls_[i], CB_SETCURSEL, 0, 0);
-    }
     PlaceControls();
 
     // The About item goes where the user expects it on Windows: below a
@@ -139,7 +130,7 @@ BOOL CKorvaneDlg::OnInitDialog()
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
 
-    logic_.ExchangeData(ui::MainDialogLogic::Exchange::ToControls);
+    logic_.InitDialog();
     DragAcceptFiles(m_hWnd, TRUE);
     return TRUE; // the focus goes to the first tab stop
 }
@@ -159,9 +150,13 @@ void CKorvaneDlg::OnCommand(int id, int code)
         Close(id); // the cancel button, Escape, the close box, or Enter off a push button
         return;
     }
-    if (id == res::kIdReduction) {
-        if (code == CBN_SELCHANGE)
+    // The drop-downs tell only of the user's choice: CB_SETCURSEL, the
+    // logic's, sends no CBN_SELCHANGE.
+    if (id == res::kIdReduction || id == res::kIdView) {
+        if (code == CBN_SELCHANGE && id == res::kIdReduction)
             logic_.ChangeReduction();
+        else if (code == CBN_SELCHANGE)
+            logic_.ChangeView();
         return;
     }
     if (code != BN_CLICKED)
@@ -353,14 +348,31 @@ void CKorvaneDlg::SetItemChecked(int id, bool checked)
     CheckDlgButton(m_hWnd, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-int CKorvaneDlg::GetItemChoice(int id) const
+void CKorvaneDlg::SetListItems(int id, std::span<const std::string> items)
 {
-    return static_cast<int>(SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0));
+    const HWND list = GetDlgItem(m_hWnd, id);
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items)
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
 }
 
-void CKorvaneDlg::SetItemChoice(int id, int choice)
+int CKorvaneDlg::GetListSelection(int id) const
 {
-    SendDlgItemMessageW(m_hWnd, id, CB_SETCURSEL, static_cast<WPARAM>(choice), 0);
+    return static_cast<int>(SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0)); // CB_ERR (-1) for none
+}
+
+void CKorvaneDlg::SetListSelection(int id, int index)
+{
+    SendDlgItemMessageW(m_hWnd, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void CKorvaneDlg::SetNoteText(int id, const std::string& text)
+{
+    // An edit control breaks lines at "\r\n".
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    SetDlgItemTextW(m_hWnd, id, WideFromUtf8(lines).c_str());
 }
 
 void* CKorvaneDlg::OwnerWindow() const

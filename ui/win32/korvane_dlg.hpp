@@ -12,6 +12,8 @@
 #include <shellapi.h>
 
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace korvane::win32 {
@@ -63,8 +65,10 @@ private:
     void SetItemText(int id, const std::string& text) override;
     bool IsItemChecked(int id) const override;
     void SetItemChecked(int id, bool checked) override;
-    int GetItemChoice(int id) const override;
-    void SetItemChoice(int id, int choice) override;
+    void SetListItems(int id, std::span<const std::string> items) override;
+    int GetListSelection(int id) const override;
+    void SetListSelection(int id, int index) override;
+    void SetNoteText(int id, const std::string& text) override;
     void* OwnerWindow() const override;
     void RedrawPreview() override;
 

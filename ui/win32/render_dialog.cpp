@@ -1,9 +1,10 @@
 // korvane-dialog-shot.exe: draws the Win32 dialog, with a BMP picked through
-// its browse button and every kind ticked, into a 24-bit BMP file, for the
-// README. Needs a screen: scripts/render-dialog.sh runs it under Wine on a
-// virtual one (Xvfb).
+// its browse button, every kind ticked and, when VIEW is given, that item of
+// 表示 chosen (1 for the first kind), into a 24-bit BMP file, for the README.
+// Needs a screen: scripts/render-dialog.sh runs it under Wine on a virtual
+// one (Xvfb).
 //
-//   korvane-dialog-shot OUT.bmp BMP [OUTPUT_FOLDER MAIN_NAME]
+//   korvane-dialog-shot OUT.bmp BMP [OUTPUT_FOLDER MAIN_NAME [VIEW]]
 //
 // Paths and texts are in the ANSI code page.
 
@@ -18,6 +19,7 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -88,8 +90,8 @@ bool WriteClientBmp(HWND window, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 5) {
-        std::fputs("usage: korvane-dialog-shot OUT.bmp BMP [OUTPUT_FOLDER MAIN_NAME]\n", stderr);
+    if (argc != 3 && argc != 5 && argc != 6) {
+        std::fputs("usage: korvane-dialog-shot OUT.bmp BMP [OUTPUT_FOLDER MAIN_NAME [VIEW]]\n", stderr);
         return 2;
     }
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
@@ -103,7 +105,7 @@ int main(int argc, char** argv)
         std::fputs("korvane-dialog-shot: cannot make the dialog\n", stderr);
         return 1;
     }
-    if (argc == 5) {
+    if (argc >= 5) {
         SetDlgItemTextW(window, res::kIdOutFolder, win32::WideFromAnsi(argv[3]).c_str());
         SetDlgItemTextW(window, res::kIdBaseName, win32::WideFromAnsi(argv[4]).c_str());
     }
@@ -113,6 +115,12 @@ int main(int argc, char** argv)
                  reinterpret_cast<LPARAM>(GetDlgItem(window, res::kIdBrowseBmp)));
     if (services.messages != 0)
         return 1;
+    if (argc == 6) {
+        // As the user chooses: the item, then the drop-down's notice.
+        SendDlgItemMessageW(window, res::kIdView, CB_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[5])), 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(res::kIdView, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, res::kIdView)));
+    }
 
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);

@@ -1,0 +1,367 @@
+#include "convert/warnings.hpp"
+
+#include "convert/palette_word.hpp"
+#include "image/dib_image.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kIndices = 256;
+constexpr int kFourBitEntries = 16;  // what a nibble or the "_16.PAL" holds
+constexpr int kMaxTextEntries = 240; // the longest ".PAL"
+
+std::uint32_t ReadLe16(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t ReadLe32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::bitset<kIndices> IndicesFrom(int first, int end)
+{
+    std::bitset<kIndices> indices;
+    for (int i = first; i < end; ++i)
+        indices.set(static_cast<std::size_t>(i));
+    return indices;
+}
+
+// A loss of the pixels of census range `r`, whose indices are `range`; none
+// when no pixel lies in it.
+std::optional<Warning> RangeLoss(Kind kind, Loss loss, int limit, IndexRange range, std::size_t r,
+                                 const CDibImage& image, const IndexCensus& census)
+{
+    if (census.InRange(r) == 0)
+        return std::nullopt;
+    const auto first = census.FirstInRange(image, r);
+    return Warning{.kind = kind,
+                   .loss = loss,
+                   .pixels = census.InRange(r),
+                   .x = (*first)[0],
+                   .y = (*first)[1],
+                   .limit = limit,
+                   .indices = IndicesFrom(range.first, range.end)};
+}
+
+// The colour a source entry shows: the table's, or black past it, as the
+// record's GetPixelColor gives it.
+std::uint32_t EntryColour(const CDibImage& image, int entry)
+{
+    bmp::RGBQUAD quad;
+    if (!image.GetColorTableEntry(entry, quad))
+        return 0;
+    return quad.rgbBlue | (std::uint32_t{quad.rgbGreen} << 8) | (std::uint32_t{quad.rgbRed} << 16);
+}
+
+// Entries 0 to entries − 1 grouped by the palette word they give.
+std::map<std::uint16_t, std::vector<int>> ByWord(const CDibImage& image, int entries)
+{
+    std::map<std::uint16_t, std::vector<int>> byWord;
+    for (int i = 0; i < entries; ++i)
+        byWord[PaletteWordOf(image, i)].push_back(i);
+    return byWord;
+}
+
+bool DifferInColour(const CDibImage& image, const std::vector<int>& group)
+{
+    const std::uint32_t colour = EntryColour(image, group.front());
+    return std::any_of(group.begin(), group.end(), [&](int entry) { return EntryColour(image, entry) != colour; });
+}
+
+// Whether entries 0 to entries − 1 hold two of different colours that give
+// one palette word: only then does a kind need to know each index used.
+// Asked by every kind of every picture, so it allocates nothing: the entries
+// sorted by word, then each word's run looked at.
+bool SharesWords(const CDibImage& image, int entries)
+{
+    std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
+    std::array<std::uint32_t, kIndices> colours{};
+    for (int i = 0; i < entries; ++i) {
+        byWord[static_cast<std::size_t>(i)] =
+            (std::uint32_t{PaletteWordOf(image, i)} << 8) | static_cast<std::uint32_t>(i);
+        colours[static_cast<std::size_t>(i)] = EntryColour(image, i);
+    }
+    const auto end = byWord.begin() + entries;
+    std::sort(byWord.begin(), end);
+    for (auto run = byWord.begin(); run != end;) {
+        const auto next = std::find_if(run, end, [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
+        const std::uint32_t colour = colours[*run & 0xFF];
+        if (std::any_of(run, next, [&](std::uint32_t key) { return colours[key & 0xFF] != colour; }))
+            return true;
+        run = next;
+    }
+    return false;
+}
+
+// Entries 0 to entries − 1 that the picture uses and that give one palette
+// word although their colours differ: each such word's entries, rising.
+// Entries of one colour are no loss: the source shows them alike too.
+std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& image, const IndexCensus& census)
+{
+    if (!census.CountsEachIndex())
+        return std::nullopt; // no two entries of different colours share a word
+    std::map<std::uint16_t, std::vector<int>> used;
+    for (const auto& [word, group] : ByWord(image, entries)) {
+        for (const int entry : group) {
+            if (census.Count(entry) > 0)
+                used[word].push_back(entry);
+        }
+    }
+    Warning warning{.kind = kind, .loss = Loss::kSharedWord};
+    for (auto& [word, group] : used) {
+        if (group.size() < 2 || !DifferInColour(image, group))
+            continue;
+        for (const int entry : group) {
+            warning.indices.set(static_cast<std::size_t>(entry));
+            warning.pixels += census.Count(entry);
+        }
+        warning.groups.push_back(std::move(group));
+    }
+    if (warning.groups.empty())
+        return std::nullopt;
+    std::sort(warning.groups.begin(), warning.groups.end());
+    const auto first = census.First(image, warning.indices);
+    warning.x = (*first)[0];
+    warning.y = (*first)[1];
+    return warning;
+}
+
+// The ranges of indices each kind loses whatever its palette holds.
+constexpr IndexRange kPastSixteen{kFourBitEntries, kIndices};
+constexpr IndexRange kPastMaxText{kMaxTextEntries, kIndices};
+
+void Add(std::vector<Warning>& warnings, std::optional<Warning> warning)
+{
+    if (warning)
+        warnings.push_back(std::move(*warning));
+}
+
+} // namespace
+
+IndexCensus::IndexCensus(std::initializer_list<IndexRange> ranges, bool eachIndex) : eachIndex_(eachIndex)
+{
+    for (const IndexRange& range : ranges) {
+        if (rangeCount_ < kMaxRanges)
+            ranges_[rangeCount_++] = range;
+    }
+    firstRowInRange_.fill(-1);
+    firstStretch_.fill(-1);
+}
+
+std::uint64_t IndexCensus::CountInRange(const std::uint8_t* row, int width, IndexRange range)
+{
+    if (range.first >= range.end)
+        return 0;
+    // One unsigned comparison a pixel, index − first < end − first, which
+    // the compiler makes many pixels at a time.
+    const auto first = static_cast<std::uint8_t>(range.first);
+    const auto span = static_cast<unsigned>(range.end - range.first);
+    std::uint32_t count = 0;
+    for (int x = 0; x < width; ++x)
+        count += static_cast<std::uint8_t>(row[x] - first) < span ? 1u : 0u;
+    return count;
+}
+
+void IndexCensus::AddToTable(const std::uint8_t* row, int width)
+{
+    int x = 0;
+    // Four tables, so that a run of one index does not wait on its own last
+    // increment.
+    for (; x + 4 <= width; x += 4) {
+        ++partial_[0][row[x]];
+        ++partial_[1][row[x + 1]];
+        ++partial_[2][row[x + 2]];
+        ++partial_[3][row[x + 3]];
+    }
+    for (; x < width; ++x)
+        ++partial_[0][row[x]];
+    pixelsInStretch_ += static_cast<std::uint64_t>(width);
+    if (pixelsInStretch_ >= kStretchPixels)
+        CloseStretch();
+}
+
+void IndexCensus::AddPicture(const CDibImage& image)
+{
+    for (int y = 0; y < image.GetHeight(); ++y)
+        AddRow(image.GetRow(y), image.GetWidth());
+}
+
+void IndexCensus::CloseStretch()
+{
+    // The stretch ends with the row now being added.
+    for (int i = 0; i < kIndices; ++i) {
+        if (firstStretch_[static_cast<std::size_t>(i)] < 0 && Count(i) > 0)
+            firstStretch_[static_cast<std::size_t>(i)] = stretchStart_;
+    }
+    stretchStart_ = rows_ + 1;
+    pixelsInStretch_ = 0;
+}
+
+std::uint64_t IndexCensus::Count(int index) const
+{
+    const auto i = static_cast<std::size_t>(index);
+    return std::uint64_t{partial_[0][i]} + partial_[1][i] + partial_[2][i] + partial_[3][i];
+}
+
+std::optional<std::array<int, 2>> IndexCensus::FirstInRange(const CDibImage& image, std::size_t r) const
+{
+    if (inRange_[r] == 0)
+        return std::nullopt;
+    return FirstFrom(image, firstRowInRange_[r], IndicesFrom(ranges_[r].first, ranges_[r].end));
+}
+
+std::optional<std::array<int, 2>> IndexCensus::First(const CDibImage& image, const std::bitset<256>& indices) const
+{
+    // An index counted but not yet placed was first seen in the stretch
+    // still open.
+    int from = -1;
+    for (int i = 0; i < kIndices; ++i) {
+        if (!indices.test(static_cast<std::size_t>(i)) || Count(i) == 0)
+            continue;
+        const int stretch = firstStretch_[static_cast<std::size_t>(i)] >= 0 ? firstStretch_[static_cast<std::size_t>(i)]
+                                                                            : stretchStart_;
+        from = from < 0 ? stretch : std::min(from, stretch);
+    }
+    if (from < 0)
+        return std::nullopt;
+    return FirstFrom(image, from, indices);
+}
+
+std::optional<std::array<int, 2>> IndexCensus::FirstFrom(const CDibImage& image, int row,
+                                                         const std::bitset<256>& indices) const
+{
+    const int width = image.GetWidth();
+    for (int y = row; y < rows_; ++y) {
+        const std::uint8_t* pixels = image.GetRow(y);
+        for (int x = 0; x < width; ++x) {
+            if (indices.test(pixels[x]))
+                return std::array<int, 2>{x, y};
+        }
+    }
+    return std::nullopt;
+}
+
+IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries)
+{
+    const int entries = std::min(paletteEntries, kIndices);
+    switch (kind) {
+    case Kind::kFlat16:
+    case Kind::kRl16:
+        return IndexCensus({kPastSixteen}, SharesWords(image, entries));
+    case Kind::kTextRl:
+        return IndexCensus({kPastMaxText, IndexRange{entries, kMaxTextEntries}}, SharesWords(image, entries));
+    case Kind::kFlat256:
+    case Kind::kRl256:
+        return IndexCensus({}, SharesWords(image, entries));
+    case Kind::kTransBmp:
+        break;
+    }
+    return IndexCensus({}, false);
+}
+
+std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries)
+{
+    std::vector<Warning> warnings;
+    switch (kind) {
+    case Kind::kFlat16:
+        Add(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, 0, image, census));
+        break;
+    case Kind::kRl16:
+        Add(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, 0, image, census));
+        if (image.GetWidth() % 2 != 0) {
+            warnings.push_back(Warning{.kind = kind,
+                                       .loss = Loss::kOddWidth,
+                                       .pixels = static_cast<std::uint64_t>(image.GetHeight()),
+                                       .x = image.GetWidth() - 1,
+                                       .y = 0,
+                                       .limit = image.GetWidth()});
+        }
+        break;
+    case Kind::kTextRl:
+        Add(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, 0, image, census));
+        Add(warnings, RangeLoss(kind, Loss::kPastTextPalette, paletteEntries,
+                                IndexRange{paletteEntries, kMaxTextEntries}, 1, image, census));
+        break;
+    case Kind::kFlat256:
+    case Kind::kRl256:
+    case Kind::kTransBmp:
+        break;
+    }
+    if (kind != Kind::kTransBmp)
+        Add(warnings, SharedWords(kind, std::min(paletteEntries, kIndices), image, census));
+    return warnings;
+}
+
+std::vector<Warning> TransparentWarnings(const CDibImage& image)
+{
+    const int bits = image.GetBitCount();
+    if (bits != 1 && bits != 16)
+        return {};
+    Warning warning{.kind = Kind::kTransBmp, .loss = Loss::kNoColours, .limit = bits};
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (!ShowsColour(image, x, y))
+                continue;
+            if (warning.pixels++ == 0) {
+                warning.x = x;
+                warning.y = y;
+            }
+        }
+    }
+    if (warning.pixels == 0)
+        return {};
+    return {warning};
+}
+
+bool ShowsColour(const CDibImage& image, int x, int y)
+{
+    const std::uint8_t* row = image.GetRow(y);
+    switch (image.GetBitCount()) {
+    case 1: {
+        bmp::RGBQUAD entry;
+        const int index = (row[x / 8] >> (7 - x % 8)) & 1;
+        return image.GetColorTableEntry(index, entry) && (entry.rgbBlue | entry.rgbGreen | entry.rgbRed) != 0;
+    }
+    case 16: {
+        // 5 bits each of red, green and blue unless bit fields say otherwise.
+        std::uint32_t colourBits = 0x7FFF;
+        if (image.m_infoHeader.biCompression == bmp::kBiBitfields) {
+            const std::uint8_t* masks = image.m_pBitmapInfo.get() + bmp::kInfoHeaderSize;
+            colourBits = ReadLe32(masks) | ReadLe32(masks + 4) | ReadLe32(masks + 8);
+        }
+        return (ReadLe16(row + 2 * static_cast<std::size_t>(x)) & colourBits) != 0;
+    }
+    default:
+        return (image.GetPixelColor(x, y) & 0x00FFFFFF) != 0;
+    }
+}
+
+NamedPixels::NamedPixels(const CDibImage& image, std::span<const Warning> warnings) : image_(image)
+{
+    for (const Warning& warning : warnings) {
+        indices_ |= warning.indices;
+        lastColumn_ = lastColumn_ || warning.loss == Loss::kOddWidth;
+        coloured_ = coloured_ || warning.loss == Loss::kNoColours;
+    }
+    any_ = indices_.any() || lastColumn_ || coloured_;
+}
+
+bool NamedPixels::Names(int x, int y) const
+{
+    if (lastColumn_ && x == image_.GetWidth() - 1)
+        return true;
+    if (coloured_ && ShowsColour(image_, x, y))
+        return true;
+    if (indices_.none() || image_.GetBitCount() != 8)
+        return false;
+    return indices_.test(image_.GetRow(y)[x]);
+}
+
+} // namespace korvane
