@@ -2,7 +2,6 @@
 
 #include "convert/convert_command.hpp"
 #include "convert/message_sink.hpp"
-#include "convert/warnings.hpp"
 #include "platform/path_text.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/resource_ids.hpp"
@@ -249,15 +248,7 @@ PreviewPixels MainDialogLogic::Preview(int width, int height) const
         return PreviewPixels{};
     if (!m_viewKind)
         return SamplePreview(DibPreviewSource(*shown_), width, height);
-
-    PreviewPixels preview = SamplePreview(RgbaPreviewSource(m_kindView.shown), width, height);
-    ShowOverCheckerboard(preview);
-    const NamedPixels named(*shown_, m_kindView.warnings);
-    if (named.Any()) {
-        MarkPixels(preview, SampleMarks(shown_->GetWidth(), shown_->GetHeight(), width, height,
-                                        [&named](int x, int y) { return named.Names(x, y); }));
-    }
-    return preview;
+    return SampleKindView(m_kindView, *shown_, width, height);
 }
 
 void MainDialogLogic::ShowMessage(std::string_view text)
