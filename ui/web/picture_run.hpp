@@ -23,10 +23,12 @@ struct PageOptions {
     ConversionRequest kinds; // the ticked kinds, the 減色 choice and the pixel limit; no paths
 };
 
-// One message of a conversion, as the dialog shows it.
+// One message of a conversion: a failure as the dialog shows it, or one of a
+// kind's warnings in the dialog's words.
 struct RunMessage {
-    std::optional<Kind> kind; // the kind that failed; none for the size refusal
+    std::optional<Kind> kind; // the kind that failed or warns; none for the size refusal
     std::string text;
+    bool warning = false;
 };
 
 // Takes each file a run made: its name (main name and suffix, no folder) and
@@ -34,9 +36,9 @@ struct RunMessage {
 using FileTaker = std::function<void(const std::string& name, std::span<const std::uint8_t> bytes)>;
 
 struct PictureRun {
-    // In the order they came: each kind's failures as the dialog shows them
-    // (quiet ones left out). A refusal for size comes before them, in
-    // `oversize`.
+    // In the order they came: each kind's warnings and failures as the
+    // dialog shows them (quiet failures left out). A refusal for size comes
+    // before them, in `oversize`.
     std::vector<RunMessage> messages;
     std::optional<OversizePicture> oversize;
     int lastResult = 0; // the last kind's result, as the dialog's final message takes it

@@ -39,10 +39,21 @@ function showTexts() {
     element.textContent = texts[element.dataset.text];
   for (const kind of texts.kindList)
     document.querySelector(`[data-kind="${kind.id}"]`).textContent = kind.label;
-  // Each item's value is the colours it asks for; the first, しない, is chosen.
-  $("colors").replaceChildren(...texts.reductionList.map((item) => new Option(item.label, item.colors)));
+  // 減色: each item's value is the colours it asks for; the first, しない,
+  // is chosen. 表示: each item's value is its kind's id, "" for the picture
+  // itself, chosen first.
+  fillChoice($("colors"), texts.reductionList.map((item) => new Option(item.label, item.colors)));
+  fillChoice($("view"), texts.viewList.map((item) => new Option(item.label, item.id)));
   document.title = texts.title;
   $("picture").title = texts.pictureFilter;
+}
+
+// A drop-down's items; a worker started again keeps the choice made.
+function fillChoice(select, items) {
+  const chosen = select.value;
+  select.replaceChildren(...items);
+  if (items.some((item) => item.value === chosen))
+    select.value = chosen;
 }
 
 function answer(message) {
@@ -111,6 +122,7 @@ function pick(files) {
   clearRun();
   setPreviewing(false);
   drawPreview(null);
+  showWarnings(null);
   $("name").value = "";
   $("name").disabled = pictures.length > 1;
   setState(document.body.dataset.state);
@@ -120,16 +132,18 @@ function pick(files) {
 
 function postPick() {
   setPreviewing(true);
-  worker.postMessage({type: "pick", pick: picks, preview: ++previews, files: pictures, options: options()});
+  worker.postMessage({type: "pick", pick: picks, preview: ++previews, files: pictures, options: options(),
+                      view: $("view").value});
 }
 
 // The first picture's preview again, for a control that changes what it
-// shows (減色): the dialog shows the picture as it would be converted.
+// shows: 減色 (the dialog shows the picture as it would be converted) or 表示.
 function updatePreview() {
   if (pictures.length === 0 || texts === null)
     return;
   setPreviewing(true);
-  worker.postMessage({type: "preview", preview: ++previews, file: pictures[0], options: options()});
+  worker.postMessage({type: "preview", preview: ++previews, file: pictures[0], options: options(),
+                      view: $("view").value});
 }
 
 function showPreview(message) {
@@ -137,6 +151,19 @@ function showPreview(message) {
     return;
   setPreviewing(false);
   drawPreview(message.picture);
+  showWarnings(message.picture);
+}
+
+// Under the preview, as the dialog's text under it: the kind's warnings, one
+// element each, or its note (no warnings, or why it refuses the picture).
+function showWarnings(preview) {
+  $("warnings").replaceChildren(...(preview ? preview.warnings : []).map((text) => {
+    const element = document.createElement("p");
+    element.textContent = text;
+    return element;
+  }));
+  $("view-note").textContent = preview ? preview.note : "";
+  $("view-note").hidden = $("view-note").textContent === "";
 }
 
 // The canvas is busy from a preview's request until the latest one is drawn,
@@ -153,12 +180,12 @@ function options() {
 }
 
 // The preview of the first picture, as the dialog draws it; nothing for a
-// picture that cannot be read.
+// picture that cannot be read, or that the kind shown refuses.
 function drawPreview(preview) {
   const canvas = $("preview");
   canvas.width = preview ? preview.width : 0;
   canvas.height = preview ? preview.height : 0;
-  if (preview) {
+  if (canvas.width > 0 && canvas.height > 0) {
     const pixels = new Uint8ClampedArray(preview.pixels.buffer, preview.pixels.byteOffset, preview.pixels.length);
     canvas.getContext("2d").putImageData(new ImageData(pixels, preview.width, preview.height), 0, 0);
   }
@@ -178,14 +205,19 @@ function clearRun() {
 }
 
 // One message in an element of its own, marked with its picture (when there
-// are several) and kind, so that scripts can tell them apart.
-function addMessage(text, picture, kind) {
+// are several) and kind, so that scripts can tell them apart; a kind's
+// warning is marked as one and shows its kind's label.
+function addMessage(text, picture, kind, warning = false) {
   const element = document.createElement("p");
   element.textContent = text;
   if (picture !== null)
     element.dataset.picture = picture;
   if (kind !== null)
     element.dataset.kind = kind;
+  if (warning) {
+    element.classList.add("warning");
+    element.dataset.label = texts.kindList.find((k) => k.id === kind).label;
+  }
   $("messages").append(element);
   return element;
 }
@@ -194,7 +226,7 @@ function showPicture({index, messages, final}) {
   const several = running.length > 1;
   const picture = several ? running[index].name : null;
   for (const message of messages)
-    addMessage(message.text, picture, message.kind);
+    addMessage(message.text, picture, message.kind, message.warning);
   addMessage(final, picture, null).classList.add("final");
   if (several)
     $("progress").textContent = `${index + 1} / ${running.length}`;
@@ -229,6 +261,7 @@ function finish(zip) {
 $("picture").addEventListener("change", () => pick($("picture").files));
 $("convert").addEventListener("click", convert);
 $("colors").addEventListener("change", updatePreview);
+$("view").addEventListener("change", updatePreview);
 // A picture dropped anywhere on the page is picked, as one dropped on the dialog.
 document.addEventListener("dragover", (event) => event.preventDefault());
 document.addEventListener("drop", (event) => {
