@@ -2,15 +2,14 @@
 
 #include "convert/convert_command.hpp"
 #include "convert/message_sink.hpp"
-#include "convert/warnings.hpp"
 #include "platform/path_text.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
 #include "ui/dialog_services.hpp"
+#include "ui/reduction_choice.hpp"
 #include "ui/warning_text.hpp"
 
-#include <algorithm>
 #include <iterator>
 
 namespace korvane::ui {
@@ -52,11 +51,6 @@ const char* LabelOf(int id)
     }
     return "";
 }
-
-// The 減色 drop-down's items, in kReductionItems' order, as --colors N: none,
-// 16 and 256 colours.
-constexpr int kReductionColours[] = {0, 16, 256};
-static_assert(std::size(kReductionColours) == std::size(res::texts::kReductionItems));
 
 // The pictures the loader takes (BMP and PNG) first, every file as the alternative.
 constexpr FileFilter kPictureFilters[] = {
@@ -124,18 +118,10 @@ void MainDialogLogic::ExchangeData(Exchange direction)
         else
             face_.SetItemChecked(field.id, m_request.*field.member);
     }
-    int& colours = m_request.reduction.colours;
-    if (direction == Exchange::ToMembers) {
-        const int choice = face_.GetListSelection(res::kIdReduction);
-        colours = choice >= 0 && choice < static_cast<int>(std::size(kReductionColours))
-                      ? kReductionColours[static_cast<std::size_t>(choice)]
-                      : 0;
-    } else {
-        const auto* item = std::find(std::begin(kReductionColours), std::end(kReductionColours), colours);
-        face_.SetListSelection(res::kIdReduction, item != std::end(kReductionColours)
-                                                      ? static_cast<int>(item - std::begin(kReductionColours))
-                                                      : 0);
-    }
+    if (direction == Exchange::ToMembers)
+        m_request.reduction.colours = ReductionColoursOf(face_.GetListSelection(res::kIdReduction));
+    else
+        face_.SetListSelection(res::kIdReduction, ReductionChoiceOf(m_request.reduction.colours));
 }
 
 void MainDialogLogic::BrowseBmp()
@@ -262,15 +248,7 @@ PreviewPixels MainDialogLogic::Preview(int width, int height) const
         return PreviewPixels{};
     if (!m_viewKind)
         return SamplePreview(DibPreviewSource(*shown_), width, height);
-
-    PreviewPixels preview = SamplePreview(RgbaPreviewSource(m_kindView.shown), width, height);
-    ShowOverCheckerboard(preview);
-    const NamedPixels named(*shown_, m_kindView.warnings);
-    if (named.Any()) {
-        MarkPixels(preview, SampleMarks(shown_->GetWidth(), shown_->GetHeight(), width, height,
-                                        [&named](int x, int y) { return named.Names(x, y); }));
-    }
-    return preview;
+    return SampleKindView(m_kindView, *shown_, width, height);
 }
 
 void MainDialogLogic::ShowMessage(std::string_view text)

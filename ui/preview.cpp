@@ -1,5 +1,7 @@
 #include "ui/preview.hpp"
 
+#include "convert/kind_view.hpp"
+#include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 #include "image/rgba_picture.hpp"
 
@@ -114,6 +116,20 @@ void MarkPixels(PreviewPixels& preview, const std::vector<std::uint8_t>& marks)
             }
         }
     }
+}
+
+PreviewPixels SampleKindView(const KindView& view, const CDibImage& picture, int width, int height)
+{
+    if (view.shown.pixels.empty())
+        return PreviewPixels{};
+    PreviewPixels preview = SamplePreview(RgbaPreviewSource(view.shown), width, height);
+    ShowOverCheckerboard(preview);
+    const NamedPixels named(picture, view.warnings);
+    if (named.Any()) {
+        MarkPixels(preview, SampleMarks(picture.GetWidth(), picture.GetHeight(), width, height,
+                                        [&named](int x, int y) { return named.Names(x, y); }));
+    }
+    return preview;
 }
 
 } // namespace korvane::ui

@@ -11,6 +11,7 @@
 
 namespace korvane {
 class CDibImage;
+struct KindView;
 struct RgbaPicture;
 } // namespace korvane
 
@@ -128,5 +129,12 @@ Rgba MarkColour(Rgba colour);
 // An edge is a marked pixel beside an unmarked one or the preview's border,
 // so a lone marked pixel is drawn whole and nothing unmarked is covered.
 void MarkPixels(PreviewPixels& preview, const std::vector<std::uint8_t>& marks);
+
+// What a preview of `width` × `height` pixels shows of `view`, what a kind
+// makes of `picture` (the record it converted): the kind's picture sampled as
+// `picture` would be, its transparent pixels over the checkerboard and the
+// pixels its warnings name marked. Every face that shows a kind's view (the
+// dialog, the web page) draws this. Empty when the view holds no picture.
+PreviewPixels SampleKindView(const KindView& view, const CDibImage& picture, int width, int height);
 
 } // namespace korvane::ui

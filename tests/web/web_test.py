@@ -7,8 +7,10 @@ pictures: the files in the page's zip must be the command line's files, byte
 for byte, and nothing else. The cases: the sample with every kind (with its
 preview and what the page fetched), a typed main name, a palette PNG,
 pictures refused (for their kind, for their size, gone from the disk since
-they were picked), a failing kind before one
-that succeeds, files large enough to be stored and a preview scaled down,
+they were picked), a true-colour picture refused and then reduced under
+each 減色 choice (its preview too), each kind's view of the sample against
+the command line's decoding of its files, with its marks and warnings, a
+failing kind before one that succeeds, files large enough to be stored and a preview scaled down,
 several pictures picked or dropped at once and names that clash, and the
 folder opened from the disk.
 
@@ -26,6 +28,7 @@ import functools
 import http.server
 import io
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -41,17 +44,25 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 SAMPLE = os.path.join(ROOT, "samples", "sample.bmp")
 KINDS = ["flat16", "flat256", "rl16", "rl256", "text-rl", "trans-bmp"]
 KIND_OPTIONS = {kind: "--" + kind for kind in KINDS}
+# Each kind's view in 表示, by its check box's label.
+VIEWS = {"flat16": "16色ベタ", "flat256": "256色ベタ", "rl16": "16色RL", "rl256": "256色RL",
+         "text-rl": "テキストRL", "trans-bmp": "透過BMP"}
+# The picture file of each kind that korvane decode reads back.
+PICTURE_FILES = {"flat16": ".GRP", "flat256": ".GRP", "rl16": "_16.RL", "rl256": "_256.RL", "text-rl": ".TRL"}
 
 DONE = "変換処理完了"
 FAILED = "保存処理中にエラーが発生しました"
 NOT_256 = "256色のBMPファイルを指定してください。"
+NO_WARNINGS = "警告はありません。"
+# The 減色 drop-down's items and the --colors each asks for.
+REDUCTIONS = {"16色": 16, "256色": 256}
 
 args = None  # the command line's options, read in main()
 
@@ -144,6 +155,28 @@ class Page:
     def wait_for_names(self):
         WebDriverWait(self.driver, 30, poll_frequency=0.05).until(lambda d: self.element("convert").is_enabled())
 
+    def choose_colors(self, item):
+        """Chooses `item` in 減色 and waits for the preview it asks for."""
+        Select(self.element("colors")).select_by_visible_text(item)
+        self.wait_for_preview()
+
+    def choose_view(self, item):
+        """Chooses `item` in 表示 and waits for the preview it asks for."""
+        Select(self.element("view")).select_by_visible_text(item)
+        self.wait_for_preview()
+
+    def view_warnings(self):
+        """The texts of #warnings' children, and the note under them ("" when hidden)."""
+        return self.driver.execute_script("""
+            const note = document.getElementById("view-note");
+            return [Array.from(document.getElementById("warnings").children, (e) => e.textContent),
+                    note.hidden ? "" : note.textContent];
+        """)
+
+    def wait_for_preview(self):
+        WebDriverWait(self.driver, 30, poll_frequency=0.05).until(
+            lambda d: self.element("preview").get_attribute("aria-busy") == "false")
+
     def tick(self, kinds):
         for kind in KINDS:
             box = self.element(kind)
@@ -160,10 +193,18 @@ class Page:
         self.wait_for_state("ready", seconds)
 
     def messages(self):
-        """Each child of #messages: (text, picture, kind, final)."""
+        """Each child of #messages but the warnings, the messages as the
+        dialog shows them: (text, picture, kind, final)."""
         return self.driver.execute_script("""
-            return Array.from(document.getElementById("messages").children, (e) =>
+            return Array.from(document.querySelectorAll("#messages > :not(.warning)"), (e) =>
                 [e.textContent, e.dataset.picture ?? null, e.dataset.kind ?? null, e.classList.contains("final")]);
+        """)
+
+    def warnings(self):
+        """Each warning among #messages: (text, picture, kind)."""
+        return self.driver.execute_script("""
+            return Array.from(document.querySelectorAll("#messages > .warning"), (e) =>
+                [e.textContent, e.dataset.picture ?? null, e.dataset.kind ?? null]);
         """)
 
     def texts(self):
@@ -206,10 +247,11 @@ class Page:
         return Image.frombytes("RGBA", (width, height), base64.b64decode(data))
 
 
-def native_files(korvane, inputs, kinds, name=None):
-    """What the command line writes for `inputs`: {file name: bytes}."""
+def native_files(korvane, inputs, kinds, name=None, options=()):
+    """What the command line writes for `inputs` with `options` besides the
+    kinds': {file name: bytes}."""
     with tempfile.TemporaryDirectory() as out:
-        command = [korvane, *[KIND_OPTIONS[k] for k in kinds], "-q", "-o", out]
+        command = [korvane, *[KIND_OPTIONS[k] for k in kinds], *options, "-q", "-o", out]
         if name is not None:
             command += ["-n", name]
         subprocess.run(command + list(inputs), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -218,6 +260,94 @@ def native_files(korvane, inputs, kinds, name=None):
             with open(os.path.join(out, entry), "rb") as f:
                 files[entry] = f.read()
         return files
+
+
+class NativeWarning:
+    """One `korvane: SOURCE: --KIND: warning: TEXT` line: its kind, the
+    number of pixels it names and the first of them, and the palette indices
+    of the pixels it names (those of `limit` or more, or the entries of
+    the groups that give one word)."""
+
+    LINE = re.compile(r"^korvane: .*?: --(?P<kind>[a-z0-9-]+): warning: (?P<text>.*)$")
+    PIXELS = re.compile(r"(?P<n>\d+) pixels? .*?at \(x (?P<x>\d+), y (?P<y>\d+)\)")
+
+    def __init__(self, line):
+        match = self.LINE.match(line)
+        self.kind, text = match["kind"], match["text"]
+        pixels = self.PIXELS.search(text)
+        self.pixels, self.x, self.y = int(pixels["n"]), int(pixels["x"]), int(pixels["y"])
+        self.text = text
+        self.limit = re.search(r"an index of (\d+) or more", text)
+        groups = re.search(r"as one colour: (.*?) \(", text)
+        self.entries = {int(n) for n in re.findall(r"\d+", groups[1])} if groups else None
+
+    def names(self, index):
+        """Whether the pixels it names include those of palette index `index`."""
+        if self.limit:
+            return index >= int(self.limit[1])
+        if self.entries is not None:
+            return index in self.entries
+        raise AssertionError(f"the pixels of this warning are not named by their indices: {self.text}")
+
+    def said_in(self, japanese):
+        """Whether the page's Japanese text gives the same count and first pixel."""
+        return f"{self.pixels}個" in japanese and f"x {self.x}, y {self.y}" in japanese
+
+
+def native_warnings(korvane, source, kinds, options=(), out=None):
+    """The command line's warnings for `source` with `kinds`, in its order,
+    its files written into `out` as PIC + suffix (or thrown away)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        run = subprocess.run([korvane, *[KIND_OPTIONS[k] for k in kinds], *options, "-o", out or scratch,
+                              "-n", "PIC", source], capture_output=True, text=True, check=True)
+        return [NativeWarning(line) for line in run.stderr.splitlines() if ": warning: " in line]
+
+
+def native_view(korvane, source, kind, options=()):
+    """What the command line's files of `kind` show once decoded by the
+    command line (korvane decode; the transparent pair's colour file as it
+    is), as RGBA, and the kind's warnings."""
+    with tempfile.TemporaryDirectory() as out:
+        warnings = native_warnings(korvane, source, [kind], options, out)
+        if kind == "trans-bmp":
+            path = os.path.join(out, "PIC_F.bmp")
+        else:
+            with Image.open(source) as picture:
+                width = picture.width
+            subprocess.run([korvane, "decode", "--width", str(width), "-o", out,
+                            os.path.join(out, "PIC" + PICTURE_FILES[kind])], capture_output=True, check=True)
+            path = os.path.join(out, "PIC" + PICTURE_FILES[kind] + ".png")
+        with Image.open(path) as decoded:
+            return decoded.convert("RGBA"), warnings
+
+
+def as_previewed(decoded, marked):
+    """`decoded` (RGBA) as the preview draws a kind's view one to one:
+    transparent pixels over the checkerboard of 8-pixel squares (light at
+    the top left), then every pixel `marked(x, y)` names on the edge of its
+    area, or on every fourth diagonal inside it, in black on a light colour
+    and white on a dark one."""
+    width, height = decoded.size
+    pixels = list(decoded.getdata())
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixels[y * width + x]
+            if a != 255:
+                board = 0xCC if (x // 8 + y // 8) % 2 == 0 else 0xFF
+                pixels[y * width + x] = tuple((c * a + board * (255 - a) + 127) // 255 for c in (r, g, b)) + (255,)
+    inside = lambda x, y: 0 <= x < width and 0 <= y < height and marked(x, y)
+    shown = list(pixels)
+    for y in range(height):
+        for x in range(width):
+            if not marked(x, y):
+                continue
+            edge = not all(inside(x + dx, y + dy) for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
+            if edge or (x + y) % 4 == 0:
+                r, g, b, _ = pixels[y * width + x]
+                shown[y * width + x] = (0, 0, 0, 255) if 299 * r + 587 * g + 114 * b >= 128000 else (255,) * 4
+    result = Image.new("RGBA", decoded.size)
+    result.putdata(shown)
+    return result
 
 
 def zip_files(data):
@@ -262,12 +392,12 @@ class PageTest(unittest.TestCase):
         shutil.copyfile(source, path)
         return path
 
-    def assertZipIsNative(self, expected_name, inputs, kinds, name=None):
+    def assertZipIsNative(self, expected_name, inputs, kinds, name=None, options=()):
         self.assertTrue(self.page.download_offered())
         zip_name, data = self.page.download()
         self.assertEqual(zip_name, expected_name)
         files = zip_files(data)
-        native = native_files(args.korvane, inputs, kinds, name)
+        native = native_files(args.korvane, inputs, kinds, name, options)
         self.assertTrue(native, "the command line wrote nothing")
         self.assertEqual(sorted(files), sorted(native))
         for file in native:
@@ -280,6 +410,13 @@ class PageTest(unittest.TestCase):
         self.page.convert()
         self.assertEqual(self.page.messages(), [[DONE, None, None, True]])
         self.assertZipIsNative("sample.zip", [SAMPLE], KINDS, "sample")
+        # Each kind's warnings among the messages, as the command line's.
+        native = native_warnings(args.korvane, SAMPLE, KINDS)
+        warnings = self.page.warnings()
+        self.assertEqual([kind for _, _, kind in warnings], [warning.kind for warning in native])
+        for (text, picture, _), warning in zip(warnings, native):
+            self.assertIsNone(picture)
+            self.assertTrue(warning.said_in(text), text)
         # The sample is 512 x 512: its preview is the picture, pixel for pixel.
         with Image.open(SAMPLE) as sample:
             self.assertEqual(self.page.preview().tobytes(), sample.convert("RGBA").tobytes())
@@ -287,6 +424,9 @@ class PageTest(unittest.TestCase):
         for path in self.server.requested:
             self.assertTrue(os.path.isfile(os.path.join(args.page, path.lstrip("/"))), path)
         if args.screenshot:
+            # The README's picture: the conversion's messages, and the
+            # _16.RL's view with its warning.
+            self.page.choose_view(VIEWS["rl16"])
             self.take_screenshot(args.screenshot)
 
     def test_main_name_typed(self):
@@ -340,6 +480,92 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.texts(),
                          ["8193 × 8192 pixels is more than the limit of 67108864", NOT_256, FAILED])
         self.assertFalse(self.page.download_offered())
+
+    def test_true_colour_picture_under_each_reduction(self):
+        # Without 減色 the 8-bit kinds refuse a true-colour PNG as they always
+        # have; with 16色 or 256色 it is reduced as --colors N reduces it, and
+        # the preview shows it reduced, as `korvane reduce` writes it.
+        path = os.path.join(self.work, "photo.png")
+        Image.frombytes("RGB", (512, 200), bytes(
+            c for y in range(200) for x in range(512) for c in (x // 2, y, (x * y) % 256))).save(path)
+        self.page.pick([path])
+        self.assertEqual(Select(self.page.element("colors")).first_selected_option.text, "しない")
+        with Image.open(path) as source:
+            self.assertEqual(self.page.preview().tobytes(), source.convert("RGBA").tobytes())
+        self.page.tick(["flat16", "rl256"])
+        self.page.convert()
+        self.assertEqual(self.page.messages(), [[NOT_256, None, "flat16", False], [NOT_256, None, "rl256", False],
+                                                [FAILED, None, None, True]])
+        self.assertFalse(self.page.download_offered())
+
+        # A kind's view: refused without 減色, as the kind refuses it.
+        self.page.choose_view(VIEWS["rl256"])
+        self.assertIsNone(self.page.preview())
+        self.assertEqual(self.page.view_warnings(), [[], NOT_256])
+
+        self.page.tick(KINDS)
+        for item, colours in REDUCTIONS.items():
+            with self.subTest(item):
+                reduction = ["--colors", str(colours)]
+                self.page.choose_colors(item)
+                decoded, warnings = native_view(args.korvane, path, "rl256", reduction)
+                self.assertEqual(warnings, [])
+                self.assertEqual(self.page.preview().tobytes(), decoded.tobytes())
+                self.assertEqual(self.page.view_warnings(), [[], NO_WARNINGS])
+                self.page.choose_view("元の画像")
+                self.assertEqual(self.page.preview().tobytes(), self.reduced(path, colours).tobytes())
+                self.assertEqual(self.page.view_warnings(), [[], ""])
+                self.page.convert()
+                self.assertEqual(self.page.messages(), [[DONE, None, None, True]])
+                self.assertZipIsNative("photo.zip", [path], KINDS, "photo", reduction)
+                self.page.choose_view(VIEWS["rl256"])
+
+        # Back to しない: the picture as it is, and refused again.
+        self.page.choose_colors("しない")
+        self.page.choose_view("元の画像")
+        with Image.open(path) as source:
+            self.assertEqual(self.page.preview().tobytes(), source.convert("RGBA").tobytes())
+        self.page.tick(["rl16"])
+        self.page.convert()
+        self.assertEqual(self.page.texts(), [NOT_256, FAILED])
+
+    def test_each_kinds_view_of_the_sample(self):
+        # Each kind's view is what the command line's files of the sample
+        # decode to, with the pixels its warnings name marked and the
+        # transparent pair's transparent pixels over the checkerboard; under
+        # it that kind's warnings in Japanese, each with the count and first
+        # pixel of the command line's (for the _16.RL, its one warning of the
+        # pixels of index 16 or more), or that it has none.
+        self.page.pick([SAMPLE])
+        with Image.open(SAMPLE) as sample:
+            width, indices = sample.width, list(sample.getdata())
+        for kind in KINDS:
+            with self.subTest(kind):
+                self.page.choose_view(VIEWS[kind])
+                decoded, warnings = native_view(args.korvane, SAMPLE, kind)
+                if kind == "rl16":
+                    self.assertEqual([w.pixels for w in warnings], [sum(1 for i in indices if i >= 16)])
+                named = [any(w.names(i) for w in warnings) for i in indices]
+                expected = as_previewed(decoded, lambda x, y: named[y * width + x])
+                self.assertEqual(self.page.preview().tobytes(), expected.tobytes())
+                texts, note = self.page.view_warnings()
+                self.assertEqual(len(texts), len(warnings))
+                for text, warning in zip(texts, warnings):
+                    self.assertTrue(warning.said_in(text), text)
+                self.assertEqual(note, "" if warnings else NO_WARNINGS)
+        # Nothing was converted, and the picture itself shows again.
+        self.assertFalse(self.page.download_offered())
+        self.page.choose_view("元の画像")
+        with Image.open(SAMPLE) as sample:
+            self.assertEqual(self.page.preview().tobytes(), sample.convert("RGBA").tobytes())
+        self.assertEqual(self.page.view_warnings(), [[], ""])
+
+    def reduced(self, path, colours):
+        """`korvane reduce --colors COLOURS` of `path`, as RGBA."""
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([args.korvane, "reduce", "--colors", str(colours), "-q", "-o", out, path], check=True)
+            with Image.open(os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".png")) as png:
+                return png.convert("RGBA")
 
     def test_first_kind_fails_last_succeeds(self):
         # A 24-bit picture: the 8-bit kinds refuse it, the transparent pair takes it.
@@ -395,6 +621,8 @@ class PageTest(unittest.TestCase):
         ])
         self.assertEqual(self.page.element("progress").text, "3 / 3")
         self.assertZipIsNative("korvane.zip", pictures, KINDS)
+        # Both pictures of the sample warn, each warning marked with its picture.
+        self.assertEqual({picture for _, picture, _ in self.page.warnings()}, {"sample.bmp", "絵.png"})
 
     def test_pictures_dropped(self):
         pictures = [SAMPLE, self.png]
@@ -425,6 +653,7 @@ class PageTest(unittest.TestCase):
         """The page at its own size, one pixel a CSS pixel, into the PNG `path`."""
         # The dialog and the body's margin of 16 pixels around it.
         width, height = self.driver.execute_script("""
+            window.scrollTo(0, 0);  // choosing in a drop-down may have scrolled the page
             const box = document.querySelector(".dialog").getBoundingClientRect();
             return [Math.ceil(box.right) + 16, Math.ceil(box.bottom) + 16];
         """)
@@ -473,7 +702,8 @@ def benchmark():
 
         def native():
             start = time.perf_counter()
-            subprocess.run([args.korvane, "--all", "-q", "-o", out, picture], check=True)
+            # (Its warnings, which -q keeps, are not what is measured.)
+            subprocess.run([args.korvane, "--all", "-q", "-o", out, picture], stderr=subprocess.DEVNULL, check=True)
             return time.perf_counter() - start
 
         page = Page(driver, server.url, os.path.join(work, "downloads"))

@@ -1,21 +1,27 @@
 // What the page's worker calls (Embind): the texts the page shows, a picture's
-// main name, the check of a run's names, the preview of a picture and the
-// conversion of pictures into one zip. Texts are the dialog's and the
+// main name, the check of a run's names, the preview of a picture (itself or
+// as a kind writes it) and the conversion of pictures into one zip. Texts are the dialog's and the
 // converters' own, read from res/ and convert/messages.hpp, never retyped;
 // names are made and checked by the command line's rules (convert/output_names).
 //
 // Every call that depends on the page's controls takes them as one object,
-// `options` ({kinds: [the ticked check boxes' ids]}), read by OptionsOf alone.
+// `options` ({kinds: [the ticked check boxes' ids], colors: the 減色 choice's
+// colours}), read by OptionsOf alone.
 
 #include "convert/convert_command.hpp"
+#include "convert/kind_view.hpp"
 #include "convert/messages.hpp"
 #include "convert/output_names.hpp"
+#include "convert/reduce_picture.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/texts.hpp"
 #include "ui/layout.hpp"
+#include "ui/main_dialog_logic.hpp"
 #include "ui/preview.hpp"
+#include "ui/reduction_choice.hpp"
+#include "ui/warning_text.hpp"
 #include "ui/web/picture_run.hpp"
 #include "ui/web/zip_writer.hpp"
 
@@ -24,7 +30,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,7 +109,8 @@ const char* IdOfKind(Kind kind)
 }
 
 // What the page's controls ask for: `options.kinds`, the ids of the ticked
-// check boxes.
+// check boxes, and `options.colors`, the colours of the 減色 item chosen (a
+// number that is no item's, or none, asks for no reduction).
 PageOptions OptionsOf(const val& options)
 {
     PageOptions read;
@@ -109,6 +118,9 @@ PageOptions OptionsOf(const val& options)
         if (const std::optional<Kind> kind = KindOfId(id))
             read.kinds.*KindFlag(*kind) = true;
     }
+    const val colours = options["colors"];
+    if (colours.isNumber())
+        read.kinds.reduction.colours = ui::ReductionColoursOf(ui::ReductionChoiceOf(colours.as<int>()));
     return read;
 }
 
@@ -170,6 +182,30 @@ val Texts()
         kinds.call<void>("push", kind);
     }
     texts.set("kindList", kinds);
+    // The 減色 drop-down's items, each with the colours it asks for, which
+    // the page gives back as `options.colors`.
+    texts.set("colors", LabelBeside(res::kIdReduction));
+    val reductions = val::array();
+    for (std::size_t i = 0; i < std::size(res::texts::kReductionItems); ++i) {
+        val item = val::object();
+        item.set("label", std::string(res::texts::kReductionItems[i]));
+        item.set("colors", ui::ReductionColoursOf(static_cast<int>(i)));
+        reductions.call<void>("push", item);
+    }
+    texts.set("reductionList", reductions);
+    // The 表示 drop-down's items as the dialog lists them: the picture, then
+    // each kind in the order they run, with the id the page gives back as
+    // the preview's `view` ("" for the picture).
+    texts.set("view", LabelBeside(res::kIdView));
+    const std::vector<std::string> choices = ui::MainDialogLogic::ViewChoices();
+    val views = val::array();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        val item = val::object();
+        item.set("id", i == 0 ? std::string() : std::string(IdOfKind(kKindsInOrder[i - 1])));
+        item.set("label", choices[i]);
+        views.call<void>("push", item);
+    }
+    texts.set("viewList", views);
     return texts;
 }
 
@@ -194,20 +230,48 @@ std::string CheckNames(const val& fileNames, const val& mainNames, const val& op
 }
 
 // The preview of the picture `bytes` under the page's `options`, as the
-// dialog samples it into the box it fits: {width, height, pixels (RGBA rows,
-// top first)}, or null when it cannot be loaded.
-val Preview(const val& bytes, const val& options)
+// dialog draws it into the box it fits, for the 表示 item `view` ("" for the
+// picture, else a kind's id): {width, height, pixels (RGBA rows, top first),
+// warnings: [texts], note}. The picture is the one the kinds convert
+// (reduced when 減色 asks for it); a kind's view is what its files hold,
+// made in memory, with its warnings in the dialog's words and, as the note,
+// that it has none. A kind that refuses the picture draws nothing (a size
+// of 0) and its message is the note. Null when the picture cannot be loaded
+// or reduced.
+val Preview(const val& bytes, const val& options, const std::string& view)
 {
+    const PageOptions read = OptionsOf(options);
     CDibImage image;
-    if (LoadPicture(BytesOf(bytes), OptionsOf(options), image) == 0)
+    if (LoadPicture(BytesOf(bytes), read, image) == 0)
         return val::null();
+    CDibImage reduced;
+    ReductionError error = ReductionError::kNone;
+    const CDibImage& shown = RecordToConvert(image, read.kinds.reduction, reduced, error);
+    if (!shown.m_bLoaded)
+        return val::null();
+
     const ui::Rect area = ui::PreviewRect(image.GetWidth(), image.GetHeight());
-    const ui::PreviewPixels preview = ui::SamplePreview(ui::DibPreviewSource(image), area.width, area.height);
+    ui::PreviewPixels preview;
+    val warnings = val::array();
+    std::string note;
+    if (const std::optional<Kind> kind = KindOfId(view)) {
+        const KindView made = ViewKind(*kind, shown);
+        preview = ui::SampleKindView(made, shown, area.width, area.height);
+        for (const Warning& warning : made.warnings)
+            warnings.call<void>("push", ui::WarningText(warning));
+        note = made.failure            ? std::string(made.failure->message)
+               : made.warnings.empty() ? std::string(res::texts::kNoWarnings)
+                                       : std::string();
+    } else {
+        preview = ui::SamplePreview(ui::DibPreviewSource(shown), area.width, area.height);
+    }
     val result = val::object();
     result.set("width", preview.width);
     result.set("height", preview.height);
     result.set("pixels", CopyOut({reinterpret_cast<const std::uint8_t*>(preview.pixels.data()),
                                   preview.pixels.size() * sizeof(ui::Rgba)}));
+    result.set("warnings", warnings);
+    result.set("note", note);
     return result;
 }
 
@@ -228,9 +292,10 @@ public:
     PageRun& operator=(const PageRun&) = delete;
 
     // Converts the picture `bytes` into files named `mainName` + suffix.
-    // Returns {messages: [{kind, text}], final, pieces}: the messages as the
-    // dialog shows them, then the last kind's result, and the zip's pieces
-    // made of the files written.
+    // Returns {messages: [{kind, text, warning}], final, pieces}: the
+    // messages as the dialog shows them, each kind's warnings among them in
+    // the order the kinds ran, then the last kind's result, and the zip's
+    // pieces made of the files written.
     val Convert(const val& bytes, const std::string& mainName)
     {
         bool zipFull = false;
@@ -239,20 +304,21 @@ public:
                                               zipFull = !zip_.Add(name, file) || zipFull;
                                           });
         val messages = val::array();
-        auto add = [&](val kind, const std::string& text) {
+        auto add = [&](val kind, const std::string& text, bool warning) {
             val message = val::object();
             message.set("kind", kind);
             message.set("text", text);
+            message.set("warning", warning);
             messages.call<void>("push", message);
         };
         if (run.oversize)
-            add(val::null(), messages::OversizeText(*run.oversize));
+            add(val::null(), messages::OversizeText(*run.oversize), false);
         for (const RunMessage& message : run.messages)
-            add(message.kind ? val(std::string(IdOfKind(*message.kind))) : val::null(), message.text);
+            add(message.kind ? val(std::string(IdOfKind(*message.kind))) : val::null(), message.text, message.warning);
         // A file the zip cannot take is lost as surely as one the memory
         // could not hold.
         if (zipFull)
-            add(val::null(), std::string(messages::kOutOfMemory));
+            add(val::null(), std::string(messages::kOutOfMemory), false);
 
         val result = val::object();
         result.set("messages", messages);

@@ -3,12 +3,16 @@
 #include "convert/convert_command.hpp"
 #include "convert/kind_output.hpp"
 #include "convert/message_sink.hpp"
+#include "ui/warning_text.hpp"
 
 namespace korvane::web {
 
 namespace {
 
-// Keeps what the dialog's message boxes would show, and the size refusal.
+// Keeps what the dialog's message boxes would show, the size refusal, and
+// each kind's warnings in the words the dialog shows under its view: its
+// message boxes leave them to the preview, which shows only the first
+// picture, while the page converts several.
 class RunSink final : public MessageSink {
 public:
     explicit RunSink(PictureRun& run) : run_(run) {}
@@ -19,6 +23,12 @@ public:
             run_.messages.push_back({failure.kind, std::string(failure.message)});
     }
     void ShowOversize(const OversizePicture& picture) override { run_.oversize = picture; }
+    bool ReportWarnings(std::span<const Warning> warnings) override
+    {
+        for (const Warning& warning : warnings)
+            run_.messages.push_back({warning.kind, ui::WarningText(warning), true});
+        return true;
+    }
 
 private:
     PictureRun& run_;

@@ -20,13 +20,15 @@ namespace korvane::web {
 // What the page's controls ask of every picture of a run, read once from the
 // worker's message.
 struct PageOptions {
-    ConversionRequest kinds; // the ticked kinds and the pixel limit; no paths
+    ConversionRequest kinds; // the ticked kinds, the 減色 choice and the pixel limit; no paths
 };
 
-// One message of a conversion, as the dialog shows it.
+// One message of a conversion: a failure as the dialog shows it, or one of a
+// kind's warnings in the dialog's words.
 struct RunMessage {
-    std::optional<Kind> kind; // the kind that failed; none for the size refusal
+    std::optional<Kind> kind; // the kind that failed or warns; none for the size refusal
     std::string text;
+    bool warning = false;
 };
 
 // Takes each file a run made: its name (main name and suffix, no folder) and
@@ -34,9 +36,9 @@ struct RunMessage {
 using FileTaker = std::function<void(const std::string& name, std::span<const std::uint8_t> bytes)>;
 
 struct PictureRun {
-    // In the order they came: each kind's failures as the dialog shows them
-    // (quiet ones left out). A refusal for size comes before them, in
-    // `oversize`.
+    // In the order they came: each kind's warnings and failures as the
+    // dialog shows them (quiet failures left out). A refusal for size comes
+    // before them, in `oversize`.
     std::vector<RunMessage> messages;
     std::optional<OversizePicture> oversize;
     int lastResult = 0; // the last kind's result, as the dialog's final message takes it
@@ -46,8 +48,10 @@ struct PictureRun {
 // loaded (under its pixel limit). Returns Load's result.
 int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options, CDibImage& image);
 
-// The picture `bytes` loaded once and converted with the kinds `options`
-// asks for, in the fixed order, every file named `baseName` + suffix. Each
+// The picture `bytes` loaded once, reduced when `options` asks for 減色,
+// and converted with the kinds it asks for, in the fixed order, every file
+// named `baseName` + suffix: the command line's files for the same options
+// (--colors N alone, each picture reduced on its own). Each
 // file goes to `files` as soon as it is made and is let go when `files`
 // returns (the ".GRP" of both flat kinds once), so that no more than one of
 // them is held at a time. `bytes` are let go once the picture is loaded.

@@ -14,6 +14,8 @@ let texts = null;
 let pictures = [];   // the File objects picked or dropped
 let picks = 0;       // counts the picks, so that a late answer to an earlier one is left
 let mainNames = [];  // each one's main name, from the core
+let previews = 0;    // counts the previews asked for, so that only the latest is drawn
+let previewing = false;  // a preview is being made
 let running = null;  // the pictures of the conversion under way
 let downloadUrl = null;
 
@@ -37,8 +39,21 @@ function showTexts() {
     element.textContent = texts[element.dataset.text];
   for (const kind of texts.kindList)
     document.querySelector(`[data-kind="${kind.id}"]`).textContent = kind.label;
+  // 減色: each item's value is the colours it asks for; the first, しない,
+  // is chosen. 表示: each item's value is its kind's id, "" for the picture
+  // itself, chosen first.
+  fillChoice($("colors"), texts.reductionList.map((item) => new Option(item.label, item.colors)));
+  fillChoice($("view"), texts.viewList.map((item) => new Option(item.label, item.id)));
   document.title = texts.title;
   $("picture").title = texts.pictureFilter;
+}
+
+// A drop-down's items; a worker started again keeps the choice made.
+function fillChoice(select, items) {
+  const chosen = select.value;
+  select.replaceChildren(...items);
+  if (items.some((item) => item.value === chosen))
+    select.value = chosen;
 }
 
 function answer(message) {
@@ -48,7 +63,7 @@ function answer(message) {
     showTexts();
     setState("ready");
     if (pictures.length > 0)
-      worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
+      postPick();
     break;
   case "picked":
     if (message.pick !== picks)
@@ -56,8 +71,11 @@ function answer(message) {
     mainNames = message.names;
     $("name").value = pictures.length === 1 ? mainNames[0] : "";
     $("name").disabled = pictures.length > 1;
-    drawPreview(message.preview);
+    showPreview(message);
     setState(document.body.dataset.state);
+    break;
+  case "preview":
+    showPreview(message);
     break;
   case "refused":
     addMessage(message.text, null, null);
@@ -88,7 +106,7 @@ function failed() {
   }
   if (state === "converting")
     addMessage(texts.outOfMemory, null, null);
-  else if (mainNames.length !== pictures.length) {
+  else if (mainNames.length !== pictures.length || previewing) {
     $("picture").value = "";
     pick([]);
   }
@@ -102,26 +120,72 @@ function pick(files) {
   $("picked").textContent = pictures.map((file) => file.name).join(", ");
   mainNames = [];
   clearRun();
+  setPreviewing(false);
   drawPreview(null);
+  showWarnings(null);
   $("name").value = "";
   $("name").disabled = pictures.length > 1;
   setState(document.body.dataset.state);
   if (pictures.length > 0 && texts !== null)
-    worker.postMessage({type: "pick", pick: picks, files: pictures, options: options()});
+    postPick();
 }
 
-// What the controls ask of the core, in one object that it reads as a whole.
+function postPick() {
+  setPreviewing(true);
+  worker.postMessage({type: "pick", pick: picks, preview: ++previews, files: pictures, options: options(),
+                      view: $("view").value});
+}
+
+// The first picture's preview again, for a control that changes what it
+// shows: 減色 (the dialog shows the picture as it would be converted) or 表示.
+function updatePreview() {
+  if (pictures.length === 0 || texts === null)
+    return;
+  setPreviewing(true);
+  worker.postMessage({type: "preview", preview: ++previews, file: pictures[0], options: options(),
+                      view: $("view").value});
+}
+
+function showPreview(message) {
+  if (message.preview !== previews)
+    return;
+  setPreviewing(false);
+  drawPreview(message.picture);
+  showWarnings(message.picture);
+}
+
+// Under the preview, as the dialog's text under it: the kind's warnings, one
+// element each, or its note (no warnings, or why it refuses the picture).
+function showWarnings(preview) {
+  $("warnings").replaceChildren(...(preview ? preview.warnings : []).map((text) => {
+    const element = document.createElement("p");
+    element.textContent = text;
+    return element;
+  }));
+  $("view-note").textContent = preview ? preview.note : "";
+  $("view-note").hidden = $("view-note").textContent === "";
+}
+
+// The canvas is busy from a preview's request until the latest one is drawn,
+// so that scripts can wait for it.
+function setPreviewing(busy) {
+  previewing = busy;
+  $("preview").setAttribute("aria-busy", String(busy));
+}
+
+// What the controls ask of the core, in one object that it reads as a whole:
+// the ticked kinds and the 減色 item's colours (0 for none).
 function options() {
-  return {kinds: kindIds.filter((id) => $(id).checked)};
+  return {kinds: kindIds.filter((id) => $(id).checked), colors: Number($("colors").value)};
 }
 
 // The preview of the first picture, as the dialog draws it; nothing for a
-// picture that cannot be read.
+// picture that cannot be read, or that the kind shown refuses.
 function drawPreview(preview) {
   const canvas = $("preview");
   canvas.width = preview ? preview.width : 0;
   canvas.height = preview ? preview.height : 0;
-  if (preview) {
+  if (canvas.width > 0 && canvas.height > 0) {
     const pixels = new Uint8ClampedArray(preview.pixels.buffer, preview.pixels.byteOffset, preview.pixels.length);
     canvas.getContext("2d").putImageData(new ImageData(pixels, preview.width, preview.height), 0, 0);
   }
@@ -141,14 +205,19 @@ function clearRun() {
 }
 
 // One message in an element of its own, marked with its picture (when there
-// are several) and kind, so that scripts can tell them apart.
-function addMessage(text, picture, kind) {
+// are several) and kind, so that scripts can tell them apart; a kind's
+// warning is marked as one and shows its kind's label.
+function addMessage(text, picture, kind, warning = false) {
   const element = document.createElement("p");
   element.textContent = text;
   if (picture !== null)
     element.dataset.picture = picture;
   if (kind !== null)
     element.dataset.kind = kind;
+  if (warning) {
+    element.classList.add("warning");
+    element.dataset.label = texts.kindList.find((k) => k.id === kind).label;
+  }
   $("messages").append(element);
   return element;
 }
@@ -157,7 +226,7 @@ function showPicture({index, messages, final}) {
   const several = running.length > 1;
   const picture = several ? running[index].name : null;
   for (const message of messages)
-    addMessage(message.text, picture, message.kind);
+    addMessage(message.text, picture, message.kind, message.warning);
   addMessage(final, picture, null).classList.add("final");
   if (several)
     $("progress").textContent = `${index + 1} / ${running.length}`;
@@ -191,6 +260,8 @@ function finish(zip) {
 
 $("picture").addEventListener("change", () => pick($("picture").files));
 $("convert").addEventListener("click", convert);
+$("colors").addEventListener("change", updatePreview);
+$("view").addEventListener("change", updatePreview);
 // A picture dropped anywhere on the page is picked, as one dropped on the dialog.
 document.addEventListener("dragover", (event) => event.preventDefault());
 document.addEventListener("drop", (event) => {

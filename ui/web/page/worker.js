@@ -2,16 +2,23 @@
 // the page answers while pictures are read and converted.
 //
 // From the page:
-//   {type: "pick", pick, files, options}    the pictures picked or dropped
+//   {type: "pick", pick, preview, files, options, view}  the pictures picked or dropped
+//   {type: "preview", preview, file, options, view}       a picture's preview again
 //   {type: "convert", files, names, options, now}
 // `options` is what the page's controls ask for, one object that the core
-// reads (page_api.cpp, OptionsOf): {kinds: [the ticked check boxes' ids]}.
+// reads (page_api.cpp, OptionsOf): {kinds: [the ticked check boxes' ids],
+// colors: the 減色 item's colours}; `view` is the 表示 item's kind id, "" for
+// the picture itself. `preview` numbers the page's requests for a preview;
+// the answer carries it back.
 // To the page:
 //   {type: "ready", texts}                  the dialog's and converters' texts
-//   {type: "picked", pick, names, preview}  each picture's main name; the
+//   {type: "picked", pick, names, preview, picture}
+//                                           each picture's main name; the
 //                                           first one's preview or null
+//   {type: "preview", preview, picture}     a preview or null; a preview is
+//                                           {width, height, pixels, warnings, note}
 //   {type: "refused", text}                 the run cannot be made
-//   {type: "picture", index, messages, final}
+//   {type: "picture", index, messages, final}  messages: [{kind, text, warning}]
 //   {type: "done", zip}                     a Blob, or null when nothing was written
 //   {type: "failed"}                        the core ran out of memory, or
 //                                           could not be started
@@ -50,6 +57,8 @@ async function handle(message) {
   try {
     if (message.type === "pick")
       await pick(message);
+    else if (message.type === "preview")
+      await preview(message);
     else if (message.type === "convert")
       await convert(message);
   } catch (error) {
@@ -60,10 +69,15 @@ async function handle(message) {
   }
 }
 
-async function pick({pick, files, options}) {
+async function pick({pick, preview, files, options, view}) {
   const names = files.map((file) => core.mainName(file.name));
-  const preview = files.length > 0 ? core.preview(await bytesOf(files[0]), options) : null;
-  postMessage({type: "picked", pick, names, preview}, preview ? [preview.pixels.buffer] : []);
+  const picture = files.length > 0 ? core.preview(await bytesOf(files[0]), options, view) : null;
+  postMessage({type: "picked", pick, names, preview, picture}, picture ? [picture.pixels.buffer] : []);
+}
+
+async function preview({preview, file, options, view}) {
+  const picture = core.preview(await bytesOf(file), options, view);
+  postMessage({type: "preview", preview, picture}, picture ? [picture.pixels.buffer] : []);
 }
 
 async function convert({files, names, options, now}) {
