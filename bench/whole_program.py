@@ -64,7 +64,9 @@ def run(argv):
     """Runs a command; returns its wall time and CPU time (user + system, its
     children's included) in seconds and its peak RSS in bytes."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL)
+    # The warnings korvane prints for this picture (its indices past 15 and
+    # past 239) are expected; the outputs are checked against the reference.
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter() - start
     code = os.waitstatus_to_exitcode(status)
