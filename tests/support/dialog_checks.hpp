@@ -241,6 +241,25 @@ inline RgbaPicture DecodedCommandLineFile(const std::string& folder, int item, i
     return picture;
 }
 
+// The colour a kind's view shows at (x, y) of `decoded` (512 pixels a row)
+// before any mark, as 0xFFRRGGBB: its decoded colour, or the checkerboard
+// where the transparent pair is transparent; and that colour's mark.
+struct ShownColour {
+    std::uint32_t plain;
+    std::uint32_t mark;
+};
+inline ShownColour ShownAt(const RgbaPicture& decoded, int x, int y)
+{
+    const std::uint8_t* e = &decoded.pixels[4 * (static_cast<std::size_t>(y) * 512 + x)];
+    ui::Rgba colour{e[0], e[1], e[2], e[3]};
+    if (colour.alpha == 0)
+        colour = (x / ui::kCheckerSquare + y / ui::kCheckerSquare) % 2 == 0 ? ui::kCheckerLight : ui::kCheckerWhite;
+    const auto argb = [](ui::Rgba c) {
+        return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    };
+    return {argb(colour), argb(ui::MarkColour(colour))};
+}
+
 // Each kind's item of 表示 shows what the command line's files of that kind
 // hold, decoded, pixel for pixel at the picture's place: the transparent
 // pixels over the checkerboard, and the pixels its warnings name marked
@@ -275,26 +294,18 @@ template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheCommandLi
         int marked = 0;
         for (int y = 0; y < area.height && wrong < 10; ++y) {
             for (int x = 0; x < area.width && wrong < 10; ++x) {
-                const std::uint8_t* e = &expected.pixels[4 * (static_cast<std::size_t>(y) * 512 + x)];
-                ui::Rgba colour{e[0], e[1], e[2], e[3]};
-                if (colour.alpha == 0)
-                    colour = (x / ui::kCheckerSquare + y / ui::kCheckerSquare) % 2 == 0 ? ui::kCheckerLight
-                                                                                        : ui::kCheckerWhite;
-                const ui::Rgba mark = ui::MarkColour(colour);
-                const auto argb = [](ui::Rgba c) {
-                    return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-                };
+                const ShownColour shown = ShownAt(expected, x, y);
                 const std::uint32_t seen = pixel(area.x + x, area.y + y);
                 const bool named = LossyNames(item, spec.pixels[static_cast<std::size_t>(y) * 512 + x]);
-                bool right = seen == argb(colour);
+                bool right = seen == shown.plain;
                 if (named) {
-                    right = (x + y) % 4 == 0 ? seen == argb(mark) : right || seen == argb(mark);
-                    marked += seen == argb(mark);
+                    right = (x + y) % 4 == 0 ? seen == shown.mark : right || seen == shown.mark;
+                    marked += seen == shown.mark;
                 }
                 if (!right) {
                     ++wrong;
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << std::hex << seen << ", not "
-                                  << argb(colour) << (named ? " or its mark" : "");
+                                  << shown.plain << (named ? " or its mark" : "");
                 }
             }
         }
@@ -385,21 +396,14 @@ template <typename FaceTest, typename Shot> void ExpectKindViewsShowTheReducedPi
         int marked = 0;
         for (int y = 0; y < area.height && wrong < 10; ++y) {
             for (int x = 0; x < area.width && wrong < 10; ++x) {
-                const std::uint8_t* e = &expected.pixels[4 * (static_cast<std::size_t>(y) * 512 + x)];
-                ui::Rgba colour{e[0], e[1], e[2], e[3]};
-                if (colour.alpha == 0) // index 0 of the transparent pair
-                    colour = (x / ui::kCheckerSquare + y / ui::kCheckerSquare) % 2 == 0 ? ui::kCheckerLight
-                                                                                        : ui::kCheckerWhite;
-                const auto argb = [](ui::Rgba c) {
-                    return 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-                };
+                const ShownColour shown = ShownAt(expected, x, y);
                 const std::uint32_t seen = pixel(area.x + x, area.y + y);
-                const bool mark = seen == argb(ui::MarkColour(colour)) && seen != argb(colour);
+                const bool mark = seen == shown.mark && seen != shown.plain;
                 marked += mark;
-                if (seen != argb(colour) && !(sixteen && mark)) {
+                if (seen != shown.plain && !(sixteen && mark)) {
                     ++wrong;
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << std::hex << seen << ", not "
-                                  << argb(colour);
+                                  << shown.plain;
                 }
             }
         }
