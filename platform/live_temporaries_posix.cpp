@@ -16,17 +16,21 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnEndingSignal(int signal)
 {
+    live::EndBySignal(signal);
+}
+
+} // namespace
+
+void live::EndBySignal(int signal) noexcept
+{
     live::RemoveAll();
-    // Ended by the signal itself, so that the parent sees the status it would
-    // have seen: it is held while this handler runs and is delivered, with
-    // its default action, when the handler returns.
+    // The signal is held while its handler runs and is delivered, with its
+    // default action, when the handler returns.
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     ::sigaction(signal, &byDefault, nullptr);
     ::raise(signal);
 }
-
-} // namespace
 
 void live::RemoveFile(const char* path) noexcept
 {

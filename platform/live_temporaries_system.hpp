@@ -20,4 +20,9 @@ void InstallHandlerOnce();
 // where handlers run on the thread they interrupt.
 void PauseForHandler();
 
+// POSIX only, inside the handler of `signal`: removes every registered
+// temporary, then ends the process by the signal itself, so that the parent
+// sees the status it would have seen.
+void EndBySignal(int signal) noexcept;
+
 } // namespace korvane::platform::live

@@ -21,11 +21,7 @@ extern "C" void OnStopSignal(int signal)
         return;
     // Asked twice: end now, leaving no temporary behind, with the status the
     // signal gives.
-    live::RemoveAll();
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    ::sigaction(signal, &byDefault, nullptr);
-    ::raise(signal);
+    live::EndBySignal(signal);
 }
 
 } // namespace

@@ -189,20 +189,30 @@ TEST_F(ConvertCommand, AMissingSourceIsReportedWithTheSystemsReason)
 
 // Every subset of the six kinds, each kind made to fail with a message of its
 // own: the messages come in the fixed order, whichever kinds are ticked.
-class ConvertOrder : public ConversionFixture<testing::TestWithParam<unsigned>> {};
+class ConvertOrder : public ConversionFixture<testing::TestWithParam<unsigned>> {
+protected:
+    // Ticks the kinds of the parameter's bits, each blocked by a folder where
+    // its file would go; the messages they give, in the fixed order.
+    Messages TickBlockedKinds()
+    {
+        WriteSource(Picture(16, 1, std::vector<std::uint32_t>(16, 2)));
+        const std::bitset<6> ticked(GetParam());
+        Messages expected;
+        for (std::size_t i = 0; i < 6; ++i) {
+            std::filesystem::create_directory(Out(kKinds[i].blockedSuffix));
+            if (ticked[i]) {
+                request_.*kKinds[i].flag = true;
+                expected.emplace_back(kKinds[i].message);
+            }
+        }
+        return expected;
+    }
+};
 
 TEST_P(ConvertOrder, KindsRunInTheFixedOrder)
 {
-    WriteSource(Picture(16, 1, std::vector<std::uint32_t>(16, 2)));
     const std::bitset<6> ticked(GetParam());
-    Messages expected;
-    for (std::size_t i = 0; i < 6; ++i) {
-        std::filesystem::create_directory(Out(kKinds[i].blockedSuffix));
-        if (ticked[i]) {
-            request_.*kKinds[i].flag = true;
-            expected.emplace_back(kKinds[i].message);
-        }
-    }
+    const Messages expected = TickBlockedKinds();
     const ConvertOutcome outcome = RunConverters(request_, sink_);
     EXPECT_EQ(sink_.messages, expected);
     EXPECT_EQ(outcome.ran, static_cast<int>(ticked.count()));
@@ -214,16 +224,8 @@ TEST_P(ConvertOrder, KindsRunInTheFixedOrder)
 // files into the request's folder.
 TEST_P(ConvertOrder, KindsRunInTheFixedOrderOnALoadedRecord)
 {
-    WriteSource(Picture(16, 1, std::vector<std::uint32_t>(16, 2)));
     const std::bitset<6> ticked(GetParam());
-    Messages expected;
-    for (std::size_t i = 0; i < 6; ++i) {
-        std::filesystem::create_directory(Out(kKinds[i].blockedSuffix));
-        if (ticked[i]) {
-            request_.*kKinds[i].flag = true;
-            expected.emplace_back(kKinds[i].message);
-        }
-    }
+    const Messages expected = TickBlockedKinds();
     CDibImage image;
     ASSERT_EQ(image.Load(ReadFile(request_.m_strBmpPath)), 1);
     FileOutput output(request_, nullptr);

@@ -1,5 +1,7 @@
 #include "support/background_program.hpp"
 
+#include "support/run_program.hpp"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -22,26 +24,6 @@ std::size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-#if defined(_WIN32)
-// One argument as the C run time splits a command line.
-std::string Quoted(const std::string& arg)
-{
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out.push_back(c);
-    }
-    out.append(2 * backslashes, '\\');
-    return out + "\"";
-}
-#endif
-
 } // namespace
 
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const std::string& cwd)
@@ -60,9 +42,7 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const
         SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
         pipes_[i] = ours;
     }
-    std::string command;
-    for (const std::string& arg : argv)
-        command += (command.empty() ? "" : " ") + Quoted(arg);
+    std::string command = WindowsCommandLine(argv);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -30,25 +30,6 @@ std::string AsText(const std::vector<std::uint8_t>& bytes)
 }
 
 #if defined(_WIN32)
-// One argument as the C run time splits a command line: in quotes, with the
-// backslashes before a quote (and before the closing one) doubled.
-std::string Quoted(const std::string& arg)
-{
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out.push_back(c);
-    }
-    out.append(2 * backslashes, '\\');
-    return out + "\"";
-}
-
 HANDLE Inheritable(const std::string& path)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -67,9 +48,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& c
     ProgramRun run;
 
 #if defined(_WIN32)
-    std::string command;
-    for (const std::string& arg : argv)
-        command += (command.empty() ? "" : " ") + Quoted(arg);
+    std::string command = WindowsCommandLine(argv);
     HANDLE out = Inheritable(outPath);
     HANDLE err = Inheritable(errPath);
     STARTUPINFOA startup{};
@@ -121,6 +100,29 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& c
     run.out = AsText(ReadFile(outPath));
     run.err = AsText(ReadFile(errPath));
     return run;
+}
+
+std::string WindowsCommandLine(const std::vector<std::string>& argv)
+{
+    // Each argument in quotes, with the backslashes before a quote (and
+    // before the closing one) doubled.
+    std::string command;
+    for (const std::string& arg : argv) {
+        command += command.empty() ? "\"" : " \"";
+        std::size_t backslashes = 0;
+        for (char c : arg) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            command.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+            backslashes = 0;
+            command.push_back(c);
+        }
+        command.append(2 * backslashes, '\\');
+        command += '"';
+    }
+    return command;
 }
 
 } // namespace korvane::test

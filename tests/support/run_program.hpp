@@ -17,4 +17,8 @@ struct ProgramRun {
 // test's own when empty. Each argument reaches the program unchanged.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& cwd = {});
 
+// `argv` as one Windows command line that the C run time splits back into
+// exactly these arguments (for CreateProcess).
+std::string WindowsCommandLine(const std::vector<std::string>& argv);
+
 } // namespace korvane::test
