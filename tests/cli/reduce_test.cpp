@@ -239,6 +239,85 @@ TEST_F(ReduceCli, EightBitBmpGivesTheSameBytes)
         EXPECT_EQ(test::ReadFile(dir / ("colours/" + name)), test::ReadFile(dir / ("plain/" + name))) << name;
 }
 
+// Every BMP korvane writes is read back as other programs read it: the
+// transparent pair (a 108-byte header, red, green, blue and alpha bytes), the
+// BMPs `korvane decode --bmp` makes of each kind's files and the one
+// `korvane reduce --bmp` makes. Each goes through `korvane reduce --colors`,
+// whose 8-bit BMP shows the same colours, and the "_F.bmp"'s alpha as its
+// transparent index 0. The five 8-bit kinds refuse a 32-bit "_F.bmp" as they
+// refuse any 32-bit picture.
+TEST_F(ReduceCli, EveryBmpItWritesIsReadBack)
+{
+    // 15 colours the target shows exactly, and index 0, all on every row.
+    test::BmpSpec spec;
+    spec.width = 16;
+    spec.height = 4;
+    spec.clrUsed = 16;
+    const auto shown = [](int v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
+    for (int i = 0; i < 16; ++i)
+        spec.palette.push_back({shown(2 * i), shown(31 - 2 * i), shown(i), 0});
+    for (int i = 0; i < 64; ++i)
+        spec.pixels.push_back(static_cast<std::uint32_t>((i + i / 16) % 16));
+    test::WriteFile(dir / "pic.bmp", test::BuildBmp(spec));
+    for (const char* folder : {"kinds", "decoded", "reduced", "back"})
+        std::filesystem::create_directory(dir / folder);
+    ASSERT_EQ(Korvane({"--all", "-q", "-n", "PIC", "-o", dir / "kinds", dir / "pic.bmp"}).status, 0);
+    ASSERT_EQ(Korvane({"decode", "--bmp", "--width", "16", "-o", dir / "decoded", dir / "kinds/PIC.GRP",
+                       dir / "kinds/PIC_16.RL", dir / "kinds/PIC_256.RL", dir / "kinds/PIC.TRL"})
+                  .status,
+              0);
+    ASSERT_EQ(Korvane({"reduce", "--bmp", "-o", dir / "reduced", dir / "pic.bmp"}).status, 0);
+
+    struct Written {
+        std::string file;
+        bool transparentIndexZero; // index 0's pixels come back transparent
+        bool mask;                 // black for index 0, white for the rest
+    };
+    const std::vector<Written> written = {
+        {"kinds/PIC_F.bmp", true, false},         {"kinds/PIC_F_a.bmp", false, true},
+        {"decoded/PIC.GRP.bmp", false, false},    {"decoded/PIC_16.RL.bmp", false, false},
+        {"decoded/PIC_256.RL.bmp", false, false}, {"decoded/PIC.TRL.bmp", false, false},
+        {"reduced/pic.bmp", false, false}};
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.file);
+        const std::string name = std::filesystem::path(w.file).stem().string();
+        const test::ProgramRun run = Korvane({"reduce", "--colors", "256", "--bmp", "-o", dir / "back", dir / w.file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        CDibImage image;
+        ASSERT_EQ(image.Load((dir / ("back/" + name + ".bmp")).c_str()), 1);
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                const std::uint32_t index = spec.pixels[static_cast<std::size_t>(y * spec.width + x)];
+                const test::Rgb& entry = spec.palette[index];
+                std::uint32_t colour = (std::uint32_t{entry.red} << 16) | (entry.green << 8) | entry.blue;
+                if (w.mask)
+                    colour = index == 0 ? 0 : 0xFFFFFF;
+                if (w.transparentIndexZero && index == 0)
+                    EXPECT_EQ(image.GetPixelIndex(x, y), 0) << "(" << x << ", " << y << ") transparent";
+                else
+                    EXPECT_EQ(image.GetPixelColor(x, y) & 0xFFFFFF, colour) << "(" << x << ", " << y << ")";
+            }
+    }
+
+    // A 32-bit picture without a table, as a 40-byte header gives it.
+    test::BmpSpec plain;
+    plain.width = spec.width;
+    plain.height = spec.height;
+    plain.bitCount = 32;
+    plain.pixels.assign(spec.pixels.size(), 0x123456);
+    test::WriteFile(dir / "PIC_F.bmp", test::BuildBmp(plain));
+    const Args eightBitKinds = {"--flat16", "--flat256", "--rl16", "--rl256", "--text-rl", "-o", dir / "back"};
+    Args ours = eightBitKinds, theirs = eightBitKinds;
+    ours.push_back(dir / "kinds/PIC_F.bmp");
+    theirs.push_back(dir / "PIC_F.bmp");
+    const test::ProgramRun refusedOurs = Korvane(ours), refusedTheirs = Korvane(theirs);
+    EXPECT_EQ(refusedOurs.status, 1);
+    std::string expected = refusedTheirs.err;
+    for (std::size_t at = 0; (at = expected.find(dir / "PIC_F.bmp", at)) != std::string::npos;)
+        expected.replace(at, (dir / "PIC_F.bmp").size(), dir / "kinds/PIC_F.bmp"), at += (dir / "kinds").size();
+    EXPECT_EQ(refusedOurs.err, expected);
+}
+
 struct Usage {
     const char* name;
     Args args;
