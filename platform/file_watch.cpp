@@ -29,7 +29,7 @@ public:
             return false;
         Folder& watched = folders_.emplace_back(Folder{folder, number, {}});
         for (const std::string& name : names)
-            watched.files[name] = {StampFile(watch::InFolder(folder, name)), false};
+            watched.files[name] = {StampFile(InFolder(folder, name)), false};
         return true;
     }
 
@@ -67,7 +67,7 @@ private:
             return; // gone for now; its files count again when it is back
         std::map<std::string, File> now;
         for (std::string& name : names) {
-            File file{StampFile(watch::InFolder(folder.path, name)), false};
+            File file{StampFile(InFolder(folder.path, name)), false};
             const auto before = folder.files.find(name);
             if (before == folder.files.end() || before->second.stamp != file.stamp)
                 file.pending = true;
@@ -83,13 +83,6 @@ private:
 };
 
 } // namespace
-
-std::string watch::InFolder(const std::string& folder, const std::string& name)
-{
-    if (FolderPartLength(folder) == folder.size())
-        return folder + name;
-    return folder + kPathSeparator + name;
-}
 
 FileWatch::FileWatch(const FileWatchOptions& options)
 {

@@ -20,10 +20,6 @@ namespace watch {
 // (or it cannot be had now), and the folders are listed instead.
 std::unique_ptr<FileWatch::Way> SystemWay();
 
-// The file `name` of `folder`, joined as the command line joins them: one
-// separator between them unless the folder text ends in one (or is empty).
-std::string InFolder(const std::string& folder, const std::string& name);
-
 } // namespace watch
 
 } // namespace korvane::platform

@@ -4,6 +4,7 @@
 // still holds it open.
 
 #include "platform/file_watch_system.hpp"
+#include "platform/path_text.hpp"
 
 #include <windows.h>
 
@@ -153,7 +154,7 @@ private:
             const auto& [number, name] = *it;
             const auto folder =
                 std::find_if(folders_.begin(), folders_.end(), [n = number](const auto& f) { return f->number == n; });
-            const std::string path = watch::InFolder((*folder)->path, name);
+            const std::string path = InFolder((*folder)->path, name);
             HANDLE alone = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (alone == INVALID_HANDLE_VALUE) {

@@ -97,6 +97,15 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const
     readers_[1] = std::thread([this] { Gather(2); });
 }
 
+unsigned long BackgroundProgram::ProcessId() const
+{
+#if defined(_WIN32)
+    return id_;
+#else
+    return static_cast<unsigned long>(pid_);
+#endif
+}
+
 BackgroundProgram::~BackgroundProgram()
 {
     if (started_ && !ended_) {

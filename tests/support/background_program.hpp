@@ -24,6 +24,8 @@ public:
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
     bool Started() const { return started_; }
+    // The number the system gave its process.
+    unsigned long ProcessId() const;
 
     // Waits until stdout (or stderr) holds `text` `count` times; false when
     // the time ran out or the program ended first.
