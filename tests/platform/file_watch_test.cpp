@@ -223,6 +223,9 @@ TEST_P(FileWatchWay, ReportsAFileLinkedInAndKorvanesOwnFiles)
 // makes the folder itself.)
 TEST_P(FileWatchWay, AFolderMadeAgainIsWatchedAgain)
 {
+    if (GetParam() == Way::kSystem && test::UnderWine())
+        GTEST_SKIP() << "Wine keeps a deleted folder that is watched (open) until its last handle closes, and says "
+                        "nothing of it: the deletion cannot be seen; the polling way shows the rest";
     const std::string art = dir_ / "art";
     fs::create_directory(art);
     test::WriteFile(art + "/old.bmp", {1});
@@ -262,7 +265,7 @@ TEST_P(FileWatchWay, NeverKeepsAWriterOut)
         }
     });
     int refused = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 3000; ++i) {
 #if defined(_WIN32)
         HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -282,7 +285,7 @@ TEST_P(FileWatchWay, NeverKeepsAWriterOut)
         else
             std::fclose(file);
 #endif
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     }
     writing = false;
     watcher.join();
