@@ -101,6 +101,16 @@ void watch::SettlingFiles::Changed(std::size_t folder, const std::string& name, 
     file.since = Clock::now();
 }
 
+void watch::SettlingFiles::ChangedAll(std::size_t folder, const std::string& path)
+{
+    std::vector<std::string> names;
+    FileError error;
+    if (ListFiles(path, names, error)) {
+        for (const std::string& name : names)
+            Changed(folder, name, InFolder(path, name));
+    }
+}
+
 void watch::SettlingFiles::Hold(std::size_t folder, const std::string& name, bool held)
 {
     const auto it = files_.find({folder, name});

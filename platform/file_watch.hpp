@@ -36,7 +36,7 @@ struct FileChange {
     enum class Kind {
         kWritten,    // the file `name` (or, when empty, any file of the folder)
         kFolderGone, // the folder is no longer there; nothing more of it until it is back
-        kFolderBack, // a folder of its name is there again and watched: any file of it may be new
+        kFolderBack, // a folder of its name is there again and watched; its files follow as written ones
     };
     std::size_t folder = 0; // as Watch returned it
     // The file's name in that folder (8-bit, the system's code page); empty

@@ -145,8 +145,10 @@ private:
             if (folder.wd >= 0)
                 continue;
             folder.wd = AddWatch(folder.path);
-            if (folder.wd >= 0)
-                changes.push_back({number, {}, FileChange::Kind::kFolderBack});
+            if (folder.wd < 0)
+                continue;
+            changes.push_back({number, {}, FileChange::Kind::kFolderBack});
+            settling_.ChangedAll(number, folder.path);
         }
     }
 

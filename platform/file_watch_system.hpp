@@ -42,6 +42,9 @@ public:
     // While held (a writer is known to have it open) a file does not count,
     // however long it stays the same; let go, its wait starts again.
     void Hold(std::size_t folder, const std::string& name, bool held);
+    // Every file of `path`, folder `folder`, as changed: a folder that is
+    // back holds files no one has told of, some perhaps still written.
+    void ChangedAll(std::size_t folder, const std::string& path);
     void Forget(std::size_t folder, const std::string& name);
     void ForgetFolder(std::size_t folder);
     bool Has(std::size_t folder, const std::string& name) const;

@@ -209,8 +209,10 @@ private:
             nextCheck_ = Clock::now() + kCheckFolders;
         for (const auto& folder : folders_) {
             if (folder->handle == INVALID_HANDLE_VALUE) {
-                if (folder->Open())
+                if (folder->Open()) {
                     changes.push_back({folder->number, {}, FileChange::Kind::kFolderBack});
+                    settling_.ChangedAll(folder->number, folder->path);
+                }
             } else if (due && !folder->StillThere()) {
                 Gone(*folder, changes);
             }

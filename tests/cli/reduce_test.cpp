@@ -429,6 +429,72 @@ TEST_F(ReduceCli, OutputThatWouldReplaceAnInputFailsThatPicture)
                   target + ": is an input of this run)");
 }
 
+struct PaletteInput {
+    const char* name;
+    Args args;           // OUT stands for the output folder, PAL for the --palette file
+    std::string failure; // the line about the palette file; OUT, PAL and SPRITE as above
+    friend void PrintTo(const PaletteInput& p, std::ostream* out) { *out << p.name; }
+};
+
+class PaletteFileInput : public ReduceCli, public testing::WithParamInterface<PaletteInput> {};
+
+// The --palette file is an input of the run like its pictures: a kind's file,
+// the depfile or a reduced picture that would replace it fails with the line
+// an input gets, and it keeps every byte. Here it is a palette file of an
+// earlier run, named as this run's would be.
+TEST_P(PaletteFileInput, IsNeverReplaced)
+{
+    const PaletteInput& c = GetParam();
+    std::string pal = dir / "out/t_256.PAL";
+    if (c.args[0] == "reduce") {
+        // A picture as the palette, named as the reduced picture would be.
+        pal = dir / "out/sprite.bmp";
+        test::BmpSpec colours;
+        colours.width = 4;
+        colours.palette = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
+        colours.clrUsed = 4;
+        colours.pixels = {0, 1, 2, 3};
+        test::WriteFile(pal, test::BuildBmp(colours));
+    } else {
+        // 16 palette words where a 256-entry kind would write 256.
+        ASSERT_EQ(Korvane({"--flat16", "--colors", "16", "-o", out, "-n", "t", sprite}).status, 0);
+        std::filesystem::rename(dir / "out/t_16.PAL", pal);
+    }
+    const Bytes before = test::ReadFile(pal);
+    const auto expand = [&](std::string text) {
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"OUT", out}, {"PAL", pal}, {"SPRITE", sprite}})
+            for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += value.size())
+                text.replace(at, key.size(), value);
+        return text;
+    };
+    Args args;
+    for (const std::string& arg : c.args)
+        args.push_back(expand(arg));
+    args.push_back(sprite);
+    const test::ProgramRun r = Korvane(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(expand(c.failure) + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadFile(pal), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, PaletteFileInput,
+    testing::Values(
+        PaletteInput{
+            "KindsFile",
+            {"--flat256", "--palette", "PAL", "-o", "OUT", "-n", "t"},
+            "korvane: SPRITE: --flat256: 出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。 "
+            "(PAL: is an input of this run)"},
+        PaletteInput{"Depfile",
+                     {"--flat16", "--palette", "PAL", "-o", "OUT", "-n", "u", "--depfile", "PAL"},
+                     "korvane: PAL: cannot be written (PAL: is an input of the run)"},
+        PaletteInput{"ReducedPicture",
+                     {"reduce", "--palette", "PAL", "--bmp", "-o", "OUT"},
+                     "korvane reduce: SPRITE: its file would replace an input of this run; nothing was written (PAL: "
+                     "is an input of this run)"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // A picture that cannot be mapped to a one-colour palette once its
 // transparent pixels take index 0: one line says why, every kind fails.
 TEST_F(ReduceCli, PictureThatCannotBeReducedIsNamedOnce)

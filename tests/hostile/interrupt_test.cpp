@@ -10,6 +10,7 @@
 
 #include "convert/convert_command.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/held_calls.hpp"
 #include "support/recording_sink.hpp"
 #include "support/run_program.hpp"
 
@@ -17,20 +18,11 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <poll.h>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -123,170 +115,6 @@ long long BytesWritten(pid_t pid)
     return -1;
 }
 
-// The child's renames, each held until the test lets it go: the child stops
-// in the very moment between naming a temporary and renaming it over its
-// target, however busy the machine.
-class HeldRenames {
-public:
-    HeldRenames() = default;
-    ~HeldRenames()
-    {
-        if (listener_ >= 0)
-            ::close(listener_); // a rename still held fails, and the child goes on
-    }
-    HeldRenames(const HeldRenames&) = delete;
-    HeldRenames& operator=(const HeldRenames&) = delete;
-
-    // Starts `argv` with its output to /dev/null and its renames held; false,
-    // with Why(), when the system cannot hold them.
-    bool Start(const std::vector<std::string>& argv)
-    {
-        int channel[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
-            return Failed("socketpair", errno);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, STDOUT_FILENO);
-            ::dup2(devNull, STDERR_FILENO);
-            HoldRenamesAndExec(channel[1], args.data());
-        }
-        ::close(channel[1]);
-        if (pid_ < 0) {
-            ::close(channel[0]);
-            return Failed("fork", errno);
-        }
-        // The child's word: 0 and its listener, or why it has none.
-        int error = 0;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        iovec data{&error, sizeof error};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const ssize_t got = ::recvmsg(channel[0], &message, MSG_CMSG_CLOEXEC);
-        ::close(channel[0]);
-        const cmsghdr* passed = CMSG_FIRSTHDR(&message);
-        if (got != sizeof error || error != 0 || passed == nullptr || passed->cmsg_type != SCM_RIGHTS) {
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            return Failed("seccomp's user notification", error);
-        }
-        std::memcpy(&listener_, CMSG_DATA(passed), sizeof listener_);
-        return true;
-    }
-
-    pid_t Pid() const { return pid_; }
-    const std::string& Why() const { return why_; }
-
-    // Waits until the child makes its next rename, which waits then; false
-    // once the child has ended.
-    bool NextRename()
-    {
-        for (;;) {
-            pollfd ready{listener_, POLLIN, 0};
-            if (::poll(&ready, 1, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            if ((ready.revents & POLLIN) != 0) {
-                held_ = {};
-                if (::ioctl(listener_, SECCOMP_IOCTL_NOTIF_RECV, &held_) == 0)
-                    return true;
-                continue; // the rename was given up meanwhile
-            }
-            if ((ready.revents & (POLLHUP | POLLERR)) != 0)
-                return false;
-        }
-    }
-
-    // Lets the rename held go on as the child made it.
-    void LetGo()
-    {
-        seccomp_notif_resp answer{};
-        answer.id = held_.id;
-        answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-        ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_SEND, &answer);
-    }
-
-private:
-    bool Failed(const char* what, int error)
-    {
-        why_ = std::string(what) + ": " + std::strerror(error);
-        return false;
-    }
-
-    // In the forked child: a filter that hands rename, renameat and renameat2
-    // to a listener, the listener to the parent through `channel`, then exec.
-    [[noreturn]] static void HoldRenamesAndExec(int channel, char* const* args)
-    {
-#if defined(__x86_64__)
-        constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-        constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
-#else
-        constexpr std::uint32_t kArch = 0; // no filter: the parent is told why
-#endif
-#if defined(__NR_rename)
-        constexpr std::uint32_t kRename = __NR_rename;
-#else
-        constexpr std::uint32_t kRename = __NR_renameat;
-#endif
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kRename, 3, 0),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 2, 0),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 1, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-        };
-        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        int error = kArch == 0 ? ENOSYS : 0;
-        int listener = -1;
-        if (error == 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-            error = errno;
-        if (error == 0) {
-            listener = static_cast<int>(
-                ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
-            if (listener < 0)
-                error = errno;
-        }
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        iovec data{&error, sizeof error};
-        msghdr message{};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        if (error == 0) {
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            cmsghdr* passed = CMSG_FIRSTHDR(&message);
-            passed->cmsg_level = SOL_SOCKET;
-            passed->cmsg_type = SCM_RIGHTS;
-            passed->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(passed), &listener, sizeof listener);
-        }
-        if (::sendmsg(channel, &message, 0) != sizeof error || error != 0)
-            ::_exit(126);
-        ::close(listener);
-        ::execv(args[0], args);
-        ::_exit(127);
-    }
-
-    pid_t pid_ = -1;
-    int listener_ = -1;
-    seccomp_notif held_{};
-    std::string why_;
-};
-
 // The names of the output files' temporaries in `folder`.
 std::vector<std::string> Temporaries(const std::string& folder)
 {
@@ -332,20 +160,32 @@ TEST_P(KorvaneEndedBySignal, LeavesEveryTargetOldOrCompleteAndNothingElse)
     int status = 0;
     pid_t ended = -1;
     if (stop.moment == Moment::kRenaming) {
-        HeldRenames child;
-        if (!child.Start(run))
-            GTEST_SKIP() << "renames cannot be held here (" << child.Why() << ")";
-        bool met = false;
-        while (!met && child.NextRename()) {
-            met = BytesWritten(child.Pid()) >= stop.afterBytes && !Temporaries(out).empty();
-            if (met)
-                ::kill(child.Pid(), stop.signal);
-            else
-                child.LetGo();
+        test::HeldCalls renames({"rename"});
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            renames.InChild();
+            ::execl(KORVANE_EXE, KORVANE_EXE, "--all", "-o", out.c_str(), "-n", "OUT", source.c_str(), nullptr);
+            ::_exit(127);
         }
-        ASSERT_EQ(::waitpid(child.Pid(), &status, 0), child.Pid());
+        ASSERT_GT(pid, 0);
+        if (!renames.Take()) {
+            ::waitpid(pid, nullptr, 0);
+            GTEST_SKIP() << "renames cannot be held here (" << renames.Why() << ")";
+        }
+        bool met = false;
+        while (!met && renames.Next()) {
+            met = BytesWritten(pid) >= stop.afterBytes && !Temporaries(out).empty();
+            if (met)
+                ::kill(pid, stop.signal);
+            else
+                renames.LetGo();
+        }
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(met) << "korvane renamed nothing after the point";
-        ended = child.Pid();
+        ended = pid;
     } else {
         // On a busy machine the run may end before the test sees the point
         // come: then the run is tried again (its files are old or complete
