@@ -7,9 +7,9 @@
 // before it is timed, so a fast wrong answer cannot be reported.
 
 #include "convert/kind_view.hpp"
-#include "convert/palette_word.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/run_length.hpp"
+#include "format/palette_word.hpp"
+#include "format/pixel_packing.hpp"
+#include "format/run_length.hpp"
 #include "image/byte_sink.hpp"
 #include "image/dib_format.hpp"
 #include "image/dib_image.hpp"

@@ -72,8 +72,6 @@ struct Levels {
 
     friend bool operator==(const Levels&, const Levels&) = default;
 
-    // The order of palette words: green, then red, then blue.
-    unsigned WordOrder() const { return (green << 10) | (red << 5) | blue; }
     bmp::RGBQUAD Quad() const
     {
         bmp::RGBQUAD quad;
@@ -690,15 +688,6 @@ void MapDiffused(const RgbaPicture& picture, const std::optional<RgbColour>& key
 
 } // namespace
 
-bmp::RGBQUAD ShownColour(const bmp::RGBQUAD& colour)
-{
-    bmp::RGBQUAD shown;
-    shown.rgbRed = ExpandLevel(colour.rgbRed >> 3u);
-    shown.rgbGreen = ExpandLevel(colour.rgbGreen >> 3u);
-    shown.rgbBlue = ExpandLevel(colour.rgbBlue >> 3u);
-    return shown;
-}
-
 ColourHistogram::ColourHistogram() : cells_(kCells) {}
 
 void ColourHistogram::Add(const RgbaPicture& picture, const std::optional<RgbColour>& key)
@@ -742,7 +731,7 @@ ReductionError BuildPalette(const ColourHistogram& histogram, const ReductionOpt
     const bool reserve = histogram.TransparentPixels() > 0;
     std::vector<Levels> entries = ChooseColours(histogram, options.colours - (reserve ? 1 : 0));
     std::sort(entries.begin(), entries.end(),
-              [](const Levels& a, const Levels& b) { return a.WordOrder() < b.WordOrder(); });
+              [](const Levels& a, const Levels& b) { return MakePaletteWord(a.Quad()) < MakePaletteWord(b.Quad()); });
     out.colours.clear();
     out.zeroReserved = reserve;
     if (reserve) {

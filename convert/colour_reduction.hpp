@@ -12,6 +12,7 @@
 // optionally dithered. Nothing depends on threads, hashing or addresses:
 // the same pixels and options give the same bytes every run.
 
+#include "format/palette_word.hpp"
 #include "image/indexed_picture.hpp"
 #include "image/rgba_picture.hpp"
 
@@ -45,16 +46,6 @@ inline bool IsTransparent(const std::uint8_t* rgba, const std::optional<RgbColou
 {
     return rgba[3] < 128 || (key && rgba[0] == key->red && rgba[1] == key->green && rgba[2] == key->blue);
 }
-
-// The 8-bit value the target shows for a 5-bit level.
-constexpr std::uint8_t ExpandLevel(unsigned level)
-{
-    return static_cast<std::uint8_t>((level << 3) | (level >> 2));
-}
-
-// What the target shows for an 8-bit colour written as a palette word: each
-// component's top five bits, expanded.
-bmp::RGBQUAD ShownColour(const bmp::RGBQUAD& colour);
 
 // A palette to map pictures to.
 struct Palette {

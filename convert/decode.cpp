@@ -1,7 +1,8 @@
 #include "convert/decode.hpp"
 
-#include "convert/request.hpp"
-#include "convert/run_length.hpp"
+#include "format/kinds.hpp"
+#include "format/palette_word.hpp"
+#include "format/run_length.hpp"
 #include "image/dib_image.hpp"
 #include "platform/input_file.hpp"
 
@@ -40,11 +41,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view end)
 std::uint16_t ReadBe16(const std::uint8_t* p)
 {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-
-std::uint8_t Level8(unsigned level5)
-{
-    return static_cast<std::uint8_t>((level5 << 3) | (level5 >> 2));
 }
 
 // Reads the whole file, refusing one larger than `maxBytes` before reading it.
@@ -203,15 +199,6 @@ DecodeError ParsePaletteFile(const std::uint8_t* file, std::size_t size, std::ve
     for (std::size_t i = 0; i < size; i += kWordBytes)
         words.push_back(ReadBe16(file + i));
     return DecodeError::kNone;
-}
-
-bmp::RGBQUAD PaletteColour(std::uint16_t word)
-{
-    bmp::RGBQUAD colour;
-    colour.rgbGreen = Level8((word >> 11) & 0x1F);
-    colour.rgbRed = Level8((word >> 6) & 0x1F);
-    colour.rgbBlue = Level8((word >> 1) & 0x1F);
-    return colour;
 }
 
 void MakeColours(DecodedPicture& decoded)

@@ -78,11 +78,6 @@ DecodeError DecodePixels(PictureKind kind, const std::uint8_t* file, std::size_t
 // A palette file: 1 to 256 words, each high byte first.
 DecodeError ParsePaletteFile(const std::uint8_t* file, std::size_t size, std::vector<std::uint16_t>& words);
 
-// The colour of a palette word: its three 5-bit levels v, bits 15-11 green,
-// 10-6 red, 5-1 blue, each shown as (v << 3) | (v >> 2), so level 0 is 0 and
-// level 31 is 255. Bit 0 is not part of the colour.
-bmp::RGBQUAD PaletteColour(std::uint16_t word);
-
 // Sets the picture's colours: one for each palette word, then black entries
 // up to the highest index its pixels use, which a palette shorter than the
 // picture needs (a ".GRP" with a "_16.PAL" keeps indices above 15).

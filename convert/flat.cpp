@@ -2,10 +2,10 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
-#include "convert/palette_word.hpp"
-#include "convert/pixel_packing.hpp"
 #include "convert/source.hpp"
 #include "convert/warnings.hpp"
+#include "format/palette_word.hpp"
+#include "format/pixel_packing.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>

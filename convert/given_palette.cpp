@@ -1,6 +1,6 @@
 #include "convert/given_palette.hpp"
 
-#include "convert/decode.hpp"
+#include "format/palette_word.hpp"
 #include "image/dib_image.hpp"
 #include "platform/input_file.hpp"
 

@@ -2,11 +2,11 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
-#include "convert/palette_word.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/run_length.hpp"
 #include "convert/source.hpp"
 #include "convert/warnings.hpp"
+#include "format/palette_word.hpp"
+#include "format/pixel_packing.hpp"
+#include "format/run_length.hpp"
 #include "image/dib_image.hpp"
 #include "image/memory_block.hpp"
 

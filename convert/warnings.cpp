@@ -1,6 +1,6 @@
 #include "convert/warnings.hpp"
 
-#include "convert/palette_word.hpp"
+#include "format/palette_word.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 //             the rest     the picture file
 
 #include "convert/decode.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/run_length.hpp"
+#include "format/pixel_packing.hpp"
+#include "format/run_length.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"

@@ -11,7 +11,7 @@
 
 #include "convert/converters.hpp"
 #include "convert/decode.hpp"
-#include "convert/palette_word.hpp"
+#include "format/palette_word.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "image/bmp8_writer.hpp"
 

@@ -3,10 +3,10 @@
 // words; damaged files and palettes are refused with their own error; the
 // files' palettes are found beside them.
 
-#include "conversion_fixture.hpp"
 #include "convert/decode.hpp"
-#include "convert/palette_word.hpp"
+#include "format/palette_word.hpp"
 #include "image/dib_image.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -2,12 +2,12 @@
 // own indices and which are reduced, the 8-bit record the kinds convert, and
 // the kinds' files from it, through the file converters as a run makes them.
 
-#include "conversion_fixture.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/reduce_picture.hpp"
 #include "image/bmp8_writer.hpp"
 #include "image/byte_sink.hpp"
 #include "image/picture_pixels.hpp"
+#include "support/conversion_fixture.hpp"
 #include "support/png_builder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // "_16.RL" and "_256.RL": palette words, then the run-length stream of the
 // picture packed two pixels (16) or one pixel (256) to a byte.
 
-#include "conversion_fixture.hpp"
 #include "convert/decode.hpp"
 #include "convert/messages.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <filesystem>
 #include <random>

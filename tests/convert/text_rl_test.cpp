@@ -1,9 +1,9 @@
 // ".TRL": the run-length stream of four bit planes laid back to back;
 // ".PAL": palette words up to the highest non-black entry, in blocks of 16.
 
-#include "conversion_fixture.hpp"
 #include "convert/decode.hpp"
 #include "convert/messages.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <filesystem>
 #include <random>

@@ -1,4 +1,4 @@
-#include "convert/run_length.hpp"
+#include "format/run_length.hpp"
 
 #include <bit>
 #include <cassert>

@@ -6,7 +6,7 @@
 
 #include "convert/converters.hpp"
 #include "convert/request.hpp"
-#include "convert/run_length.hpp"
+#include "format/run_length.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/recording_sink.hpp"
 

@@ -1,4 +1,4 @@
-#include "convert/palette_word.hpp"
+#include "format/palette_word.hpp"
 
 #include "image/dib_image.hpp"
 #include "support/bmp_builder.hpp"

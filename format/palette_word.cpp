@@ -1,4 +1,4 @@
-#include "convert/palette_word.hpp"
+#include "format/palette_word.hpp"
 
 #include "image/dib_image.hpp"
 
@@ -9,7 +9,7 @@ std::uint16_t PaletteWordOf(const CDibImage& image, int entry)
     bmp::RGBQUAD quad;
     if (!image.GetColorTableEntry(entry, quad))
         return 0;
-    return MakePaletteWord(quad.rgbBlue, quad.rgbGreen, quad.rgbRed);
+    return MakePaletteWord(quad);
 }
 
 void WritePaletteWords(ByteSink& out, const CDibImage& image, int count)

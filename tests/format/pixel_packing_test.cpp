@@ -1,4 +1,4 @@
-#include "convert/pixel_packing.hpp"
+#include "format/pixel_packing.hpp"
 
 #include <gtest/gtest.h>
 

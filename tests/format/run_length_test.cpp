@@ -1,5 +1,5 @@
-#include "conversion_fixture.hpp"
-#include "convert/run_length.hpp"
+#include "format/run_length.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <gtest/gtest.h>
 
