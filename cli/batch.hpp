@@ -6,9 +6,9 @@
 
 #include "cli/inputs.hpp"
 #include "cli/report.hpp"
-#include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
 #include "platform/stop_request.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <cstddef>
 #include <functional>

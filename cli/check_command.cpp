@@ -6,9 +6,9 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "convert/converters.hpp"
-#include "convert/reduce_picture.hpp"
 #include "image/dib_image.hpp"
 #include "platform/console_text.hpp"
+#include "reduction/reduce_picture.hpp"
 
 #include <optional>
 #include <string_view>

@@ -6,7 +6,8 @@
 // read (the combinations, the palette file).
 
 #include "cli/option_parser.hpp"
-#include "convert/reduce_picture.hpp"
+#include "reduction/given_palette.hpp"
+#include "reduction/reduce_picture.hpp"
 
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, P
 
 // What a command line says when a picture cannot be reduced.
 std::string DescribeReductionError(ReductionError error);
+
+// Why a palette file was refused, in words that follow its name on a line
+// ("sprites.pal: line 4: ..."): what is wrong and what was expected.
+std::string DescribePaletteFileError(const PaletteFileResult& result);
 
 // --- the declarations -------------------------------------------------------
 

@@ -2,11 +2,11 @@
 // The conversion request — the source BMP, the output folder, the main file
 // name and the six kinds — and the rule that names every output file.
 
-#include "convert/reduce_picture.hpp"
 #include "format/kinds.hpp"
 #include "image/picture_size.hpp"
 #include "platform/file_identity.hpp"
 #include "platform/path_text.hpp"
+#include "reduction/reduce_picture.hpp"
 
 #include <cstdint>
 #include <string>

@@ -13,7 +13,7 @@
 //             byte 5       the width − 1
 //             the rest     RGBA pixels, whole rows
 
-#include "convert/colour_reduction.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <cstdlib>
 

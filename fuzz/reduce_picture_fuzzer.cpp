@@ -12,9 +12,9 @@
 //                    bit 2 a key colour: black
 
 #include "convert/converters.hpp"
-#include "convert/reduce_picture.hpp"
 #include "fuzz_input.hpp"
 #include "image/picture_pixels.hpp"
+#include "reduction/reduce_picture.hpp"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 // target shows, dithering, given and shared palettes, and the same bytes
 // every run.
 
-#include "convert/colour_reduction.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <gtest/gtest.h>
 

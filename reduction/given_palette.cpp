@@ -1,4 +1,4 @@
-#include "convert/given_palette.hpp"
+#include "reduction/given_palette.hpp"
 
 #include "format/palette_word.hpp"
 #include "image/dib_image.hpp"
@@ -314,53 +314,6 @@ PaletteFileResult ReadPaletteFileAt(const std::string& path, std::uint64_t maxPi
         result.colours.push_back(entry);
     }
     return result;
-}
-
-std::string DescribePaletteFileError(const PaletteFileResult& r)
-{
-    const std::string line = "line " + std::to_string(r.line) + ": ";
-    switch (r.error) {
-    case PaletteFileError::kNone:
-        return "";
-    case PaletteFileError::kEmpty:
-        return "is empty";
-    case PaletteFileError::kPicture:
-        return "is a picture, not a palette file";
-    case PaletteFileError::kNotAPalette:
-        return "is not a palette file (" + std::to_string(r.value) +
-               " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 bytes), "
-               "not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of "
-               "32)";
-    case PaletteFileError::kWordBitSet:
-        return "is not a palette file of Korvane's: word " + std::to_string(r.value) +
-               " has bit 0 set, which no palette word has";
-    case PaletteFileError::kAdobeCount:
-        return "is an Adobe colour table of " + std::to_string(r.value) + " colours; it must name 1 to 256";
-    case PaletteFileError::kJascVersion:
-        return line + "a JASC-PAL palette must have the version 0100 here";
-    case PaletteFileError::kJascCount:
-        return line + "a JASC-PAL palette must have its number of colours here, 1 to 256";
-    case PaletteFileError::kColourLine:
-        return line + "a colour must be three numbers from 0 to 255 (red, green, blue)";
-    case PaletteFileError::kJascMissingColours:
-        return "ends after " + std::to_string(r.value) + " of its " + std::to_string(r.count) + " colours";
-    case PaletteFileError::kJascExtraLine:
-        return line + "more colours than the " + std::to_string(r.count) + " it announces";
-    case PaletteFileError::kGimpNoColours:
-        return "is a GIMP palette of no colours";
-    case PaletteFileError::kGimpTooManyColours:
-        return line + "more than 256 colours; a palette holds at most 256";
-    case PaletteFileError::kUnreadable:
-        return "cannot be read";
-    case PaletteFileError::kPictureNotLoaded:
-        if (r.value != 0)
-            return "is a picture of more pixels than the limit of " + std::to_string(r.value) + " (--max-pixels)";
-        return "is a picture that cannot be read (damaged, or of a kind Korvane does not read)";
-    case PaletteFileError::kPictureWithoutTable:
-        return "is a picture of " + std::to_string(r.value) +
-               " bits a pixel, which has no colour table; give a palette file or a picture of 256 colours at most";
-    }
-    return "cannot be read as a palette";
 }
 
 } // namespace korvane

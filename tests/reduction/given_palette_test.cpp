@@ -1,7 +1,8 @@
 // Palette files given to map pictures to: each format read from its bytes,
 // told apart by content, and damaged files refused with the exact reason.
 
-#include "convert/given_palette.hpp"
+#include "cli/reduction_options.hpp"
+#include "reduction/given_palette.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_P(ReadsPaletteFile, FormatAndColours)
     const GoodFile& file = GetParam();
     EXPECT_EQ(DetectPaletteFormat(file.bytes), file.format);
     const PaletteFileResult result = ReadPaletteFile(file.bytes);
-    ASSERT_EQ(result.error, PaletteFileError::kNone) << DescribePaletteFileError(result);
+    ASSERT_EQ(result.error, PaletteFileError::kNone) << cli::DescribePaletteFileError(result);
     EXPECT_EQ(result.format, file.format);
     EXPECT_EQ(result.colours.size(), file.count);
     Colours first = ColoursOf(result);
@@ -128,7 +129,7 @@ TEST_P(RefusesPaletteFile, WithTheReason)
 {
     const PaletteFileResult result = ReadPaletteFile(GetParam().bytes);
     EXPECT_EQ(result.error, GetParam().error);
-    EXPECT_EQ(DescribePaletteFileError(result), GetParam().reason);
+    EXPECT_EQ(cli::DescribePaletteFileError(result), GetParam().reason);
     EXPECT_TRUE(result.colours.empty());
 }
 

@@ -4,8 +4,8 @@
 // loaded picture becomes under it: the indices and colour table it is
 // converted with, and the 8-bit record the kinds convert them from.
 
-#include "convert/colour_reduction.hpp"
 #include "image/dib_image.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <optional>
 #include <string>

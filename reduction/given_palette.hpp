@@ -87,8 +87,4 @@ PaletteFileResult ReadPaletteFile(std::span<const std::uint8_t> bytes);
 // more than 1 MiB that is no picture is no palette either.
 PaletteFileResult ReadPaletteFileAt(const std::string& path, std::uint64_t maxPixels);
 
-// Why a palette file was refused, in words that follow its name on a line
-// ("sprites.pal: line 4: ..."): what is wrong and what was expected.
-std::string DescribePaletteFileError(const PaletteFileResult& result);
-
 } // namespace korvane

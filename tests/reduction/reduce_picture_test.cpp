@@ -3,10 +3,10 @@
 // the kinds' files from it, through the file converters as a run makes them.
 
 #include "convert/convert_command.hpp"
-#include "convert/reduce_picture.hpp"
 #include "image/bmp8_writer.hpp"
 #include "image/byte_sink.hpp"
 #include "image/picture_pixels.hpp"
+#include "reduction/reduce_picture.hpp"
 #include "support/conversion_fixture.hpp"
 #include "support/png_builder.hpp"
 

@@ -1,4 +1,4 @@
-#include "convert/colour_reduction.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <algorithm>
 #include <array>

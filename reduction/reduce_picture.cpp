@@ -1,4 +1,4 @@
-#include "convert/reduce_picture.hpp"
+#include "reduction/reduce_picture.hpp"
 
 #include "image/bmp8_writer.hpp"
 #include "image/byte_sink.hpp"
