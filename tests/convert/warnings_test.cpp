@@ -4,11 +4,12 @@
 // every target as it was, and the marks and views the dialog draws from them.
 
 #include "convert/convert_command.hpp"
-#include "convert/decode.hpp"
-#include "convert/kind_view.hpp"
 #include "convert/warnings.hpp"
 #include "format/palette_word.hpp"
 #include "image/bmp32_writer.hpp"
+#include "inspect/decode.hpp"
+#include "inspect/kind_view.hpp"
+#include "inspect/marks.hpp"
 #include "support/conversion_fixture.hpp"
 #include "support/png_builder.hpp"
 

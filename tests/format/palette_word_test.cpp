@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace korvane {
 namespace {
 
@@ -74,6 +76,32 @@ TEST(PaletteWord, EntriesOutsideTheTableAreZero)
     ASSERT_EQ(rgb.Load(test::BuildBmp(trueColour)), 1);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(PaletteWordOf(rgb, i), 0) << "entry " << i;
+}
+
+std::vector<int> Components(const bmp::RGBQUAD& c)
+{
+    return {c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved};
+}
+
+TEST(PaletteColour, LevelsAreWidenedToEightBits)
+{
+    const std::pair<std::uint16_t, std::vector<int>> cases[] = {
+        {0x0000, {0, 0, 0, 0}},       {0x0001, {0, 0, 0, 0}}, // bit 0 is not part of the colour
+        {0xFFFE, {255, 255, 255, 0}}, {0x87C0, {255, 132, 0, 0}}, {0x0842, {8, 8, 8, 0}},    {0x0800, {0, 8, 0, 0}},
+        {0x0040, {8, 0, 0, 0}},       {0x0002, {0, 0, 8, 0}},     {0x2108, {33, 33, 33, 0}},
+    };
+    for (const auto& [word, rgb] : cases)
+        EXPECT_EQ(Components(PaletteColour(word)), rgb) << std::hex << word;
+}
+
+// So a decoded palette shows exactly the colours the words can show: every
+// word's colour converts back to that word.
+TEST(PaletteColour, EveryWordsColourGivesTheWordBack)
+{
+    for (unsigned word = 0; word <= 0xFFFF; ++word) {
+        const bmp::RGBQUAD c = PaletteColour(static_cast<std::uint16_t>(word));
+        ASSERT_EQ(MakePaletteWord(c.rgbBlue, c.rgbGreen, c.rgbRed), word & 0xFFFE) << std::hex << word;
+    }
 }
 
 } // namespace

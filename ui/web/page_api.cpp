@@ -9,11 +9,11 @@
 // colours}), read by OptionsOf alone.
 
 #include "convert/convert_command.hpp"
-#include "convert/kind_view.hpp"
 #include "convert/messages.hpp"
 #include "convert/output_names.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
+#include "inspect/kind_view.hpp"
 #include "reduction/reduce_picture.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/texts.hpp"

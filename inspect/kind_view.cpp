@@ -1,8 +1,9 @@
-#include "convert/kind_view.hpp"
+#include "inspect/kind_view.hpp"
 
 #include "convert/converters.hpp"
-#include "convert/decode.hpp"
+#include "image/bmp32_writer.hpp"
 #include "image/dib_image.hpp"
+#include "inspect/decode.hpp"
 
 #include <array>
 #include <cstring>
@@ -11,24 +12,6 @@
 namespace korvane {
 
 namespace {
-
-// The picture file a kind writes first, and how to read it.
-PictureKind PictureKindFor(Kind kind)
-{
-    switch (kind) {
-    case Kind::kFlat16:
-    case Kind::kFlat256:
-        return PictureKind::kGrp;
-    case Kind::kRl16:
-        return PictureKind::kRl16;
-    case Kind::kRl256:
-        return PictureKind::kRl256;
-    case Kind::kTextRl:
-    case Kind::kTransBmp:
-        break;
-    }
-    return PictureKind::kTrl;
-}
 
 // Each index's colour, opaque. Decoding gave a colour to every index used.
 RgbaPicture ToRgba(const IndexedPicture& picture)
@@ -61,7 +44,8 @@ KindView ViewKind(Kind kind, const CDibImage& image)
     // its palette file where it has one (the transparent pair's mask shows
     // nothing the colour file does not).
     const std::vector<std::uint8_t>& picture = made.files.front().bytes;
-    if (kind == Kind::kTransBmp) {
+    const std::optional<PictureFormat> format = PictureFormatOf(kind);
+    if (!format) {
         DecodeColourAlphaBmp(picture, view.shown);
         return view;
     }
@@ -69,7 +53,7 @@ KindView ViewKind(Kind kind, const CDibImage& image)
     if (made.files.size() > 1)
         palette = std::span<const std::uint8_t>(made.files[1].bytes);
     DecodedPicture decoded;
-    if (DecodeBytes(PictureKindFor(kind), picture, image.GetWidth(), palette, decoded).error == DecodeError::kNone)
+    if (DecodeBytes(*format, picture, image.GetWidth(), palette, decoded).error == DecodeError::kNone)
         view.shown = ToRgba(decoded.picture);
     return view;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Reading back the picture files the converters write, so that a user can see
-// what one holds: the kind from the file's name, the palette indices from its
+// what one holds: the format from the file's name, the palette indices from its
 // bytes and a width given from outside (no file stores one), the palette from
 // the file's own head or from a palette file, and each palette word as the
 // colour the target machine shows for it.
 
+#include "format/kinds.hpp"
 #include "image/indexed_picture.hpp"
-#include "image/rgba_picture.hpp"
 #include "platform/file_error.hpp"
 
 #include <cstddef>
@@ -19,16 +19,20 @@
 
 namespace korvane {
 
-enum class PictureKind {
+// The layouts of the picture files the kinds write, which decoding reads.
+enum class PictureFormat {
     kGrp,   // 2-byte pixel words (0x00, index); palette in a file beside it
     kRl16,  // 16 palette words, then the stream of two pixels a byte
     kRl256, // 256 palette words, then the stream of one pixel a byte
     kTrl,   // the stream of four bit planes; palette in a file beside it
 };
 
-// The kind that the end of `path` names: ".GRP", "_16.RL", "_256.RL" or
+// The format that the end of `path` names: ".GRP", "_16.RL", "_256.RL" or
 // ".TRL", in any mix of case. None for any other name.
-std::optional<PictureKind> PictureKindOf(std::string_view path);
+std::optional<PictureFormat> PictureFormatOf(std::string_view path);
+// The format of the picture file `kind` writes first; none for --trans-bmp,
+// whose picture is a 32-bit BMP (DecodeColourAlphaBmp reads it).
+std::optional<PictureFormat> PictureFormatOf(Kind kind);
 
 enum class DecodeError {
     kNone,
@@ -58,7 +62,7 @@ struct PixelLayout {
 // `width` is at least 1. The height is the data's rows: ".GRP" 2 × width
 // bytes a row; "_256.RL" width bytes; "_16.RL" (width + 1) / 2; ".TRL" width
 // / 8 bytes in each of the four planes.
-PixelLayout MeasurePixels(PictureKind kind, const std::uint8_t* file, std::size_t size, int width);
+PixelLayout MeasurePixels(PictureFormat format, const std::uint8_t* file, std::size_t size, int width);
 
 struct DecodedPicture {
     IndexedPicture picture;                  // colours filled by MakeColours
@@ -73,7 +77,8 @@ struct DecodedPicture {
 //              nibble in each row is padding and dropped
 //   ".TRL"     bit k of an index in plane k, the leftmost pixel in bit 7
 // Fills `out.picture`'s size and indices; leaves its colours alone.
-DecodeError DecodePixels(PictureKind kind, const std::uint8_t* file, std::size_t size, int width, DecodedPicture& out);
+DecodeError DecodePixels(PictureFormat format, const std::uint8_t* file, std::size_t size, int width,
+                         DecodedPicture& out);
 
 // A palette file: 1 to 256 words, each high byte first.
 DecodeError ParsePaletteFile(const std::uint8_t* file, std::size_t size, std::vector<std::uint16_t>& words);
@@ -85,7 +90,7 @@ void MakeColours(DecodedPicture& decoded);
 
 // The palette files looked for beside a ".GRP" ("NAME_256.PAL", then
 // "NAME_16.PAL") or a ".TRL" ("NAME.PAL"); none for the RL kinds.
-std::vector<std::string> PalettePathsBeside(PictureKind kind, const std::string& path);
+std::vector<std::string> PalettePathsBeside(PictureFormat format, const std::string& path);
 
 struct DecodeResult {
     DecodeError error = DecodeError::kNone;
@@ -100,19 +105,13 @@ struct DecodeResult {
 // file's: the RL kinds take their own palette; the others take `palette`,
 // a palette file's bytes (none: kNoPalette). The picture's faults are found
 // before the palette's. Makes the colours.
-DecodeResult DecodeBytes(PictureKind kind, std::span<const std::uint8_t> file, int width,
+DecodeResult DecodeBytes(PictureFormat format, std::span<const std::uint8_t> file, int width,
                          std::optional<std::span<const std::uint8_t>> palette, DecodedPicture& out);
 
-// Reads the picture file at `path`, of the kind its name gives, and decodes
+// Reads the picture file at `path`, of the format its name gives, and decodes
 // it as DecodeBytes does, with the palette file at `palettePath` when that
 // is not empty, else the first file of PalettePathsBeside that opens.
-DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
+DecodeResult DecodeFile(PictureFormat format, const std::string& path, int width, const std::string& palettePath,
                         DecodedPicture& out);
-
-// The pixels of an "_F.bmp" as the transparent kind writes it (a 14-byte file
-// header, a 108-byte V4 header declaring 32 bits in red, green, blue, alpha
-// byte order, then the rows bottom first): straight RGBA, top row first.
-// False, leaving `out` alone, for bytes of any other layout or too few.
-bool DecodeColourAlphaBmp(std::span<const std::uint8_t> file, RgbaPicture& out);
 
 } // namespace korvane

@@ -3,9 +3,9 @@
 // words; damaged files and palettes are refused with their own error; the
 // files' palettes are found beside them.
 
-#include "convert/decode.hpp"
 #include "format/palette_word.hpp"
 #include "image/dib_image.hpp"
+#include "inspect/decode.hpp"
 #include "support/conversion_fixture.hpp"
 
 #include <filesystem>
@@ -15,17 +15,17 @@
 namespace korvane::test {
 namespace {
 
-TEST(PictureKindOf, TheEndOfTheNameInAnyCase)
+TEST(PictureFormatOf, TheEndOfTheNameInAnyCase)
 {
-    const std::pair<const char*, std::optional<PictureKind>> cases[] = {
-        {"pic.GRP", PictureKind::kGrp},
-        {"a/b/pic.grp", PictureKind::kGrp},
-        {"pic_16.RL", PictureKind::kRl16},
-        {"PIC_16.rl", PictureKind::kRl16},
-        {"pic_256.RL", PictureKind::kRl256},
-        {"x_256.Rl", PictureKind::kRl256},
-        {"pic.TRL", PictureKind::kTrl},
-        {".trl", PictureKind::kTrl},
+    const std::pair<const char*, std::optional<PictureFormat>> cases[] = {
+        {"pic.GRP", PictureFormat::kGrp},
+        {"a/b/pic.grp", PictureFormat::kGrp},
+        {"pic_16.RL", PictureFormat::kRl16},
+        {"PIC_16.rl", PictureFormat::kRl16},
+        {"pic_256.RL", PictureFormat::kRl256},
+        {"x_256.Rl", PictureFormat::kRl256},
+        {"pic.TRL", PictureFormat::kTrl},
+        {".trl", PictureFormat::kTrl},
         {"pic.RL", std::nullopt},
         {"pic_32.RL", std::nullopt},
         {"pic.GRP.png", std::nullopt},
@@ -34,33 +34,12 @@ TEST(PictureKindOf, TheEndOfTheNameInAnyCase)
         {"", std::nullopt},
     };
     for (const auto& [name, kind] : cases)
-        EXPECT_EQ(PictureKindOf(name), kind) << name;
+        EXPECT_EQ(PictureFormatOf(name), kind) << name;
 }
 
 std::vector<int> Components(const bmp::RGBQUAD& c)
 {
     return {c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved};
-}
-
-TEST(PaletteColour, LevelsAreWidenedToEightBits)
-{
-    const std::pair<std::uint16_t, std::vector<int>> cases[] = {
-        {0x0000, {0, 0, 0, 0}},       {0x0001, {0, 0, 0, 0}}, // bit 0 is not part of the colour
-        {0xFFFE, {255, 255, 255, 0}}, {0x87C0, {255, 132, 0, 0}}, {0x0842, {8, 8, 8, 0}},    {0x0800, {0, 8, 0, 0}},
-        {0x0040, {8, 0, 0, 0}},       {0x0002, {0, 0, 8, 0}},     {0x2108, {33, 33, 33, 0}},
-    };
-    for (const auto& [word, rgb] : cases)
-        EXPECT_EQ(Components(PaletteColour(word)), rgb) << std::hex << word;
-}
-
-// So a decoded palette shows exactly the colours the words can show: every
-// word's colour converts back to that word.
-TEST(PaletteColour, EveryWordsColourGivesTheWordBack)
-{
-    for (unsigned word = 0; word <= 0xFFFF; ++word) {
-        const bmp::RGBQUAD c = PaletteColour(static_cast<std::uint16_t>(word));
-        ASSERT_EQ(MakePaletteWord(c.rgbBlue, c.rgbGreen, c.rgbRed), word & 0xFFFE) << std::hex << word;
-    }
 }
 
 // One written kind: the kind, the file decoded, and what of an index
@@ -69,7 +48,7 @@ struct WrittenKind {
     const char* name;
     Kind kind;
     std::string_view file;
-    PictureKind picture;
+    PictureFormat picture;
     std::size_t words; // palette words decoded; 0 for the text kind's 16 to 240
     int widthStep;     // the converter's widths are multiples of this
     std::function<int(const std::uint32_t* row, int width, int x)> kept;
@@ -97,11 +76,11 @@ int StoredNibble(const std::uint32_t* row, int width, int x)
 }
 
 const WrittenKind kKinds[] = {
-    {"Grp256", Kind::kFlat256, suffix::kGrp, PictureKind::kGrp, 256, 1, AllBits},
-    {"Grp16", Kind::kFlat16, suffix::kGrp, PictureKind::kGrp, 16, 1, AllBits},
-    {"Rl16", Kind::kRl16, suffix::kRl16, PictureKind::kRl16, 16, 1, StoredNibble},
-    {"Rl256", Kind::kRl256, suffix::kRl256, PictureKind::kRl256, 256, 1, AllBits},
-    {"Trl", Kind::kTextRl, suffix::kTrl, PictureKind::kTrl, 0, 16,
+    {"Grp256", Kind::kFlat256, suffix::kGrp, PictureFormat::kGrp, 256, 1, AllBits},
+    {"Grp16", Kind::kFlat16, suffix::kGrp, PictureFormat::kGrp, 16, 1, AllBits},
+    {"Rl16", Kind::kRl16, suffix::kRl16, PictureFormat::kRl16, 16, 1, StoredNibble},
+    {"Rl256", Kind::kRl256, suffix::kRl256, PictureFormat::kRl256, 256, 1, AllBits},
+    {"Trl", Kind::kTextRl, suffix::kTrl, PictureFormat::kTrl, 0, 16,
      [](const std::uint32_t* row, int, int x) { return static_cast<int>(row[x] & 0x0F); }},
 };
 
@@ -211,7 +190,7 @@ protected:
     }
     DecodeResult Decode(std::string_view file, const std::string& palette = "")
     {
-        return DecodeFile(*PictureKindOf(file), Out(file), 16, palette, decoded_);
+        return DecodeFile(*PictureFormatOf(file), Out(file), 16, palette, decoded_);
     }
     DecodedPicture decoded_;
 };
@@ -277,7 +256,7 @@ TEST(DecodeBytes, IndicesPastAShortPaletteGetBlackColours)
     const MemoryConversion flat = ConvertBytes(Kind::kFlat16, BuildBmp(Picture(3, 1, {3, 200, 17}, palette)));
     const Bytes pal = FileOf(flat, suffix::kPal16);
     DecodedPicture decoded;
-    ASSERT_EQ(DecodeBytes(PictureKind::kGrp, FileOf(flat, suffix::kGrp), 3, pal, decoded).error, DecodeError::kNone);
+    ASSERT_EQ(DecodeBytes(PictureFormat::kGrp, FileOf(flat, suffix::kGrp), 3, pal, decoded).error, DecodeError::kNone);
     EXPECT_EQ(decoded.picture.indices, (Bytes{3, 200, 17}));
     EXPECT_EQ(decoded.paletteWords.size(), 16u);
     ASSERT_EQ(decoded.picture.colours.size(), 201u);
@@ -289,7 +268,7 @@ TEST(DecodeBytes, IndicesPastAShortPaletteGetBlackColours)
 // Damaged pictures: a good file of each kind, changed in the test.
 struct Damage {
     const char* name;
-    PictureKind kind;
+    PictureFormat kind;
     int width;
     std::function<void(Bytes&)> change;
     DecodeError error;
@@ -297,32 +276,32 @@ struct Damage {
 
 // The good files: 16 × 2 pixels of indices 0 to 15 and back, so every
 // stream is pairs of extra 0 and a lost pair loses less than a row.
-Bytes GoodFile(PictureKind kind)
+Bytes GoodFile(PictureFormat kind)
 {
     Bytes indices;
     for (int i = 0; i < 32; ++i)
         indices.push_back(static_cast<std::uint8_t>(i < 16 ? i : 31 - i));
     Bytes packed;
     switch (kind) {
-    case PictureKind::kGrp:
+    case PictureFormat::kGrp:
         for (std::uint8_t i : indices)
             packed.insert(packed.end(), {0, i});
         return packed;
-    case PictureKind::kRl16:
+    case PictureFormat::kRl16:
         for (std::size_t i = 0; i < indices.size(); i += 2)
             packed.push_back(static_cast<std::uint8_t>(16 * indices[i] + indices[i + 1]));
         break;
-    case PictureKind::kRl256:
+    case PictureFormat::kRl256:
         packed = indices;
         break;
-    case PictureKind::kTrl:
+    case PictureFormat::kTrl:
         packed.assign(16, 0); // 2 rows of 2 bytes in each of 4 planes: all index 0
         break;
     }
     Bytes stream(2 * packed.size());
     stream.resize(
         static_cast<std::size_t>(RunLengthEncode(packed.data(), stream.data(), static_cast<int>(packed.size()))));
-    const std::size_t head = kind == PictureKind::kRl16 ? 32 : kind == PictureKind::kRl256 ? 512 : 0;
+    const std::size_t head = kind == PictureFormat::kRl16 ? 32 : kind == PictureFormat::kRl256 ? 512 : 0;
     return Concat(Bytes(head, 0), stream);
 }
 
@@ -353,28 +332,29 @@ const auto kNoChange = [](Bytes&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedPicture,
-    testing::Values(
-        Damage{"GrpHalfAWord", PictureKind::kGrp, 16, kCutOne, DecodeError::kHalfPixelWord},
-        Damage{"GrpShortRow", PictureKind::kGrp, 16, kCutPair, DecodeError::kPartialRow},
-        Damage{"GrpEmpty", PictureKind::kGrp, 16, kEmpty, DecodeError::kNoPixels},
-        Damage{"GrpWrongWidth", PictureKind::kGrp, 15, kNoChange, DecodeError::kPartialRow},
-        Damage{"Rl16HalfAPair", PictureKind::kRl16, 16, kCutOne, DecodeError::kBrokenPair},
-        Damage{"Rl16RunsPastTheRows", PictureKind::kRl16, 16, kAddPair, DecodeError::kPartialRow},
-        Damage{"Rl16BreaksOff", PictureKind::kRl16, 16, kCutPair, DecodeError::kPartialRow},
-        Damage{"Rl16OnlyItsPalette", PictureKind::kRl16, 16, [](Bytes& b) { b.resize(32); }, DecodeError::kNoPixels},
-        Damage{"Rl16InsideItsPalette", PictureKind::kRl16, 16, [](Bytes& b) { b.resize(31); },
-               DecodeError::kShorterThanPalette},
-        Damage{"Rl256HalfAPair", PictureKind::kRl256, 16, kCutOne, DecodeError::kBrokenPair},
-        Damage{"Rl256RunsPastTheRows", PictureKind::kRl256, 16, kAddPair, DecodeError::kPartialRow},
-        Damage{"Rl256InsideItsPalette", PictureKind::kRl256, 16, [](Bytes& b) { b.resize(511); },
-               DecodeError::kShorterThanPalette},
-        Damage{"Rl256Empty", PictureKind::kRl256, 16, kEmpty, DecodeError::kShorterThanPalette},
-        Damage{"Rl256WrongWidth", PictureKind::kRl256, 7, kNoChange, DecodeError::kPartialRow},
-        Damage{"TrlHalfAPair", PictureKind::kTrl, 16, kCutOne, DecodeError::kBrokenPair},
-        // One byte more than the four planes of two rows.
-        Damage{"TrlRunsPastTheRows", PictureKind::kTrl, 16, [](Bytes& b) { b.back() = 16; }, DecodeError::kPartialRow},
-        Damage{"TrlEmpty", PictureKind::kTrl, 16, kEmpty, DecodeError::kNoPixels},
-        Damage{"TrlWidthNotAByte", PictureKind::kTrl, 12, kNoChange, DecodeError::kWidthNotMultipleOf8}),
+    testing::Values(Damage{"GrpHalfAWord", PictureFormat::kGrp, 16, kCutOne, DecodeError::kHalfPixelWord},
+                    Damage{"GrpShortRow", PictureFormat::kGrp, 16, kCutPair, DecodeError::kPartialRow},
+                    Damage{"GrpEmpty", PictureFormat::kGrp, 16, kEmpty, DecodeError::kNoPixels},
+                    Damage{"GrpWrongWidth", PictureFormat::kGrp, 15, kNoChange, DecodeError::kPartialRow},
+                    Damage{"Rl16HalfAPair", PictureFormat::kRl16, 16, kCutOne, DecodeError::kBrokenPair},
+                    Damage{"Rl16RunsPastTheRows", PictureFormat::kRl16, 16, kAddPair, DecodeError::kPartialRow},
+                    Damage{"Rl16BreaksOff", PictureFormat::kRl16, 16, kCutPair, DecodeError::kPartialRow},
+                    Damage{"Rl16OnlyItsPalette", PictureFormat::kRl16, 16, [](Bytes& b) { b.resize(32); },
+                           DecodeError::kNoPixels},
+                    Damage{"Rl16InsideItsPalette", PictureFormat::kRl16, 16, [](Bytes& b) { b.resize(31); },
+                           DecodeError::kShorterThanPalette},
+                    Damage{"Rl256HalfAPair", PictureFormat::kRl256, 16, kCutOne, DecodeError::kBrokenPair},
+                    Damage{"Rl256RunsPastTheRows", PictureFormat::kRl256, 16, kAddPair, DecodeError::kPartialRow},
+                    Damage{"Rl256InsideItsPalette", PictureFormat::kRl256, 16, [](Bytes& b) { b.resize(511); },
+                           DecodeError::kShorterThanPalette},
+                    Damage{"Rl256Empty", PictureFormat::kRl256, 16, kEmpty, DecodeError::kShorterThanPalette},
+                    Damage{"Rl256WrongWidth", PictureFormat::kRl256, 7, kNoChange, DecodeError::kPartialRow},
+                    Damage{"TrlHalfAPair", PictureFormat::kTrl, 16, kCutOne, DecodeError::kBrokenPair},
+                    // One byte more than the four planes of two rows.
+                    Damage{"TrlRunsPastTheRows", PictureFormat::kTrl, 16, [](Bytes& b) { b.back() = 16; },
+                           DecodeError::kPartialRow},
+                    Damage{"TrlEmpty", PictureFormat::kTrl, 16, kEmpty, DecodeError::kNoPixels},
+                    Damage{"TrlWidthNotAByte", PictureFormat::kTrl, 12, kNoChange, DecodeError::kWidthNotMultipleOf8}),
     [](const testing::TestParamInfo<Damage>& param) { return param.param.name; });
 
 // A stream may stand for 128 times its size; the rows its width gives are
@@ -385,12 +365,12 @@ TEST(DecodeLimits, PicturesPastTheLoadersBlockAreRefusedBeforeExpanding)
     const int width = 1 << 30;
     const std::size_t pairs = 2 * (std::size_t{1} << 29) / 256; // two rows of 2^29 bytes
     Bytes file(32 + 2 * pairs, 0xFF);                           // pairs (0xFF, 255) after the palette
-    PixelLayout layout = MeasurePixels(PictureKind::kRl16, file.data(), file.size(), width);
+    PixelLayout layout = MeasurePixels(PictureFormat::kRl16, file.data(), file.size(), width);
     EXPECT_EQ(layout.error, DecodeError::kTooLarge);
     EXPECT_EQ(layout.dataBytes, std::uint64_t{1} << 30);
 
     file.resize(32 + pairs); // one row
-    layout = MeasurePixels(PictureKind::kRl16, file.data(), file.size(), width);
+    layout = MeasurePixels(PictureFormat::kRl16, file.data(), file.size(), width);
     EXPECT_EQ(layout.error, DecodeError::kNone);
     EXPECT_EQ(layout.height, 1);
 }
@@ -415,14 +395,14 @@ TEST_P(DamagedPalette, IsRefusedAndBlamed)
     ASSERT_EQ(Run(ConvertTextRl), 1);
     WriteFile(Out(suffix::kTextPal), GetParam().bytes);
     DecodedPicture decoded;
-    const DecodeResult r = DecodeFile(PictureKind::kTrl, Out(suffix::kTrl), 16, "", decoded);
+    const DecodeResult r = DecodeFile(PictureFormat::kTrl, Out(suffix::kTrl), 16, "", decoded);
     EXPECT_EQ(r.error, GetParam().error);
     EXPECT_TRUE(r.paletteAtFault);
     EXPECT_EQ(r.palettePath, Out(suffix::kTextPal));
 
     // The same picture and palette as bytes.
     DecodedPicture fromBytes;
-    const DecodeResult b = DecodeBytes(PictureKind::kTrl, ReadOut(suffix::kTrl), 16, GetParam().bytes, fromBytes);
+    const DecodeResult b = DecodeBytes(PictureFormat::kTrl, ReadOut(suffix::kTrl), 16, GetParam().bytes, fromBytes);
     EXPECT_EQ(b.error, GetParam().error);
     EXPECT_TRUE(b.paletteAtFault);
 }
@@ -438,15 +418,15 @@ INSTANTIATE_TEST_SUITE_P(Palettes, DamagedPalette,
 // picture is blamed before its missing palette.
 TEST(DecodeBytes, APictureWithoutItsPaletteFileHasNone)
 {
-    const Bytes grp = GoodFile(PictureKind::kGrp);
+    const Bytes grp = GoodFile(PictureFormat::kGrp);
     DecodedPicture decoded;
-    DecodeResult r = DecodeBytes(PictureKind::kGrp, grp, 16, std::nullopt, decoded);
+    DecodeResult r = DecodeBytes(PictureFormat::kGrp, grp, 16, std::nullopt, decoded);
     EXPECT_EQ(r.error, DecodeError::kNoPalette);
     EXPECT_FALSE(r.paletteAtFault);
-    r = DecodeBytes(PictureKind::kGrp, Bytes(grp.begin(), grp.end() - 1), 16, std::nullopt, decoded);
+    r = DecodeBytes(PictureFormat::kGrp, Bytes(grp.begin(), grp.end() - 1), 16, std::nullopt, decoded);
     EXPECT_EQ(r.error, DecodeError::kHalfPixelWord);
     // The RL kinds carry their own.
-    EXPECT_EQ(DecodeBytes(PictureKind::kRl16, GoodFile(PictureKind::kRl16), 16, std::nullopt, decoded).error,
+    EXPECT_EQ(DecodeBytes(PictureFormat::kRl16, GoodFile(PictureFormat::kRl16), 16, std::nullopt, decoded).error,
               DecodeError::kNone);
     EXPECT_EQ(decoded.picture.colours.size(), 16u);
 }
@@ -454,7 +434,7 @@ TEST(DecodeBytes, APictureWithoutItsPaletteFileHasNone)
 TEST_F(ConversionTest, AMissingPictureIsUnreadable)
 {
     DecodedPicture decoded;
-    const DecodeResult r = DecodeFile(PictureKind::kRl256, Out(suffix::kRl256), 16, "", decoded);
+    const DecodeResult r = DecodeFile(PictureFormat::kRl256, Out(suffix::kRl256), 16, "", decoded);
     EXPECT_EQ(r.error, DecodeError::kUnreadable);
     EXPECT_FALSE(r.paletteAtFault);
 }

@@ -1,4 +1,4 @@
-#include "convert/decode.hpp"
+#include "inspect/decode.hpp"
 
 #include "format/kinds.hpp"
 #include "format/palette_word.hpp"
@@ -20,9 +20,9 @@ constexpr std::size_t kWordBytes = 2;
 constexpr std::size_t kMaxPaletteWords = 256; // a byte indexes no more
 
 // The palette words at the head of an RL file.
-std::size_t PaletteHeadWords(PictureKind kind)
+std::size_t PaletteHeadWords(PictureFormat format)
 {
-    return kind == PictureKind::kRl16 ? 16 : kind == PictureKind::kRl256 ? 256 : 0;
+    return format == PictureFormat::kRl16 ? 16 : format == PictureFormat::kRl256 ? 256 : 0;
 }
 
 // The largest picture file worth reading: a ".GRP" whose picture is at the
@@ -66,40 +66,58 @@ DecodeError ReadWhole(const std::string& path, std::uint64_t maxBytes, DecodeErr
 
 } // namespace
 
-std::optional<PictureKind> PictureKindOf(std::string_view path)
+std::optional<PictureFormat> PictureFormatOf(std::string_view path)
 {
     if (EndsWithNoCase(path, suffix::kGrp))
-        return PictureKind::kGrp;
+        return PictureFormat::kGrp;
     if (EndsWithNoCase(path, suffix::kRl16))
-        return PictureKind::kRl16;
+        return PictureFormat::kRl16;
     if (EndsWithNoCase(path, suffix::kRl256))
-        return PictureKind::kRl256;
+        return PictureFormat::kRl256;
     if (EndsWithNoCase(path, suffix::kTrl))
-        return PictureKind::kTrl;
+        return PictureFormat::kTrl;
     return std::nullopt;
 }
 
-PixelLayout MeasurePixels(PictureKind kind, const std::uint8_t* file, std::size_t size, int width)
+std::optional<PictureFormat> PictureFormatOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::kFlat16:
+    case Kind::kFlat256:
+        return PictureFormat::kGrp;
+    case Kind::kRl16:
+        return PictureFormat::kRl16;
+    case Kind::kRl256:
+        return PictureFormat::kRl256;
+    case Kind::kTextRl:
+        return PictureFormat::kTrl;
+    case Kind::kTransBmp:
+        break;
+    }
+    return std::nullopt;
+}
+
+PixelLayout MeasurePixels(PictureFormat format, const std::uint8_t* file, std::size_t size, int width)
 {
     assert(width >= 1);
     PixelLayout layout;
     const auto w = static_cast<std::uint64_t>(width);
-    const std::size_t head = kWordBytes * PaletteHeadWords(kind);
-    switch (kind) {
-    case PictureKind::kGrp:
+    const std::size_t head = kWordBytes * PaletteHeadWords(format);
+    switch (format) {
+    case PictureFormat::kGrp:
         layout.dataBytes = size;
         layout.rowBytes = kWordBytes * w;
         break;
-    case PictureKind::kRl16:
-    case PictureKind::kRl256:
+    case PictureFormat::kRl16:
+    case PictureFormat::kRl256:
         if (size < head) {
             layout.error = DecodeError::kShorterThanPalette;
             return layout;
         }
         layout.dataBytes = RunLengthDecodedSize(file + head, size - head);
-        layout.rowBytes = kind == PictureKind::kRl16 ? (w + 1) / 2 : w;
+        layout.rowBytes = format == PictureFormat::kRl16 ? (w + 1) / 2 : w;
         break;
-    case PictureKind::kTrl:
+    case PictureFormat::kTrl:
         if (width % 8 != 0) {
             layout.error = DecodeError::kWidthNotMultipleOf8;
             return layout;
@@ -111,9 +129,9 @@ PixelLayout MeasurePixels(PictureKind kind, const std::uint8_t* file, std::size_
 
     if (size == head)
         layout.error = DecodeError::kNoPixels;
-    else if (kind == PictureKind::kGrp && size % 2 != 0)
+    else if (format == PictureFormat::kGrp && size % 2 != 0)
         layout.error = DecodeError::kHalfPixelWord;
-    else if (kind != PictureKind::kGrp && (size - head) % 2 != 0)
+    else if (format != PictureFormat::kGrp && (size - head) % 2 != 0)
         layout.error = DecodeError::kBrokenPair;
     else if (layout.dataBytes % layout.rowBytes != 0)
         layout.error = DecodeError::kPartialRow;
@@ -124,15 +142,16 @@ PixelLayout MeasurePixels(PictureKind kind, const std::uint8_t* file, std::size_
     return layout;
 }
 
-DecodeError DecodePixels(PictureKind kind, const std::uint8_t* file, std::size_t size, int width, DecodedPicture& out)
+namespace {
+
+// DecodePixels of data that MeasurePixels found to make `layout`'s whole rows.
+void ExpandPixels(PictureFormat format, const std::uint8_t* file, std::size_t size, int width,
+                  const PixelLayout& layout, DecodedPicture& out)
 {
-    const PixelLayout layout = MeasurePixels(kind, file, size, width);
-    if (layout.error != DecodeError::kNone)
-        return layout.error;
     const int height = layout.height;
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
-    const std::size_t head = kWordBytes * PaletteHeadWords(kind);
+    const std::size_t head = kWordBytes * PaletteHeadWords(format);
     const std::uint8_t* stream = file + head;
     const std::size_t streamSize = size - head;
 
@@ -147,15 +166,15 @@ DecodeError DecodePixels(PictureKind kind, const std::uint8_t* file, std::size_t
     // MeasurePixels found the data to make exactly these rows, so each
     // expansion below fills its buffer.
     std::vector<std::uint8_t> data;
-    switch (kind) {
-    case PictureKind::kGrp:
+    switch (format) {
+    case PictureFormat::kGrp:
         for (std::size_t i = 0; i < w * h; ++i)
             picture.indices[i] = file[2 * i + 1];
         break;
-    case PictureKind::kRl256:
+    case PictureFormat::kRl256:
         RunLengthDecode(stream, streamSize, picture.indices.data(), picture.indices.size());
         break;
-    case PictureKind::kRl16: {
+    case PictureFormat::kRl16: {
         //   byte  hhhh llll  ->  pixel x = 2i: hhhh, pixel 2i + 1: llll
         const std::size_t rowBytes = (w + 1) / 2;
         data.resize(rowBytes * h);
@@ -168,7 +187,7 @@ DecodeError DecodePixels(PictureKind kind, const std::uint8_t* file, std::size_t
         }
         break;
     }
-    case PictureKind::kTrl: {
+    case PictureFormat::kTrl: {
         //   plane k, byte g of row y: bit 7 - j is bit k of pixel (8g + j, y)
         const std::size_t planeSize = w / 8 * h;
         data.resize(kPlanes * planeSize);
@@ -184,7 +203,40 @@ DecodeError DecodePixels(PictureKind kind, const std::uint8_t* file, std::size_t
         break;
     }
     }
-    return DecodeError::kNone;
+}
+
+// DecodeBytes of a picture file whose pixel data MeasurePixels has measured
+// into result.layout.
+void DecodeMeasured(PictureFormat format, std::span<const std::uint8_t> file, int width,
+                    std::optional<std::span<const std::uint8_t>> palette, DecodedPicture& out, DecodeResult& result)
+{
+    result.error = result.layout.error;
+    if (result.error != DecodeError::kNone)
+        return;
+    ExpandPixels(format, file.data(), file.size(), width, result.layout, out);
+    if (PaletteHeadWords(format) == 0) {
+        if (!palette) {
+            result.error = DecodeError::kNoPalette;
+            return;
+        }
+        result.error = ParsePaletteFile(palette->data(), palette->size(), out.paletteWords);
+        if (result.error != DecodeError::kNone) {
+            result.paletteAtFault = true;
+            return;
+        }
+    }
+    MakeColours(out);
+}
+
+} // namespace
+
+DecodeError DecodePixels(PictureFormat format, const std::uint8_t* file, std::size_t size, int width,
+                         DecodedPicture& out)
+{
+    const PixelLayout layout = MeasurePixels(format, file, size, width);
+    if (layout.error == DecodeError::kNone)
+        ExpandPixels(format, file, size, width, layout, out);
+    return layout.error;
 }
 
 DecodeError ParsePaletteFile(const std::uint8_t* file, std::size_t size, std::vector<std::uint16_t>& words)
@@ -215,40 +267,26 @@ void MakeColours(DecodedPicture& decoded)
     }
 }
 
-std::vector<std::string> PalettePathsBeside(PictureKind kind, const std::string& path)
+std::vector<std::string> PalettePathsBeside(PictureFormat format, const std::string& path)
 {
-    if (kind != PictureKind::kGrp && kind != PictureKind::kTrl)
+    if (format != PictureFormat::kGrp && format != PictureFormat::kTrl)
         return {};
     const std::string stem = path.substr(0, path.size() - suffix::kGrp.size()); // ".TRL" is as long
-    if (kind == PictureKind::kGrp)
+    if (format == PictureFormat::kGrp)
         return {stem + std::string(suffix::kPal256), stem + std::string(suffix::kPal16)};
     return {stem + std::string(suffix::kTextPal)};
 }
 
-DecodeResult DecodeBytes(PictureKind kind, std::span<const std::uint8_t> file, int width,
+DecodeResult DecodeBytes(PictureFormat format, std::span<const std::uint8_t> file, int width,
                          std::optional<std::span<const std::uint8_t>> palette, DecodedPicture& out)
 {
     DecodeResult result;
-    result.layout = MeasurePixels(kind, file.data(), file.size(), width);
-    result.error = DecodePixels(kind, file.data(), file.size(), width, out);
-    if (result.error != DecodeError::kNone)
-        return result;
-    if (PaletteHeadWords(kind) == 0) {
-        if (!palette) {
-            result.error = DecodeError::kNoPalette;
-            return result;
-        }
-        result.error = ParsePaletteFile(palette->data(), palette->size(), out.paletteWords);
-        if (result.error != DecodeError::kNone) {
-            result.paletteAtFault = true;
-            return result;
-        }
-    }
-    MakeColours(out);
+    result.layout = MeasurePixels(format, file.data(), file.size(), width);
+    DecodeMeasured(format, file, width, palette, out, result);
     return result;
 }
 
-DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, const std::string& palettePath,
+DecodeResult DecodeFile(PictureFormat format, const std::string& path, int width, const std::string& palettePath,
                         DecodedPicture& out)
 {
     DecodeResult result;
@@ -256,18 +294,18 @@ DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, co
     result.error = ReadWhole(path, kMaxPictureFileBytes, DecodeError::kTooLarge, bytes, result.cause);
     if (result.error != DecodeError::kNone)
         return result;
-    if (PaletteHeadWords(kind) != 0)
-        return DecodeBytes(kind, bytes, width, std::nullopt, out);
+    if (PaletteHeadWords(format) != 0)
+        return DecodeBytes(format, bytes, width, std::nullopt, out);
 
     // The picture's own faults come before any palette file is looked for.
-    result.layout = MeasurePixels(kind, bytes.data(), bytes.size(), width);
+    result.layout = MeasurePixels(format, bytes.data(), bytes.size(), width);
     result.error = result.layout.error;
     if (result.error != DecodeError::kNone)
         return result;
     if (!palettePath.empty()) {
         result.palettePath = palettePath;
     } else {
-        result.palettesTried = PalettePathsBeside(kind, path);
+        result.palettesTried = PalettePathsBeside(format, path);
         for (const std::string& candidate : result.palettesTried) {
             if (platform::InputFile file; file.Open(candidate.c_str())) {
                 result.palettePath = candidate;
@@ -286,36 +324,8 @@ DecodeResult DecodeFile(PictureKind kind, const std::string& path, int width, co
         result.paletteAtFault = true;
         return result;
     }
-    const DecodeResult decoded = DecodeBytes(kind, bytes, width, palette, out);
-    result.error = decoded.error;
-    result.paletteAtFault = decoded.paletteAtFault;
+    DecodeMeasured(format, bytes, width, palette, out, result);
     return result;
-}
-
-bool DecodeColourAlphaBmp(std::span<const std::uint8_t> file, RgbaPicture& out)
-{
-    constexpr std::size_t kHeaders = 122; // file header 14 + V4 header 108
-    if (file.size() < kHeaders || file[0] != 'B' || file[1] != 'M')
-        return false;
-    const auto le32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(file[at]) | (static_cast<std::uint32_t>(file[at + 1]) << 8) |
-               (static_cast<std::uint32_t>(file[at + 2]) << 16) | (static_cast<std::uint32_t>(file[at + 3]) << 24);
-    };
-    const std::uint32_t width = le32(18);
-    const std::uint32_t height = le32(22);
-    const bool ours = le32(10) == kHeaders && le32(14) == 108 && file[28] == 32 && file[29] == 0 && le32(30) == 3 &&
-                      le32(54) == 0x000000FF && le32(58) == 0x0000FF00 && le32(62) == 0x00FF0000 &&
-                      le32(66) == 0xFF000000;
-    if (!ours || width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX ||
-        (file.size() - kHeaders) / 4 / width < height)
-        return false;
-    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.pixels.resize(rowBytes * height);
-    for (std::size_t y = 0; y < height; ++y) // the first row stored is the bottom one
-        std::copy_n(file.data() + kHeaders + (height - 1 - y) * rowBytes, rowBytes, out.pixels.data() + y * rowBytes);
-    return true;
 }
 
 } // namespace korvane
