@@ -75,7 +75,7 @@ std::string ApplyPalette(ReductionLine& line, const std::string& value)
     if (value.empty())
         return "option '--palette' wants a file";
     // Read once every option is: --help and --version go first.
-    line.paletteFile = value;
+    line.request.paletteFile = value;
     return {};
 }
 
@@ -101,7 +101,7 @@ std::string ApplyKeyColour(ReductionLine& line, const std::string& value)
 
 std::string ApplySharedPalette(ReductionLine& line, const std::string&)
 {
-    line.sharedPalette = true;
+    line.request.sharedPalette = true;
     return {};
 }
 
@@ -137,23 +137,23 @@ const ReductionOptionText kReductionOptionTexts[5] = {
 std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool colorsByDefault)
 {
     ReductionRequest& request = line.request;
-    if (request.colours != 0 && line.paletteFile)
+    const bool paletteGiven = !request.paletteFile.empty();
+    if (request.colours != 0 && paletteGiven)
         return "options '--colors' and '--palette' exclude each other: reduce to N colours, or map to FILE's";
-    if (colorsByDefault && request.colours == 0 && !line.paletteFile)
+    if (colorsByDefault && request.colours == 0 && !paletteGiven)
         request.colours = kMaxReducedColours;
-    if (line.sharedPalette && request.colours == 0)
+    if (request.sharedPalette && request.colours == 0)
         return "option '--shared-palette' needs '--colors N'";
-    if (request.colours == 0 && !line.paletteFile && (line.ditherGiven || line.keyGiven))
+    if (request.colours == 0 && !paletteGiven && (line.ditherGiven || line.keyGiven))
         return std::string("option '") + (line.ditherGiven ? "--dither" : "--key-colour") +
                "' needs '--colors N' or '--palette FILE'";
-    if (!line.paletteFile)
+    if (!paletteGiven)
         return {};
 
     Palette palette;
-    if (std::string error = ReadGivenPalette(*line.paletteFile, maxPixels, palette); !error.empty())
+    if (std::string error = ReadGivenPalette(request.paletteFile, maxPixels, palette); !error.empty())
         return error;
     request.palette = std::move(palette);
-    request.paletteFile = *line.paletteFile;
     return {};
 }
 

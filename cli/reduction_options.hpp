@@ -16,11 +16,11 @@
 
 namespace korvane::cli {
 
-// The options as given; CheckReduction makes a ReductionRequest of them.
+// The options as given. Each goes into the request as it comes (--palette
+// only its file's name, which CheckReduction reads); the line keeps only
+// what the checks of the whole line need besides.
 struct ReductionLine {
-    ReductionRequest request;               // --colors, --dither and --key-colour, read as they come
-    std::optional<std::string> paletteFile; // --palette FILE, read by CheckReduction
-    bool sharedPalette = false;
+    ReductionRequest request;
     bool ditherGiven = false;
     bool keyGiven = false;
 };

@@ -20,10 +20,11 @@ struct ReductionRequest {
     std::optional<Palette> palette;
     Dither dither = Dither::kNone;
     std::optional<RgbColour> keyColour;
-    // What the palette depends on besides the picture, for build tools: the
-    // file --palette named (empty without one), and whether it was built
-    // from every picture of the run (--shared-palette).
+    // The file --palette names (empty without one), read into `palette`; a
+    // build tool's prerequisite, and watched by --watch.
     std::string paletteFile;
+    // --shared-palette: `palette` is built from every picture of the run
+    // before any is converted, and each picture depends on them all.
     bool sharedPalette = false;
 
     bool IsActive() const { return colours != 0 || palette.has_value(); }
