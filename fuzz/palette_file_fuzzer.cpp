@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(error == ReductionError::kNoOpaqueEntry);
         return 0;
     }
-    Check(error == ReductionError::kNone && reduced.zeroReserved);
+    Check(error == ReductionError::kNone && reduced.zeroTransparent);
     Check(reduced.picture.colours.size() == result.colours.size());
     for (std::size_t i = 0; i < reduced.picture.indices.size(); ++i) {
         const bool transparent = IsTransparent(picture.pixels.data() + 4 * i, options.keyColour);

@@ -60,7 +60,7 @@ ReductionError BuildPalette(const ColourHistogram& histogram, const ReductionOpt
     std::sort(entries.begin(), entries.end(),
               [](const Levels& a, const Levels& b) { return MakePaletteWord(a.Quad()) < MakePaletteWord(b.Quad()); });
     out.colours.clear();
-    out.zeroReserved = reserve;
+    out.zeroIsKey = reserve;
     if (reserve) {
         bmp::RGBQUAD key;
         if (options.keyColour) {
@@ -93,7 +93,7 @@ ReductionError ReduceColours(const RgbaPicture& picture, const ReductionOptions&
     std::vector<bool> used(out.picture.colours.size(), false);
     for (const std::uint8_t index : out.picture.indices)
         used[index] = true;
-    if (out.zeroReserved)
+    if (out.zeroTransparent)
         used[0] = true;
     std::array<std::uint8_t, 256> renumber{};
     std::vector<bmp::RGBQUAD> kept;

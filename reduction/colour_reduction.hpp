@@ -54,7 +54,7 @@ struct Palette {
     // given (black without one), not rounded to a shown colour: no opaque
     // pixel of any picture mapped to this palette takes it (a palette built
     // from pictures with transparent pixels).
-    bool zeroReserved = false;
+    bool zeroIsKey = false;
 };
 
 // A picture reduced for the kinds: they write exactly what they write for the
@@ -63,7 +63,7 @@ struct ReducedPicture {
     IndexedPicture picture;
     // Index 0 is held by exactly the transparent pixels, and entry 0 is the
     // key colour (or, mapped to a given palette, that palette's entry 0).
-    bool zeroReserved = false;
+    bool zeroTransparent = false;
 };
 
 enum class ReductionError {

@@ -31,7 +31,7 @@ bool HasWordsSize(std::size_t size)
 }
 
 // The first word with bit 0 set, which no word Korvane writes has; -1 when none.
-long FirstWordWithBitZero(std::span<const std::uint8_t> bytes)
+long FirstWordWithBitZeroSet(std::span<const std::uint8_t> bytes)
 {
     for (std::size_t i = 1; i < bytes.size(); i += 2)
         if ((bytes[i] & 1) != 0)
@@ -218,7 +218,7 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> bytes)
         return PaletteFormat::kGimp;
     if (bytes.size() == kAdobeSize || bytes.size() == kAdobeSizeWithCount)
         return PaletteFormat::kAdobe;
-    if (HasWordsSize(bytes.size()) && FirstWordWithBitZero(bytes) < 0)
+    if (HasWordsSize(bytes.size()) && FirstWordWithBitZeroSet(bytes) < 0)
         return PaletteFormat::kWords;
     return PaletteFormat::kUnknown;
 }
@@ -236,7 +236,7 @@ PaletteFileResult ReadPaletteFile(std::span<const std::uint8_t> bytes)
         // Words but for one bit say which word; anything else, every format.
         if (HasWordsSize(bytes.size())) {
             result.error = PaletteFileError::kWordBitSet;
-            result.value = FirstWordWithBitZero(bytes);
+            result.value = FirstWordWithBitZeroSet(bytes);
         } else {
             result.error = PaletteFileError::kNotAPalette;
             result.value = static_cast<long>(bytes.size());

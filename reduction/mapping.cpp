@@ -180,7 +180,7 @@ ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, 
     if (palette.colours.empty() || palette.colours.size() > static_cast<std::size_t>(kMaxReducedColours))
         return ReductionError::kBadPalette;
     const bool transparent = HasTransparentPixel(picture, options.keyColour);
-    const bool reserve = palette.zeroReserved || transparent;
+    const bool reserve = palette.zeroIsKey || transparent;
     const std::size_t pixelCount = picture.pixels.size() / 4;
     if (reserve && palette.colours.size() == 1) {
         for (std::size_t i = 0; i < picture.pixels.size(); i += 4)
@@ -197,7 +197,7 @@ ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, 
     // The key colour stays as it was given: the transparent kind's colour
     // file shows entry 0's colour on the transparent pixels. No opaque pixel
     // takes that entry, so its distance plays no part.
-    if (palette.zeroReserved)
+    if (palette.zeroIsKey)
         out.picture.colours.front() = palette.colours.front();
     std::vector<int> usable = EntriesBelow(shown.size());
     if (reserve)
@@ -205,7 +205,7 @@ ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, 
     out.picture.width = picture.width;
     out.picture.height = picture.height;
     out.picture.indices.assign(pixelCount, 0);
-    out.zeroReserved = reserve;
+    out.zeroTransparent = reserve;
     if (usable.empty())
         return ReductionError::kNone; // every pixel is transparent
 

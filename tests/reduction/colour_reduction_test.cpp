@@ -110,7 +110,7 @@ TEST_P(Reduction, KeepsTheContract)
     ASSERT_FALSE(colours.empty());
     EXPECT_LE(colours.size(), static_cast<std::size_t>(options.colours));
     // Every entry a colour the target shows, but the key colour, which stands as given.
-    for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
+    for (std::size_t e = out.zeroTransparent ? 1 : 0; e < colours.size(); ++e)
         EXPECT_TRUE(IsShown(colours[e])) << int{colours[e].rgbRed} << " " << int{colours[e].rgbGreen} << " "
                                          << int{colours[e].rgbBlue};
     ASSERT_EQ(out.picture.width, picture.width);
@@ -123,19 +123,19 @@ TEST_P(Reduction, KeepsTheContract)
         const bool transparent = IsTransparent(px, options.keyColour);
         anyTransparent = anyTransparent || transparent;
         ASSERT_LT(index, colours.size());
-        if (out.zeroReserved) {
+        if (out.zeroTransparent) {
             ASSERT_EQ(index == 0, transparent) << "pixel " << i;
         }
         if (transparent || options.dither != Dither::kNone)
             continue;
         // A nearest entry, and of equally near ones the first.
-        for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
+        for (std::size_t e = out.zeroTransparent ? 1 : 0; e < colours.size(); ++e)
             if (e < index)
                 ASSERT_LT(Distance2(px, colours[index]), Distance2(px, colours[e])) << "pixel " << i;
             else
                 ASSERT_LE(Distance2(px, colours[index]), Distance2(px, colours[e])) << "pixel " << i;
     }
-    EXPECT_EQ(out.zeroReserved, anyTransparent);
+    EXPECT_EQ(out.zeroTransparent, anyTransparent);
     if (anyTransparent) {
         EXPECT_EQ(Colour(colours[0]), options.keyColour ? std::tuple(255, 0, 255) : std::tuple(0, 0, 0));
     }
@@ -214,7 +214,7 @@ TEST(ReductionExact, TwoColourPicture)
     ReducedPicture out;
     ASSERT_EQ(ReduceColours(picture, options, out), ReductionError::kNone);
     ASSERT_EQ(out.picture.colours.size(), 2u);
-    EXPECT_FALSE(out.zeroReserved);
+    EXPECT_FALSE(out.zeroTransparent);
     EXPECT_EQ(ColoursOf(out)[1], std::tuple(255, 255, 255));
     EXPECT_EQ(ColoursOf(out)[5], std::tuple(0, 0, 0));
 }
@@ -258,7 +258,7 @@ TEST(ReductionTransparency, ZeroIsExactlyTheTransparentPixels)
     options.colours = 16;
     ReducedPicture plain;
     ASSERT_EQ(ReduceColours(picture, options, plain), ReductionError::kNone);
-    EXPECT_TRUE(plain.zeroReserved);
+    EXPECT_TRUE(plain.zeroTransparent);
     EXPECT_EQ(Colour(plain.picture.colours[0]), std::tuple(0, 0, 0)); // black without a key
     const std::vector<std::uint8_t>& p = plain.picture.indices;
     EXPECT_EQ(p[0], 0);
@@ -309,7 +309,7 @@ TEST(ReductionTransparency, AllTransparent)
     ReducedPicture out;
     ASSERT_EQ(ReduceColours(Picture(2, 2, {{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {0, 0, 0, 0}}), {}, out),
               ReductionError::kNone);
-    EXPECT_TRUE(out.zeroReserved);
+    EXPECT_TRUE(out.zeroTransparent);
     EXPECT_EQ(out.picture.colours.size(), 1u);
     EXPECT_EQ(out.picture.indices, (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
@@ -406,7 +406,7 @@ TEST(GivenPalette, NearestByShownColour)
     ASSERT_EQ(out.picture.colours.size(), 4u);
     EXPECT_EQ(Colour(out.picture.colours[0]), std::tuple(0, 0, 0));
     EXPECT_EQ(Colour(out.picture.colours[3]), std::tuple(206, 0, 0)); // {blue, green, red}: red 200, level 25
-    EXPECT_FALSE(out.zeroReserved);
+    EXPECT_FALSE(out.zeroTransparent);
 }
 
 // A large picture searches the palette from each cell's guess; a one-pixel
@@ -445,8 +445,8 @@ TEST(GivenPalette, TransparencyKeepsTheTable)
     ASSERT_EQ(MapToPalette(Picture(2, 1, {{0, 255, 0}, {250, 250, 250}}), palette, {}, opaque), ReductionError::kNone);
     ASSERT_EQ(MapToPalette(Picture(2, 1, {{0, 255, 0}, {0, 255, 0, 0}}), palette, {}, sprite), ReductionError::kNone);
     EXPECT_EQ(opaque.picture.indices, (std::vector<std::uint8_t>{0, 2}));
-    EXPECT_FALSE(opaque.zeroReserved);
-    EXPECT_TRUE(sprite.zeroReserved);
+    EXPECT_FALSE(opaque.zeroTransparent);
+    EXPECT_TRUE(sprite.zeroTransparent);
     EXPECT_EQ(sprite.picture.indices[1], 0);
     EXPECT_NE(sprite.picture.indices[0], 0); // entry 0's colour, but opaque
     ASSERT_EQ(opaque.picture.colours.size(), sprite.picture.colours.size());
@@ -480,7 +480,7 @@ TEST(SharedPalette, OnePaletteForAllPictures)
     ASSERT_EQ(palette.colours.size(), reversed.colours.size());
     for (std::size_t e = 0; e < palette.colours.size(); ++e)
         EXPECT_EQ(Colour(palette.colours[e]), Colour(reversed.colours[e]));
-    EXPECT_TRUE(palette.zeroReserved);
+    EXPECT_TRUE(palette.zeroIsKey);
     EXPECT_LE(palette.colours.size(), 16u);
 
     for (const RgbaPicture* p : {&sprite, &photo, &noise}) {
@@ -489,7 +489,7 @@ TEST(SharedPalette, OnePaletteForAllPictures)
         ASSERT_EQ(out.picture.colours.size(), palette.colours.size());
         for (std::size_t e = 0; e < palette.colours.size(); ++e)
             EXPECT_EQ(Colour(out.picture.colours[e]), Colour(palette.colours[e]));
-        EXPECT_TRUE(out.zeroReserved);
+        EXPECT_TRUE(out.zeroTransparent);
         for (std::size_t i = 0; i < out.picture.indices.size(); ++i)
             ASSERT_EQ(out.picture.indices[i] == 0, IsTransparent(p->pixels.data() + 4 * i, options.keyColour));
     }

@@ -19,6 +19,7 @@
 // Paths in these checks are ASCII, so the system's 8-bit encoding and UTF-8
 // spell them alike.
 
+#include "image/bmp32_writer.hpp"
 #include "inspect/decode.hpp"
 #include "res/dialog_templates.hpp"
 #include "support/dialog_cases.hpp"
