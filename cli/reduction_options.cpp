@@ -176,6 +176,10 @@ std::string DescribeReductionError(ReductionError error)
     case ReductionError::kNoOpaqueEntry:
         return "cannot be mapped to the palette: its one colour is taken by the transparent pixels (index 0), and "
                "none is left for the others";
+    case ReductionError::kTooLarge:
+        return "cannot be reduced: its rows at 8 bits a pixel would take more than 1 GiB, the most a picture may take";
+    case ReductionError::kOutOfMemory:
+        return "cannot be reduced: there is not enough memory";
     case ReductionError::kBadPicture:
     case ReductionError::kBadColourCount:
     case ReductionError::kBadPalette:

@@ -72,6 +72,9 @@ enum class ReductionError {
     kBadColourCount, // N outside 2 to 256
     kBadPalette,     // a palette of no entries or more than 256
     kNoOpaqueEntry,  // a one-entry palette whose entry 0 transparency holds, for a picture with opaque pixels
+    // The record the kinds convert could not be made (RecordToConvert):
+    kTooLarge,    // its rows at 8 bits a pixel would pass the cap of a picture's rows (kMaxPixelBlockBytes)
+    kOutOfMemory, // there was no memory for it
 };
 
 // The pixels of one or more pictures as the target's colours: an exact count

@@ -1,7 +1,6 @@
 #include "reduction/reduce_picture.hpp"
 
-#include "image/bmp8_writer.hpp"
-#include "image/byte_sink.hpp"
+#include "image/indexed_picture.hpp"
 #include "image/picture_pixels.hpp"
 
 #include <algorithm>
@@ -52,6 +51,13 @@ const CDibImage& RecordToConvert(const CDibImage& source, const ReductionRequest
     reduced.Release();
     if (!request.IsActive() || !source.m_bLoaded)
         return source;
+    // The record is of 8 bits a pixel, which may pass the caps where the
+    // source's fewer bits did not; known before anything is reduced.
+    if (CappedPixelBlockSize(static_cast<std::uint64_t>(source.GetWidth()),
+                             static_cast<std::uint64_t>(source.GetHeight()), 8) == 0) {
+        error = ReductionError::kTooLarge;
+        return reduced;
+    }
     ReducedPicture picture;
     Reduction how = Reduction::kReduced;
     error = ReducePicture(source, request, picture, &how);
@@ -59,18 +65,11 @@ const CDibImage& RecordToConvert(const CDibImage& source, const ReductionRequest
         return reduced;
     if (how == Reduction::kKept && source.GetBitCount() == 8)
         return source;
-    LoadIndexedPicture(reduced, picture.picture);
+    // Every reduced picture is IsWritable and within the caps, so only
+    // memory can fail here.
+    if (!reduced.LoadIndexed(picture.picture))
+        error = ReductionError::kOutOfMemory;
     return reduced;
-}
-
-int LoadIndexedPicture(CDibImage& record, const IndexedPicture& picture)
-{
-    record.Release();
-    MemorySink bmp;
-    if (!WriteIndexedBmp(picture, bmp))
-        return 0;
-    const std::vector<std::uint8_t> bytes = bmp.Take();
-    return record.Load(bytes, kMaxPixelCount);
 }
 
 } // namespace korvane

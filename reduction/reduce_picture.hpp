@@ -54,14 +54,11 @@ ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& re
 // that keeps its own indices (so an 8-bit BMP gives exactly the bytes it
 // gives without reduction); otherwise `reduced`, which becomes the record of
 // the 8-bit BMP of ReducePicture's indices and colour table (colour count =
-// entries), made in memory. When the picture cannot be reduced, `reduced` is
-// left empty and returned, and `error` says why.
+// entries), filled directly (CDibImage::LoadIndexed). When there is no such
+// record, `reduced` is left empty and returned, and `error` says why: the
+// picture cannot be reduced, its 8-bit rows would pass the caps
+// (kTooLarge), or memory ran out.
 const CDibImage& RecordToConvert(const CDibImage& source, const ReductionRequest& request, CDibImage& reduced,
                                  ReductionError& error);
-
-// The record of the 8-bit BMP of `picture`: what loading the file
-// WriteIndexedBmp makes of it gives, made in memory. 0 when `picture`
-// cannot be written as such a file.
-int LoadIndexedPicture(CDibImage& record, const IndexedPicture& picture);
 
 } // namespace korvane

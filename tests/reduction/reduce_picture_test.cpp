@@ -194,6 +194,33 @@ TEST(ReduceRefusal, OneEntryPaletteWithTransparency)
     EXPECT_EQ(converted.m_bLoaded, 0);
 }
 
+// A 1-bit picture of 32800 × 32768 pixels loads (134 MB of rows; the file is
+// its headers, and the rows it lacks read as zero), but at 8 bits its rows
+// would take 1.07 GB, past the most a record may hold: reduced, it cannot be
+// converted, and the refusal says why, rather than leaving the kinds an
+// empty record that each calls no 256-colour BMP.
+TEST(ReduceRefusal, AnEightBitRecordPastTheCaps)
+{
+    BmpSpec spec = Picture(1, 1, {0}, GreyPalette(2));
+    spec.bitCount = 1;
+    Bytes file = BuildBmp(spec);
+    file.resize(file.size() - 4); // the one row
+    for (std::size_t i = 0; i < 4; ++i) {
+        file[18 + i] = static_cast<std::uint8_t>(32800u >> (8 * i));
+        file[22 + i] = static_cast<std::uint8_t>(32768u >> (8 * i));
+    }
+    CDibImage source;
+    ASSERT_EQ(source.Load(file, kMaxPixelCount), 1);
+    ASSERT_EQ(source.GetWidth(), 32800);
+
+    CDibImage record;
+    ReductionError error = ReductionError::kNone;
+    const CDibImage& converted = RecordToConvert(source, Colours(256), record, error);
+    EXPECT_EQ(error, ReductionError::kTooLarge);
+    EXPECT_EQ(&converted, &record);
+    EXPECT_EQ(converted.m_bLoaded, 0);
+}
+
 // Through the request, as a run converts: every kind of a true-colour source
 // gives exactly the files of the 8-bit BMP of its reduced indices and table
 // converted without reduction (with and without the convert command's
