@@ -80,33 +80,39 @@ private:
     std::vector<int> guesses_;
 };
 
-void MapPlain(const ColourRows& rows, const std::optional<RgbColour>& key, PixelMapper& mapper,
-              std::vector<std::uint8_t>& indices)
+// Sets each pixel's index, in reading order: 0 for a transparent pixel,
+// `map(px, x, y)` for an opaque one.
+template <typename Map>
+void MapEachPixel(const ColourRows& rows, const std::optional<RgbColour>& key, std::vector<std::uint8_t>& indices,
+                  Map map)
 {
     std::vector<std::uint8_t> buffer = RowBuffer(rows);
-    std::uint32_t lastColour = 0;
-    std::uint8_t lastIndex = 0;
-    bool haveLast = false;
     std::size_t i = 0;
     for (int y = 0; y < rows.Height(); ++y) {
         const std::uint8_t* px = rows.Row(y, buffer.data());
-        for (int x = 0; x < rows.Width(); ++x, ++i, px += 4) {
-            if (IsTransparent(px, key)) {
-                indices[i] = 0;
-                continue;
-            }
-            // Runs of one colour are common in pictures drawn by hand.
-            const std::uint32_t colour = static_cast<std::uint32_t>(px[0]) | (static_cast<std::uint32_t>(px[1]) << 8) |
-                                         (static_cast<std::uint32_t>(px[2]) << 16);
-            if (!haveLast || colour != lastColour) {
-                lastIndex = static_cast<std::uint8_t>(
-                    mapper.Find({static_cast<double>(px[0]), static_cast<double>(px[1]), static_cast<double>(px[2])}));
-                lastColour = colour;
-                haveLast = true;
-            }
-            indices[i] = lastIndex;
-        }
+        for (int x = 0; x < rows.Width(); ++x, ++i, px += 4)
+            indices[i] = IsTransparent(px, key) ? std::uint8_t{0} : map(px, x, y);
     }
+}
+
+void MapPlain(const ColourRows& rows, const std::optional<RgbColour>& key, PixelMapper& mapper,
+              std::vector<std::uint8_t>& indices)
+{
+    std::uint32_t lastColour = 0;
+    std::uint8_t lastIndex = 0;
+    bool haveLast = false;
+    MapEachPixel(rows, key, indices, [&](const std::uint8_t* px, int, int) {
+        // Runs of one colour are common in pictures drawn by hand.
+        const std::uint32_t colour = static_cast<std::uint32_t>(px[0]) | (static_cast<std::uint32_t>(px[1]) << 8) |
+                                     (static_cast<std::uint32_t>(px[2]) << 16);
+        if (!haveLast || colour != lastColour) {
+            lastIndex = static_cast<std::uint8_t>(
+                mapper.Find({static_cast<double>(px[0]), static_cast<double>(px[1]), static_cast<double>(px[2])}));
+            lastColour = colour;
+            haveLast = true;
+        }
+        return lastIndex;
+    });
 }
 
 void MapOrdered(const ColourRows& rows, const std::optional<RgbColour>& key, PixelMapper& mapper,
@@ -117,23 +123,13 @@ void MapOrdered(const ColourRows& rows, const std::optional<RgbColour>& key, Pix
     // between two entries shows as a mix of both in proportion: with black
     // and white alone, 25 % grey gets a quarter of white pixels.
     const double spread = mapper.Nearest().MeanSpacing() / std::sqrt(3.0);
-    std::vector<std::uint8_t> buffer = RowBuffer(rows);
-    std::size_t i = 0;
-    for (int y = 0; y < rows.Height(); ++y) {
-        const std::uint8_t* px = rows.Row(y, buffer.data());
-        for (int x = 0; x < rows.Width(); ++x, ++i, px += 4) {
-            if (IsTransparent(px, key)) {
-                indices[i] = 0;
-                continue;
-            }
-            const double offset =
-                ((kBayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] + 0.5) / 64.0 - 0.5) *
-                spread;
-            indices[i] = static_cast<std::uint8_t>(
-                mapper.Find({std::clamp(px[0] + offset, 0.0, 255.0), std::clamp(px[1] + offset, 0.0, 255.0),
-                             std::clamp(px[2] + offset, 0.0, 255.0)}));
-        }
-    }
+    MapEachPixel(rows, key, indices, [&](const std::uint8_t* px, int x, int y) {
+        const double offset =
+            ((kBayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] + 0.5) / 64.0 - 0.5) * spread;
+        return static_cast<std::uint8_t>(
+            mapper.Find({std::clamp(px[0] + offset, 0.0, 255.0), std::clamp(px[1] + offset, 0.0, 255.0),
+                         std::clamp(px[2] + offset, 0.0, 255.0)}));
+    });
 }
 
 void MapDiffused(const ColourRows& rows, const std::optional<RgbColour>& key, const std::vector<Point>& shown,
