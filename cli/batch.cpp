@@ -1,8 +1,8 @@
 #include "cli/batch.hpp"
 
 #include "convert/convert_command.hpp"
-#include "image/picture_pixels.hpp"
 #include "platform/block_memory.hpp"
+#include "reduction/colour_rows.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -53,9 +53,8 @@ void BuildSharedPalette(const std::vector<Picture>& pictures, ConversionRequest&
         std::max<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), pictures.size()), 1));
     ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t thread) {
         CDibImage image;
-        RgbaPicture colours;
-        if (image.Load(pictures[i].path.c_str(), request.maxPixels) && ReadColours(image, colours))
-            histograms[thread].Add(colours, options.keyColour);
+        if (image.Load(pictures[i].path.c_str(), request.maxPixels))
+            histograms[thread].Add(RecordRows(image), options.keyColour);
     });
     for (std::size_t t = 1; t < histograms.size(); ++t)
         histograms.front().Merge(histograms[t]);

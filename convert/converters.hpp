@@ -5,11 +5,11 @@
 // files made into a KindOutput, a failure reported to the sink as it is
 // found. Nothing here opens the source or knows where the files go.
 //
-// On the request (ConvertFlat16 ...): each loads the request's source anew
-// (or takes it from the convert command's SharedSource, which reads it again
-// when the file has changed) and runs the same kind into the request's
-// output paths. A file already finished when a later one fails stays; a
-// file that fails keeps its old bytes.
+// On the request (ConvertKind, which ConvertFlat16 ... name for each kind):
+// the request's source loaded anew (or taken from the convert command's
+// SharedSource, which reads it again when the file has changed), then the
+// same kind into the request's output paths. A file already finished when a
+// later one fails stays; a file that fails keeps its old bytes.
 //
 // Both return 1 on success, 0 on failure.
 

@@ -1,5 +1,6 @@
 #include "reduction/colour_reduction.hpp"
 
+#include "reduction/mapping.hpp"
 #include "reduction/refinement.hpp"
 #include "reduction/shown_grid.hpp"
 #include "reduction/wu_split.hpp"
@@ -81,12 +82,21 @@ ReductionError ReduceColours(const RgbaPicture& picture, const ReductionOptions&
 {
     if (!IsWellFormed(picture))
         return ReductionError::kBadPicture;
+    return ReduceColours(RgbaRows(picture), options, out);
+}
+
+ReductionError ReduceColours(const ColourRows& rows, const ReductionOptions& options, ReducedPicture& out)
+{
+    if (rows.Width() < 1 || rows.Height() < 1)
+        return ReductionError::kBadPicture;
     ColourHistogram histogram;
-    histogram.Add(picture, options.keyColour);
+    histogram.Add(rows, options.keyColour);
     Palette palette;
     if (const ReductionError error = BuildPalette(histogram, options, palette); error != ReductionError::kNone)
         return error;
-    if (const ReductionError error = MapToPalette(picture, palette, options, out); error != ReductionError::kNone)
+    // The histogram counted the transparent pixels: no pass looks for them again.
+    if (const ReductionError error = MapRows(rows, palette, options, histogram.TransparentPixels() > 0, out);
+        error != ReductionError::kNone)
         return error;
 
     // Entries no pixel took are dropped; the reserved one stays.

@@ -15,6 +15,7 @@
 #include "format/palette_word.hpp"
 #include "image/indexed_picture.hpp"
 #include "image/rgba_picture.hpp"
+#include "reduction/colour_rows.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,7 @@ public:
     // Counts the opaque pixels of `picture` by colour and its transparent
     // pixels apart.
     void Add(const RgbaPicture& picture, const std::optional<RgbColour>& key);
+    void Add(const ColourRows& rows, const std::optional<RgbColour>& key);
     void Merge(const ColourHistogram& other);
 
     std::uint64_t OpaquePixels() const { return opaque_; }
@@ -106,6 +108,8 @@ public:
     const std::vector<Cell>& Cells() const { return cells_; }
 
 private:
+    void AddPixels(const std::uint8_t* rgba, std::size_t count, const std::optional<RgbColour>& key);
+
     std::vector<Cell> cells_;
     std::uint64_t opaque_ = 0;
     std::uint64_t transparent_ = 0;
@@ -128,10 +132,14 @@ ReductionError BuildPalette(const ColourHistogram& histogram, const ReductionOpt
 // part.
 ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, const ReductionOptions& options,
                             ReducedPicture& out);
+// The same for a picture read a row at a time (a record's RecordRows).
+ReductionError MapToPalette(const ColourRows& rows, const Palette& palette, const ReductionOptions& options,
+                            ReducedPicture& out);
 
 // One picture reduced to at most options.colours entries: BuildPalette of its
 // pixels, MapToPalette, and the entries no pixel uses dropped.
 ReductionError ReduceColours(const RgbaPicture& picture, const ReductionOptions& options, ReducedPicture& out);
+ReductionError ReduceColours(const ColourRows& rows, const ReductionOptions& options, ReducedPicture& out);
 
 // An indexed picture keeps its own indices and colour table under N colours
 // when every index it uses lies below N; otherwise it is reduced.

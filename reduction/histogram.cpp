@@ -11,9 +11,20 @@ ColourHistogram::ColourHistogram() : cells_(kCells) {}
 
 void ColourHistogram::Add(const RgbaPicture& picture, const std::optional<RgbColour>& key)
 {
-    const std::uint8_t* px = picture.pixels.data();
-    const std::uint8_t* end = px + picture.pixels.size();
-    for (; px + 4 <= end; px += 4) {
+    AddPixels(picture.pixels.data(), picture.pixels.size() / 4, key);
+}
+
+void ColourHistogram::Add(const ColourRows& rows, const std::optional<RgbColour>& key)
+{
+    const auto width = static_cast<std::size_t>(rows.Width());
+    std::vector<std::uint8_t> buffer(4 * width);
+    for (int y = 0; y < rows.Height(); ++y)
+        AddPixels(rows.Row(y, buffer.data()), width, key);
+}
+
+void ColourHistogram::AddPixels(const std::uint8_t* px, std::size_t count, const std::optional<RgbColour>& key)
+{
+    for (; count > 0; --count, px += 4) {
         if (IsTransparent(px, key)) {
             ++transparent_;
             continue;

@@ -1,7 +1,8 @@
 // Pixels to their nearest entries: plain, with an ordered threshold, or with
-// the error diffused.
+// the error diffused. Each reads the picture a row at a time.
 
-#include "reduction/colour_reduction.hpp"
+#include "reduction/mapping.hpp"
+
 #include "reduction/nearest_entry.hpp"
 #include "reduction/shown_grid.hpp"
 
@@ -28,11 +29,22 @@ constexpr std::array<std::array<std::uint8_t, 8>, 8> kBayer = {{
     {63, 31, 55, 23, 61, 29, 53, 21},
 }};
 
-bool HasTransparentPixel(const RgbaPicture& picture, const std::optional<RgbColour>& key)
+// A row's worth of RGBA bytes, for rows that are read rather than held.
+std::vector<std::uint8_t> RowBuffer(const ColourRows& rows)
 {
-    for (std::size_t i = 0; i < picture.pixels.size(); i += 4)
-        if (IsTransparent(picture.pixels.data() + i, key))
-            return true;
+    return std::vector<std::uint8_t>(4 * static_cast<std::size_t>(rows.Width()));
+}
+
+// Whether any pixel is transparent (`transparent`) or any is opaque.
+bool HasPixel(const ColourRows& rows, const std::optional<RgbColour>& key, bool transparent)
+{
+    std::vector<std::uint8_t> buffer = RowBuffer(rows);
+    for (int y = 0; y < rows.Height(); ++y) {
+        const std::uint8_t* px = rows.Row(y, buffer.data());
+        for (int x = 0; x < rows.Width(); ++x, px += 4)
+            if (IsTransparent(px, key) == transparent)
+                return true;
+    }
     return false;
 }
 
@@ -68,18 +80,28 @@ private:
     std::vector<int> guesses_;
 };
 
-void MapPlain(const RgbaPicture& picture, const std::optional<RgbColour>& key, PixelMapper& mapper,
+// Sets each pixel's index, in reading order: 0 for a transparent pixel,
+// `map(px, x, y)` for an opaque one.
+template <typename Map>
+void MapEachPixel(const ColourRows& rows, const std::optional<RgbColour>& key, std::vector<std::uint8_t>& indices,
+                  Map map)
+{
+    std::vector<std::uint8_t> buffer = RowBuffer(rows);
+    std::size_t i = 0;
+    for (int y = 0; y < rows.Height(); ++y) {
+        const std::uint8_t* px = rows.Row(y, buffer.data());
+        for (int x = 0; x < rows.Width(); ++x, ++i, px += 4)
+            indices[i] = IsTransparent(px, key) ? std::uint8_t{0} : map(px, x, y);
+    }
+}
+
+void MapPlain(const ColourRows& rows, const std::optional<RgbColour>& key, PixelMapper& mapper,
               std::vector<std::uint8_t>& indices)
 {
-    const std::uint8_t* px = picture.pixels.data();
     std::uint32_t lastColour = 0;
     std::uint8_t lastIndex = 0;
     bool haveLast = false;
-    for (std::size_t i = 0; i < indices.size(); ++i, px += 4) {
-        if (IsTransparent(px, key)) {
-            indices[i] = 0;
-            continue;
-        }
+    MapEachPixel(rows, key, indices, [&](const std::uint8_t* px, int, int) {
         // Runs of one colour are common in pictures drawn by hand.
         const std::uint32_t colour = static_cast<std::uint32_t>(px[0]) | (static_cast<std::uint32_t>(px[1]) << 8) |
                                      (static_cast<std::uint32_t>(px[2]) << 16);
@@ -89,11 +111,11 @@ void MapPlain(const RgbaPicture& picture, const std::optional<RgbColour>& key, P
             lastColour = colour;
             haveLast = true;
         }
-        indices[i] = lastIndex;
-    }
+        return lastIndex;
+    });
 }
 
-void MapOrdered(const RgbaPicture& picture, const std::optional<RgbColour>& key, PixelMapper& mapper,
+void MapOrdered(const ColourRows& rows, const std::optional<RgbColour>& key, PixelMapper& mapper,
                 std::vector<std::uint8_t>& indices)
 {
     // The threshold moves all three components by up to half the palette's
@@ -101,40 +123,36 @@ void MapOrdered(const RgbaPicture& picture, const std::optional<RgbColour>& key,
     // between two entries shows as a mix of both in proportion: with black
     // and white alone, 25 % grey gets a quarter of white pixels.
     const double spread = mapper.Nearest().MeanSpacing() / std::sqrt(3.0);
-    const std::uint8_t* px = picture.pixels.data();
-    std::size_t i = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x, ++i, px += 4) {
-            if (IsTransparent(px, key)) {
-                indices[i] = 0;
-                continue;
-            }
-            const double offset =
-                ((kBayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] + 0.5) / 64.0 - 0.5) *
-                spread;
-            indices[i] = static_cast<std::uint8_t>(
-                mapper.Find({std::clamp(px[0] + offset, 0.0, 255.0), std::clamp(px[1] + offset, 0.0, 255.0),
-                             std::clamp(px[2] + offset, 0.0, 255.0)}));
-        }
+    MapEachPixel(rows, key, indices, [&](const std::uint8_t* px, int x, int y) {
+        const double offset =
+            ((kBayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] + 0.5) / 64.0 - 0.5) * spread;
+        return static_cast<std::uint8_t>(
+            mapper.Find({std::clamp(px[0] + offset, 0.0, 255.0), std::clamp(px[1] + offset, 0.0, 255.0),
+                         std::clamp(px[2] + offset, 0.0, 255.0)}));
+    });
 }
 
-void MapDiffused(const RgbaPicture& picture, const std::optional<RgbColour>& key, const std::vector<Point>& shown,
+void MapDiffused(const ColourRows& rows, const std::optional<RgbColour>& key, const std::vector<Point>& shown,
                  PixelMapper& mapper, std::vector<std::uint8_t>& indices)
 {
-    const auto width = static_cast<std::size_t>(picture.width);
+    const auto width = static_cast<std::size_t>(rows.Width());
+    const auto height = static_cast<std::size_t>(rows.Height());
     // The errors owed to this row and the next, with a pixel of margin each side.
     std::vector<Point> current(width + 2);
     std::vector<Point> below(width + 2);
-    const auto opaqueAt = [&](std::size_t x, std::size_t y) {
-        return !IsTransparent(picture.pixels.data() + 4 * (y * width + x), key);
-    };
-    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+    // The row being mapped and the one below it, whose transparent pixels
+    // take no error: row y is read into buffer y mod 2.
+    std::vector<std::uint8_t> buffers[2] = {RowBuffer(rows), RowBuffer(rows)};
+    const auto opaqueAt = [&](const std::uint8_t* row, std::size_t x) { return !IsTransparent(row + 4 * x, key); };
+    const std::uint8_t* row = rows.Row(0, buffers[0].data());
+    for (std::size_t y = 0; y < height; ++y) {
         const bool rightward = y % 2 == 0; // serpentine: no drift to one side
-        const bool lastRow = y + 1 == static_cast<std::size_t>(picture.height);
+        const bool lastRow = y + 1 == height;
+        const std::uint8_t* next = lastRow ? nullptr : rows.Row(static_cast<int>(y + 1), buffers[(y + 1) % 2].data());
         for (std::size_t step = 0; step < width; ++step) {
             const std::size_t x = rightward ? step : width - 1 - step;
             const std::size_t i = y * width + x;
-            const std::uint8_t* px = picture.pixels.data() + 4 * i;
+            const std::uint8_t* px = row + 4 * x;
             if (IsTransparent(px, key)) {
                 indices[i] = 0; // neither dithered nor passing error on
                 continue;
@@ -146,25 +164,26 @@ void MapDiffused(const RgbaPicture& picture, const std::optional<RgbColour>& key
             indices[i] = static_cast<std::uint8_t>(entry);
             const Point& got = shown[static_cast<std::size_t>(entry)];
             const Point error{want.red - got.red, want.green - got.green, want.blue - got.blue};
-            const auto give = [&](std::vector<Point>& row, std::size_t at, double share) {
-                row[at].red += error.red * share;
-                row[at].green += error.green * share;
-                row[at].blue += error.blue * share;
+            const auto give = [&](std::vector<Point>& owedRow, std::size_t at, double share) {
+                owedRow[at].red += error.red * share;
+                owedRow[at].green += error.green * share;
+                owedRow[at].blue += error.blue * share;
             };
             // Floyd–Steinberg's shares 7, 3, 5, 1 (of 16), to opaque pixels only.
             const std::size_t ahead = rightward ? x + 1 : x - 1; // may wrap: checked against width
             const std::size_t behind = rightward ? x - 1 : x + 1;
-            if (ahead < width && opaqueAt(ahead, y))
+            if (ahead < width && opaqueAt(row, ahead))
                 give(current, ahead + 1, 7.0 / 16);
             if (!lastRow) {
-                if (behind < width && opaqueAt(behind, y + 1))
+                if (behind < width && opaqueAt(next, behind))
                     give(below, behind + 1, 3.0 / 16);
-                if (opaqueAt(x, y + 1))
+                if (opaqueAt(next, x))
                     give(below, x + 1, 5.0 / 16);
-                if (ahead < width && opaqueAt(ahead, y + 1))
+                if (ahead < width && opaqueAt(next, ahead))
                     give(below, ahead + 1, 1.0 / 16);
             }
         }
+        row = next;
         std::swap(current, below);
         std::fill(below.begin(), below.end(), Point{});
     }
@@ -172,21 +191,13 @@ void MapDiffused(const RgbaPicture& picture, const std::optional<RgbColour>& key
 
 } // namespace
 
-ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, const ReductionOptions& options,
-                            ReducedPicture& out)
+ReductionError reduction::MapRows(const ColourRows& rows, const Palette& palette, const ReductionOptions& options,
+                                  bool transparent, ReducedPicture& out)
 {
-    if (!IsWellFormed(picture))
-        return ReductionError::kBadPicture;
-    if (palette.colours.empty() || palette.colours.size() > static_cast<std::size_t>(kMaxReducedColours))
-        return ReductionError::kBadPalette;
-    const bool transparent = HasTransparentPixel(picture, options.keyColour);
     const bool reserve = palette.zeroIsKey || transparent;
-    const std::size_t pixelCount = picture.pixels.size() / 4;
-    if (reserve && palette.colours.size() == 1) {
-        for (std::size_t i = 0; i < picture.pixels.size(); i += 4)
-            if (!IsTransparent(picture.pixels.data() + i, options.keyColour))
-                return ReductionError::kNoOpaqueEntry;
-    }
+    const std::size_t pixelCount = static_cast<std::size_t>(rows.Width()) * static_cast<std::size_t>(rows.Height());
+    if (reserve && palette.colours.size() == 1 && HasPixel(rows, options.keyColour, false))
+        return ReductionError::kNoOpaqueEntry;
 
     std::vector<Point> shown;
     out.picture.colours.clear();
@@ -202,8 +213,8 @@ ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, 
     std::vector<int> usable = EntriesBelow(shown.size());
     if (reserve)
         usable.erase(usable.begin());
-    out.picture.width = picture.width;
-    out.picture.height = picture.height;
+    out.picture.width = rows.Width();
+    out.picture.height = rows.Height();
     out.picture.indices.assign(pixelCount, 0);
     out.zeroTransparent = reserve;
     if (usable.empty())
@@ -212,16 +223,34 @@ ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, 
     PixelMapper mapper(shown, std::move(usable), pixelCount);
     switch (options.dither) {
     case Dither::kNone:
-        MapPlain(picture, options.keyColour, mapper, out.picture.indices);
+        MapPlain(rows, options.keyColour, mapper, out.picture.indices);
         break;
     case Dither::kOrdered:
-        MapOrdered(picture, options.keyColour, mapper, out.picture.indices);
+        MapOrdered(rows, options.keyColour, mapper, out.picture.indices);
         break;
     case Dither::kDiffusion:
-        MapDiffused(picture, options.keyColour, shown, mapper, out.picture.indices);
+        MapDiffused(rows, options.keyColour, shown, mapper, out.picture.indices);
         break;
     }
     return ReductionError::kNone;
+}
+
+ReductionError MapToPalette(const ColourRows& rows, const Palette& palette, const ReductionOptions& options,
+                            ReducedPicture& out)
+{
+    if (rows.Width() < 1 || rows.Height() < 1)
+        return ReductionError::kBadPicture;
+    if (palette.colours.empty() || palette.colours.size() > static_cast<std::size_t>(kMaxReducedColours))
+        return ReductionError::kBadPalette;
+    return MapRows(rows, palette, options, HasPixel(rows, options.keyColour, true), out);
+}
+
+ReductionError MapToPalette(const RgbaPicture& picture, const Palette& palette, const ReductionOptions& options,
+                            ReducedPicture& out)
+{
+    if (!IsWellFormed(picture))
+        return ReductionError::kBadPicture;
+    return MapToPalette(RgbaRows(picture), palette, options, out);
 }
 
 } // namespace korvane

@@ -37,8 +37,8 @@ ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& re
     }
     if (how != nullptr)
         *how = Reduction::kReduced;
-    RgbaPicture colours;
-    ReadColours(source, colours);
+    // The record's colours are read a row at a time as each pass needs them.
+    const RecordRows colours(source);
     const ReductionOptions options = request.Options();
     return request.palette ? MapToPalette(colours, *request.palette, options, out)
                            : ReduceColours(colours, options, out);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <tuple>
@@ -154,11 +155,6 @@ TEST_P(Reduction, IsDeterministic)
         EXPECT_EQ(Colour(first.picture.colours[e]), Colour(second.picture.colours[e]));
 }
 
-INSTANTIATE_TEST_SUITE_P(ScenesCountsDithers, Reduction,
-                         testing::Combine(testing::Values(Scene::kPhoto, Scene::kSprite, Scene::kNoise, Scene::kKeyed),
-                                          testing::Values(2, 3, 16, 256),
-                                          testing::Values(Dither::kNone, Dither::kOrdered, Dither::kDiffusion)));
-
 // The colours each pixel gets from the reduced picture.
 std::vector<std::tuple<int, int, int>> ColoursOf(const ReducedPicture& out)
 {
@@ -167,6 +163,44 @@ std::vector<std::tuple<int, int, int>> ColoursOf(const ReducedPicture& out)
         colours.push_back(Colour(out.picture.colours[index]));
     return colours;
 }
+
+// A picture's rows handed over one at a time in the reader's buffer, as a
+// record's are (RecordRows): the buffer holds one row only until the next is
+// asked for.
+class BufferedRows final : public ColourRows {
+public:
+    explicit BufferedRows(const RgbaPicture& picture) : picture_(picture) {}
+    int Width() const override { return picture_.width; }
+    int Height() const override { return picture_.height; }
+    const std::uint8_t* Row(int y, std::uint8_t* buffer) const override
+    {
+        const std::size_t bytes = 4 * static_cast<std::size_t>(picture_.width);
+        std::copy_n(picture_.pixels.data() + bytes * static_cast<std::size_t>(y), bytes, buffer);
+        return buffer;
+    }
+
+private:
+    const RgbaPicture& picture_;
+};
+
+// Rows read into a buffer, as a record's are, give what the picture held
+// whole gives: every pass keeps each row it still needs (diffusion the row
+// below) in a buffer of its own.
+TEST_P(Reduction, RowsReadIntoABufferGiveTheSameBytes)
+{
+    const RgbaPicture picture = Draw(std::get<0>(GetParam()));
+    ReducedPicture whole, rows;
+    ASSERT_EQ(ReduceColours(picture, Options(), whole), ReductionError::kNone);
+    ASSERT_EQ(ReduceColours(BufferedRows(picture), Options(), rows), ReductionError::kNone);
+    EXPECT_EQ(rows.picture.indices, whole.picture.indices);
+    EXPECT_EQ(ColoursOf(rows), ColoursOf(whole));
+    EXPECT_EQ(rows.zeroTransparent, whole.zeroTransparent);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScenesCountsDithers, Reduction,
+                         testing::Combine(testing::Values(Scene::kPhoto, Scene::kSprite, Scene::kNoise, Scene::kKeyed),
+                                          testing::Values(2, 3, 16, 256),
+                                          testing::Values(Dither::kNone, Dither::kOrdered, Dither::kDiffusion)));
 
 // A picture already in shown colours, of at most N of them, keeps them all.
 TEST(ReductionExact, FewShownColoursMapToThemselves)
