@@ -77,7 +77,7 @@ protected:
     const std::string out = dir / "out";
 };
 
-// The issue's own case: a true-colour sprite with alpha, all six kinds, at
+// The case that made --colors worth having: a true-colour sprite with alpha, all six kinds, at
 // most 16 colours, and index 0 exactly on its transparent pixels (the
 // ".GRP" holds each pixel's index in its low byte).
 TEST_F(ReduceCli, AllKindsOfATrueColourSpriteWithIndexZeroOnItsTransparentPixels)
