@@ -13,16 +13,22 @@ namespace {
 const CDibImage& LoadInto(CDibImage& image, CDibImage& reduced, const ConversionRequest& request, MessageSink& messages)
 {
     image.Load(request.m_strBmpPath.c_str(), request.maxPixels);
+    return PictureToConvert(image, request.reduction, reduced, messages);
+}
+
+} // namespace
+
+const CDibImage& PictureToConvert(const CDibImage& image, const ReductionRequest& reduction, CDibImage& reduced,
+                                  MessageSink& messages)
+{
     if (image.Oversize())
         messages.ShowOversize(*image.Oversize());
     ReductionError error = ReductionError::kNone;
-    const CDibImage& converted = RecordToConvert(image, request.reduction, reduced, error);
+    const CDibImage& converted = RecordToConvert(image, reduction, reduced, error);
     if (error != ReductionError::kNone)
         messages.ShowReductionFailure(error);
     return converted;
 }
-
-} // namespace
 
 const CDibImage& SharedSource::Load(const ConversionRequest& request, MessageSink& messages)
 {

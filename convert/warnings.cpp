@@ -1,10 +1,12 @@
 #include "convert/warnings.hpp"
 
-#include "convert/palette_word.hpp"
+#include "format/palette_word.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 
 namespace korvane {
 
@@ -13,25 +15,6 @@ namespace {
 constexpr int kIndices = 256;
 constexpr int kFourBitEntries = 16;  // what a nibble or the "_16.PAL" holds
 constexpr int kMaxTextEntries = 240; // the longest ".PAL"
-
-std::uint32_t ReadLe16(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t ReadLe32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::bitset<kIndices> IndicesFrom(int first, int end)
-{
-    std::bitset<kIndices> indices;
-    for (int i = first; i < end; ++i)
-        indices.set(static_cast<std::size_t>(i));
-    return indices;
-}
 
 // A loss of the pixels of census range `r`, whose indices are `range`; none
 // when no pixel lies in it.
@@ -47,7 +30,7 @@ std::optional<Warning> RangeLoss(Kind kind, Loss loss, int limit, IndexRange ran
                    .x = (*first)[0],
                    .y = (*first)[1],
                    .limit = limit,
-                   .indices = IndicesFrom(range.first, range.end)};
+                   .indices = range.Indices()};
 }
 
 // The colour a source entry shows: the table's, or black past it, as the
@@ -137,116 +120,13 @@ std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& imag
 constexpr IndexRange kPastSixteen{kFourBitEntries, kIndices};
 constexpr IndexRange kPastMaxText{kMaxTextEntries, kIndices};
 
-void Add(std::vector<Warning>& warnings, std::optional<Warning> warning)
+void AddIfAny(std::vector<Warning>& warnings, std::optional<Warning> warning)
 {
     if (warning)
         warnings.push_back(std::move(*warning));
 }
 
 } // namespace
-
-IndexCensus::IndexCensus(std::initializer_list<IndexRange> ranges, bool eachIndex) : eachIndex_(eachIndex)
-{
-    for (const IndexRange& range : ranges) {
-        if (rangeCount_ < kMaxRanges)
-            ranges_[rangeCount_++] = range;
-    }
-    firstRowInRange_.fill(-1);
-    firstStretch_.fill(-1);
-}
-
-std::uint64_t IndexCensus::CountInRange(const std::uint8_t* row, int width, IndexRange range)
-{
-    if (range.first >= range.end)
-        return 0;
-    // One unsigned comparison a pixel, index − first < end − first, which
-    // the compiler makes many pixels at a time.
-    const auto first = static_cast<std::uint8_t>(range.first);
-    const auto span = static_cast<unsigned>(range.end - range.first);
-    std::uint32_t count = 0;
-    for (int x = 0; x < width; ++x)
-        count += static_cast<std::uint8_t>(row[x] - first) < span ? 1u : 0u;
-    return count;
-}
-
-void IndexCensus::AddToTable(const std::uint8_t* row, int width)
-{
-    int x = 0;
-    // Four tables, so that a run of one index does not wait on its own last
-    // increment.
-    for (; x + 4 <= width; x += 4) {
-        ++partial_[0][row[x]];
-        ++partial_[1][row[x + 1]];
-        ++partial_[2][row[x + 2]];
-        ++partial_[3][row[x + 3]];
-    }
-    for (; x < width; ++x)
-        ++partial_[0][row[x]];
-    pixelsInStretch_ += static_cast<std::uint64_t>(width);
-    if (pixelsInStretch_ >= kStretchPixels)
-        CloseStretch();
-}
-
-void IndexCensus::AddPicture(const CDibImage& image)
-{
-    for (int y = 0; y < image.GetHeight(); ++y)
-        AddRow(image.GetRow(y), image.GetWidth());
-}
-
-void IndexCensus::CloseStretch()
-{
-    // The stretch ends with the row now being added.
-    for (int i = 0; i < kIndices; ++i) {
-        if (firstStretch_[static_cast<std::size_t>(i)] < 0 && Count(i) > 0)
-            firstStretch_[static_cast<std::size_t>(i)] = stretchStart_;
-    }
-    stretchStart_ = rows_ + 1;
-    pixelsInStretch_ = 0;
-}
-
-std::uint64_t IndexCensus::Count(int index) const
-{
-    const auto i = static_cast<std::size_t>(index);
-    return std::uint64_t{partial_[0][i]} + partial_[1][i] + partial_[2][i] + partial_[3][i];
-}
-
-std::optional<std::array<int, 2>> IndexCensus::FirstInRange(const CDibImage& image, std::size_t r) const
-{
-    if (inRange_[r] == 0)
-        return std::nullopt;
-    return FirstFrom(image, firstRowInRange_[r], IndicesFrom(ranges_[r].first, ranges_[r].end));
-}
-
-std::optional<std::array<int, 2>> IndexCensus::First(const CDibImage& image, const std::bitset<256>& indices) const
-{
-    // An index counted but not yet placed was first seen in the stretch
-    // still open.
-    int from = -1;
-    for (int i = 0; i < kIndices; ++i) {
-        if (!indices.test(static_cast<std::size_t>(i)) || Count(i) == 0)
-            continue;
-        const int stretch = firstStretch_[static_cast<std::size_t>(i)] >= 0 ? firstStretch_[static_cast<std::size_t>(i)]
-                                                                            : stretchStart_;
-        from = from < 0 ? stretch : std::min(from, stretch);
-    }
-    if (from < 0)
-        return std::nullopt;
-    return FirstFrom(image, from, indices);
-}
-
-std::optional<std::array<int, 2>> IndexCensus::FirstFrom(const CDibImage& image, int row,
-                                                         const std::bitset<256>& indices) const
-{
-    const int width = image.GetWidth();
-    for (int y = row; y < rows_; ++y) {
-        const std::uint8_t* pixels = image.GetRow(y);
-        for (int x = 0; x < width; ++x) {
-            if (indices.test(pixels[x]))
-                return std::array<int, 2>{x, y};
-        }
-    }
-    return std::nullopt;
-}
 
 IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries)
 {
@@ -271,10 +151,10 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
     std::vector<Warning> warnings;
     switch (kind) {
     case Kind::kFlat16:
-        Add(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, 0, image, census));
+        AddIfAny(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, 0, image, census));
         break;
     case Kind::kRl16:
-        Add(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, 0, image, census));
+        AddIfAny(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, 0, image, census));
         if (image.GetWidth() % 2 != 0) {
             warnings.push_back(Warning{.kind = kind,
                                        .loss = Loss::kOddWidth,
@@ -285,9 +165,9 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
         }
         break;
     case Kind::kTextRl:
-        Add(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, 0, image, census));
-        Add(warnings, RangeLoss(kind, Loss::kPastTextPalette, paletteEntries,
-                                IndexRange{paletteEntries, kMaxTextEntries}, 1, image, census));
+        AddIfAny(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, 0, image, census));
+        AddIfAny(warnings, RangeLoss(kind, Loss::kPastTextPalette, paletteEntries,
+                                     IndexRange{paletteEntries, kMaxTextEntries}, 1, image, census));
         break;
     case Kind::kFlat256:
     case Kind::kRl256:
@@ -295,14 +175,14 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
         break;
     }
     if (kind != Kind::kTransBmp)
-        Add(warnings, SharedWords(kind, std::min(paletteEntries, kIndices), image, census));
+        AddIfAny(warnings, SharedWords(kind, std::min(paletteEntries, kIndices), image, census));
     return warnings;
 }
 
 namespace {
 
 // One more pixel `warning` names, at (x, y) in reading order.
-void Count(Warning& warning, int x, int y)
+void NamePixel(Warning& warning, int x, int y)
 {
     if (warning.pixels++ == 0) {
         warning.x = x;
@@ -321,7 +201,7 @@ std::vector<Warning> TransparentWarnings(const CDibImage& image)
         for (int y = 0; y < image.GetHeight(); ++y) {
             for (int x = 0; x < image.GetWidth(); ++x) {
                 if (ShowsColour(image, x, y))
-                    Count(warning, x, y);
+                    NamePixel(warning, x, y);
             }
         }
         if (warning.pixels != 0)
@@ -337,7 +217,7 @@ std::vector<Warning> TransparentWarnings(const CDibImage& image)
             for (int x = 0; x < image.GetWidth(); ++x) {
                 const bool shown = ShownTransparent(image, x, y);
                 if (shown != WrittenTransparent(image, x, y))
-                    Count(shown ? clear : opaque, x, y);
+                    NamePixel(shown ? clear : opaque, x, y);
             }
         }
         for (const Warning& warning : {clear, opaque}) {
@@ -372,41 +252,13 @@ bool ShowsColour(const CDibImage& image, int x, int y)
         std::uint32_t colourBits = 0x7FFF;
         if (image.m_infoHeader.biCompression == bmp::kBiBitfields) {
             const std::uint8_t* masks = image.m_pBitmapInfo.get() + bmp::kInfoHeaderSize;
-            colourBits = ReadLe32(masks) | ReadLe32(masks + 4) | ReadLe32(masks + 8);
+            colourBits = bmp::ReadLe32(masks) | bmp::ReadLe32(masks + 4) | bmp::ReadLe32(masks + 8);
         }
-        return (ReadLe16(row + 2 * static_cast<std::size_t>(x)) & colourBits) != 0;
+        return (bmp::ReadLe16(row + 2 * static_cast<std::size_t>(x)) & colourBits) != 0;
     }
     default:
         return (image.GetPixelColor(x, y) & 0x00FFFFFF) != 0;
     }
-}
-
-NamedPixels::NamedPixels(const CDibImage& image, std::span<const Warning> warnings) : image_(image)
-{
-    for (const Warning& warning : warnings) {
-        indices_ |= warning.indices;
-        lastColumn_ = lastColumn_ || warning.loss == Loss::kOddWidth;
-        coloured_ = coloured_ || warning.loss == Loss::kNoColours;
-        lostClear_ = lostClear_ || warning.loss == Loss::kTransparentWrittenOpaque;
-        lostOpaque_ = lostOpaque_ || warning.loss == Loss::kOpaqueWrittenTransparent;
-    }
-    any_ = indices_.any() || lastColumn_ || coloured_ || lostClear_ || lostOpaque_;
-}
-
-bool NamedPixels::Names(int x, int y) const
-{
-    if (lastColumn_ && x == image_.GetWidth() - 1)
-        return true;
-    if (coloured_ && ShowsColour(image_, x, y))
-        return true;
-    if (lostClear_ || lostOpaque_) {
-        const bool shown = ShownTransparent(image_, x, y);
-        if (shown != WrittenTransparent(image_, x, y) && (shown ? lostClear_ : lostOpaque_))
-            return true;
-    }
-    if (indices_.none() || image_.GetBitCount() != 8)
-        return false;
-    return indices_.test(image_.GetRow(y)[x]);
 }
 
 } // namespace korvane
