@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
             "(PAL: is an input of this run)"},
         PaletteInput{"Depfile",
                      {"--flat16", "--palette", "PAL", "-o", "OUT", "-n", "u", "--depfile", "PAL"},
-                     "korvane: PAL: cannot be written (PAL: is an input of the run)"},
+                     "korvane: PAL: cannot write the depfile (PAL: is an input of the run)"},
         PaletteInput{"ReducedPicture",
                      {"reduce", "--palette", "PAL", "--bmp", "-o", "OUT"},
                      "korvane reduce: SPRITE: its file would replace an input of this run; nothing was written (PAL: "
