@@ -345,7 +345,8 @@ TEST_F(Watch, APictureThatAppearsByALinkIsConverted)
 
 // The watched folder deleted and made again at once, a picture copied in, as
 // a checkout of another branch does (rm -rf, mkdir and cp, each a process of
-// its own): said when it goes and when it is back, and watched again.
+// its own): said when it goes and when it is back, and watched again. The
+// output folder deleted is made again.
 TEST_F(Watch, AFolderDeletedAndMadeAgainIsWatchedAgain)
 {
     if (test::UnderWine())
@@ -374,7 +375,13 @@ TEST_F(Watch, AFolderDeletedAndMadeAgainIsWatchedAgain)
     EXPECT_NE(watch.Err().find("korvane: " + art_ + ": the folder is back; watching it again\n"), std::string::npos)
         << watch.Err();
 
-    // Watched as before: a picture saved there again is converted again.
+    // Watched as before: a picture saved there again is converted again,
+    // into the output folder made again when it was deleted meanwhile.
+#if defined(_WIN32)
+    fs::remove_all(out_);
+#else
+    ASSERT_EQ(test::RunProgram({"/bin/rm", "-rf", out_}).status, 0);
+#endif
     SaveInPlace(art_ + "/hero.bmp", Picture(6));
     ASSERT_TRUE(watch.WaitForOut(Joined(art_, "hero.bmp") + ": converted\n", 2)) << watch.Err();
     EXPECT_EQ(test::ReadFile(out_ + "/hero_16.RL"), Reference(Picture(6), kinds, {"_16.RL"})[0]);
