@@ -1,6 +1,7 @@
 #include "support/held_calls.hpp"
 
 #if defined(__linux__)
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -45,10 +46,29 @@ std::vector<std::uint32_t> Numbers(const std::string& name)
 
 } // namespace
 
-HeldCalls::HeldCalls(std::vector<std::string> calls) : calls_(std::move(calls))
+HeldCalls::HeldCalls(std::vector<std::string> calls)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel_) != 0)
         channel_[0] = channel_[1] = -1;
+    // Calls of other architectures run; the chosen ones go to the listener;
+    // the rest run.
+    std::vector<std::uint32_t> numbers;
+    for (const std::string& name : calls) {
+        for (const std::uint32_t number : Numbers(name))
+            numbers.push_back(number);
+    }
+    const std::size_t held = std::min<std::size_t>(numbers.size(), std::size(filter_) - 6);
+    filter_[length_++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
+    filter_[length_++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0);
+    filter_[length_++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    filter_[length_++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
+    for (std::size_t i = 0; i < held; ++i) {
+        // When it matches, to the last statement (hold): past the rest of the
+        // tests and the one that lets the call run.
+        filter_[length_++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, numbers[i], static_cast<unsigned char>(held - i), 0);
+    }
+    filter_[length_++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    filter_[length_++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF);
 }
 
 HeldCalls::~HeldCalls()
@@ -64,32 +84,7 @@ HeldCalls::~HeldCalls()
 
 void HeldCalls::InChild() noexcept
 {
-    // The filter: calls of other architectures run; the chosen ones go to
-    // the listener; the rest run. Built before anything can fail, on the stack.
-    sock_filter filter[16];
-    unsigned short count = 0;
-    filter[count++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
-    filter[count++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0);
-    filter[count++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
-    filter[count++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
-    std::uint32_t numbers[9];
-    std::size_t held = 0;
-    for (const std::string& name : calls_) {
-        for (const std::uint32_t number : Numbers(name)) {
-            if (held < std::size(numbers))
-                numbers[held++] = number;
-        }
-    }
-    for (std::size_t i = 0; i < held; ++i) {
-        // To the last statement (hold) when it matches: past the rest of the
-        // tests and the one that lets the call run.
-        const auto toHold = static_cast<unsigned char>(held - i);
-        filter[count++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, numbers[i], toHold, 0);
-    }
-    filter[count++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
-    filter[count++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF);
-    sock_fprog program{count, filter};
-
+    sock_fprog program{length_, filter_};
     int error = kArch == 0 || channel_[1] < 0 ? ENOSYS : 0;
     int listener = -1;
     if (error == 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
@@ -198,7 +193,7 @@ void HeldCalls::LetAllGo()
 
 #else
 
-HeldCalls::HeldCalls(std::vector<std::string> calls) : calls_(std::move(calls)) {}
+HeldCalls::HeldCalls(std::vector<std::string>) {}
 HeldCalls::~HeldCalls() = default;
 void HeldCalls::InChild() noexcept {}
 bool HeldCalls::Take()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <linux/filter.h>
 #include <linux/seccomp.h>
 #endif
 
@@ -46,13 +47,15 @@ public:
     void LetAllGo();
 
 private:
-    std::vector<std::string> calls_;
     int channel_[2] = {-1, -1};
     int listener_ = -1;
     std::string why_;
     std::atomic<bool> stop_{false};
     std::thread answering_;
 #if defined(__linux__)
+    // The filter, made before the fork: the child may not allocate.
+    sock_filter filter_[16] = {};
+    unsigned short length_ = 0;
     seccomp_notif held_{};
     bool holding_ = false;
 #endif
