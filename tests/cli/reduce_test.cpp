@@ -445,10 +445,12 @@ class PaletteFileInput : public ReduceCli, public testing::WithParamInterface<Pa
 TEST_P(PaletteFileInput, IsNeverReplaced)
 {
     const PaletteInput& c = GetParam();
-    std::string pal = dir / "out/t_256.PAL";
+    // Spelled as the output path of the file that would replace it.
+    const auto inOut = [&](const std::string& name) { return out + std::string(1, platform::kPathSeparator) + name; };
+    std::string pal = inOut("t_256.PAL");
     if (c.args[0] == "reduce") {
         // A picture as the palette, named as the reduced picture would be.
-        pal = dir / "out/sprite.bmp";
+        pal = inOut("sprite.bmp");
         test::BmpSpec colours;
         colours.width = 4;
         colours.palette = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
