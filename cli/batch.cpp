@@ -69,10 +69,10 @@ std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const Co
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
     // No output of any picture may replace an input of the run: every
-    // picture's request knows them all.
+    // picture's request knows them all (those it was given, these pictures
+    // and the files reduction reads).
     ConversionRequest base = request;
-    for (const Picture& picture : pictures)
-        base.inputs.Add(picture.path);
+    base.inputs.Add(RunInputs(pictures, request.reduction));
     // Written by one thread each; a vector<bool> shares bytes between elements.
     std::vector<char> succeeded(pictures.size(), 0);
 

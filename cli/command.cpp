@@ -4,6 +4,7 @@
 #include "image/picture_size.hpp"
 #include "platform/console_text.hpp"
 #include "platform/folder_make.hpp"
+#include "platform/output_file.hpp"
 #include "platform/path_text.hpp"
 #include "res/version.hpp"
 
@@ -46,9 +47,16 @@ std::string ParseMaxPixels(const std::string& text, std::uint64_t& count)
 std::string MakeOutputFolder(const CommandText& command, const OutputFolder& folder)
 {
     platform::FileError error;
-    if (platform::MakeFolders(folder.path, error))
-        return {};
-    return FailureLine(command, folder.path, {}, "cannot make the output folder", error);
+    if (!platform::MakeFolders(folder.path, error))
+        return FailureLine(command, folder.path, {}, "cannot make the output folder", error);
+    std::string said;
+    for (const platform::LeftTemporary& left : platform::RemoveLeftTemporaries(folder.path))
+        said += std::string(command.name) + ": " + platform::PathToUtf8(left.path) +
+                ": removed, a temporary file left by process " + std::to_string(left.process) +
+                ", which ended before it was finished\n";
+    if (!said.empty())
+        platform::WriteText(stderr, said);
+    return {};
 }
 
 int UsageError(const CommandText& command, const std::string& error)

@@ -48,7 +48,11 @@ struct OutputFolder {
 // Makes the output folder, and the folders above it, where they are missing,
 // before a command writes into it. Returns the failure line when it cannot
 // ("NAME: DIR: cannot make the output folder (PART: REASON)", naming the
-// part in the way or that the system refused), or an empty text.
+// part in the way or that the system refused), or an empty text. In a folder
+// that exists, the temporary files that runs ended from outside (SIGKILL, a
+// power cut) left are removed first, each said on stderr ("NAME: FILE:
+// removed, a temporary file left by process PID, which ended before it was
+// finished").
 std::string MakeOutputFolder(const CommandText& command, const OutputFolder& folder);
 
 // The part of a command's line that every command has.

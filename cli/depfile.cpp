@@ -7,15 +7,16 @@ namespace korvane::cli {
 std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& request,
                                       const std::vector<bool>& succeeded)
 {
-    // A picture's files are made from the picture, the palette file it was
-    // mapped to, and with a shared palette every picture of the run.
+    // A picture's files are made from the picture, the files reduction reads
+    // (the palette file it was mapped to), and with a shared palette every
+    // picture of the run.
     std::vector<std::string> common;
     if (request.reduction.sharedPalette) {
         for (const Picture& picture : pictures)
             common.push_back(picture.path);
     }
-    if (!request.reduction.paletteFile.empty())
-        common.push_back(request.reduction.paletteFile);
+    for (const std::string& file : request.reduction.FilesRead())
+        common.push_back(file);
     std::vector<DepfileRule> rules;
     for (std::size_t i = 0; i < pictures.size() && i < succeeded.size(); ++i) {
         if (!succeeded[i])

@@ -25,14 +25,6 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view lowerEnding)
     });
 }
 
-// A name found in `folder`, joined to it as the folder was given.
-std::string InFolder(const std::string& folder, const std::string& name)
-{
-    if (platform::FolderPartLength(folder) == folder.size())
-        return folder + name; // empty, or ending in a separator
-    return folder + platform::kPathSeparator + name;
-}
-
 // Name order: as the system compares names (ignoring case on Windows), then
 // byte by byte so that the order is total.
 void SortByName(std::vector<std::string>& names)
@@ -78,12 +70,12 @@ void ScanFolder(const std::string& folder, Inputs& result)
     for (const std::string& name : names) {
         const auto owner = outputOf.find(platform::FileNameKey(name));
         if (owner != outputOf.end() && owner->second != &name) {
-            result.notes.push_back(platform::PathToUtf8(InFolder(folder, name)) +
+            result.notes.push_back(platform::PathToUtf8(platform::InFolder(folder, name)) +
                                    ": skipped: named like an output of " +
-                                   platform::PathToUtf8(InFolder(folder, *owner->second)));
+                                   platform::PathToUtf8(platform::InFolder(folder, *owner->second)));
             continue;
         }
-        result.pictures.push_back({InFolder(folder, name), DefaultBaseName(name)});
+        result.pictures.push_back({platform::InFolder(folder, name), DefaultBaseName(name)});
     }
 }
 
@@ -137,6 +129,16 @@ Inputs ResolveInputs(const std::vector<std::string>& inputs)
             AddInput(input, result);
     }
     return result;
+}
+
+platform::FileSet RunInputs(const std::vector<Picture>& pictures, const ReductionRequest& reduction)
+{
+    platform::FileSet inputs;
+    for (const Picture& picture : pictures)
+        inputs.Add(picture.path);
+    for (const std::string& file : reduction.FilesRead())
+        inputs.Add(file);
+    return inputs;
 }
 
 std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& request)

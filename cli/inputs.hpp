@@ -5,6 +5,7 @@
 
 #include "convert/request.hpp"
 #include "platform/file_error.hpp"
+#include "platform/file_identity.hpp"
 
 #include <span>
 #include <string>
@@ -40,6 +41,10 @@ bool IsPictureFileName(std::string_view name);
 // stands for what matches it. Each picture's main name is its file name
 // without extension.
 Inputs ResolveInputs(const std::vector<std::string>& inputs);
+
+// Every file a run reads, which no output of it may replace: its pictures and
+// the files its colour reduction reads (the --palette file).
+platform::FileSet RunInputs(const std::vector<Picture>& pictures, const ReductionRequest& reduction);
 
 // The files that the kinds of `request` write for `picture`, in the order they
 // write them; the ".GRP" that both flat kinds write is named once.

@@ -125,11 +125,9 @@ int Convert(const std::vector<std::string>& args)
 
     bool depfileFailed = false;
     if (line.depfile) {
-        std::vector<std::string> sources;
-        for (const cli::Picture& picture : pictures)
-            sources.push_back(picture.path);
-        const std::string failure = cli::WriteDepfile(
-            command, *line.depfile, cli::PictureRules(pictures, line.request, succeeded), platform::FileSet(sources));
+        const std::string failure =
+            cli::WriteDepfile(command, *line.depfile, cli::PictureRules(pictures, line.request, succeeded),
+                              cli::RunInputs(pictures, line.request.reduction));
         depfileFailed = !failure.empty();
         if (depfileFailed)
             platform::WriteText(stderr, failure + "\n");

@@ -195,10 +195,7 @@ int RunReduce(const std::vector<std::string>& args)
     BuildSharedPalette(pictures, request, jobs);
 
     platform::KeepBuffersInTheHeap();
-    std::vector<std::string> sources;
-    for (const Picture& picture : pictures)
-        sources.push_back(picture.path);
-    const platform::FileSet inputFiles(sources);
+    const platform::FileSet inputFiles = RunInputs(pictures, request.reduction);
     ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
         PictureSink sink;
         const std::optional<std::string> written = ReduceOne(line, request.reduction, pictures[i], inputFiles, sink);

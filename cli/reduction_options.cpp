@@ -151,14 +151,17 @@ std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool co
         return {};
 
     Palette palette;
-    if (std::string error = ReadGivenPalette(request.paletteFile, maxPixels, palette); !error.empty())
+    if (std::string error = ReadGivenPalette(request.paletteFile, maxPixels, palette, line.paletteRead); !error.empty())
         return error;
     request.palette = std::move(palette);
     return {};
 }
 
-std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette)
+std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette,
+                             std::optional<platform::FileStamp>& stamp)
 {
+    // Before reading, so that a save while it is read is a change.
+    stamp = platform::StampFile(path);
     const PaletteFileResult read = ReadPaletteFileAt(path, maxPixels);
     if (read.error != PaletteFileError::kNone) {
         return platform::PathToUtf8(path) + ": --palette: " + DescribePaletteFileError(read) +

@@ -6,6 +6,7 @@
 // read (the combinations, the palette file).
 
 #include "cli/option_parser.hpp"
+#include "platform/file_identity.hpp"
 #include "reduction/given_palette.hpp"
 #include "reduction/reduce_picture.hpp"
 
@@ -23,6 +24,9 @@ struct ReductionLine {
     ReductionRequest request;
     bool ditherGiven = false;
     bool keyGiven = false;
+    // The --palette file as it was just before CheckReduction read it: a
+    // save after that is a change the watch must see.
+    std::optional<platform::FileStamp> paletteRead;
 };
 
 // "--colors N": 2 to 256 in decimal. False for anything else.
@@ -46,9 +50,11 @@ template <typename Line> std::vector<OptionOf<Line>> ColourReductionOptions(std:
 std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool colorsByDefault);
 
 // The colours of the palette file `path`, read as --palette reads it (under
-// the pixel limit `maxPixels`), into `palette`. Returns the error's text
-// ("FILE: --palette: REASON (PATH: REASON)"), or an empty text.
-std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette);
+// the pixel limit `maxPixels`), into `palette`, and in `stamp` the file's
+// stamp taken before it was read (nothing when it is not a file). Returns the
+// error's text ("FILE: --palette: REASON (PATH: REASON)"), or an empty text.
+std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette,
+                             std::optional<platform::FileStamp>& stamp);
 
 // What a command line says when a picture cannot be reduced.
 std::string DescribeReductionError(ReductionError error);

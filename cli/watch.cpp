@@ -83,29 +83,37 @@ std::string PictureWatch::Start()
         if (!paletteFolder_)
             return failure;
         paletteName_ = platform::FileNameKey(NamePart(file));
-        paletteRead_ = platform::StampFile(file);
+        // As it was when the command line was read, before it was: a save
+        // since is a change, even one made before its folder was watched.
+        paletteRead_ = line_.reduction.paletteRead;
     }
-    outFolder_ = platform::IdentifyFile(line_.outFolder.path);
     return {};
 }
 
-bool PictureWatch::PaletteSaved(const platform::FileChange& change)
+bool PictureWatch::PaletteChanged()
 {
-    if (change.folder != paletteFolder_ || (!change.name.empty() && platform::FileNameKey(change.name) != paletteName_))
-        return false;
     const std::string& file = line_.request.reduction.paletteFile;
     const std::optional<platform::FileStamp> now = platform::StampFile(file);
     if (!now || now == paletteRead_)
         return false; // gone for now (an editor saving by rename), or unchanged
-    paletteRead_ = now;
     Palette palette;
-    if (const std::string error = ReadGivenPalette(file, line_.request.maxPixels, palette); !error.empty()) {
+    if (const std::string error = ReadGivenPalette(file, line_.request.maxPixels, palette, paletteRead_);
+        !error.empty()) {
         // The pictures stay as the last good palette made them.
         platform::WriteText(stderr, std::string(kConvertCommand.name) + ": " + error + "\n");
         return false;
     }
     palette_ = std::move(palette);
     return true;
+}
+
+void PictureWatch::AllDue(std::vector<std::size_t>& due)
+{
+    // Every picture again, though its own file has not changed.
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        pictures_[i].read.reset();
+        due.push_back(i);
+    }
 }
 
 void PictureWatch::AddPicture(Picture picture, std::size_t folder, bool read)
@@ -124,8 +132,10 @@ bool PictureWatch::WrittenByRun(const Folder& folder, const std::string& name) c
 {
     if (!folder.identity)
         return false;
+    // The output folder as it is now: it may have been made again.
     const std::string key = platform::FileNameKey(name);
-    if (folder.identity == outFolder_ && std::find(outputNames_.begin(), outputNames_.end(), key) != outputNames_.end())
+    if (folder.identity == platform::IdentifyFile(line_.outFolder.path) &&
+        std::find(outputNames_.begin(), outputNames_.end(), key) != outputNames_.end())
         return true;
     return line_.depfile && platform::FileNameKey(NamePart(*line_.depfile)) == key &&
            folder.identity == platform::IdentifyFile(FolderPart(*line_.depfile));
@@ -167,14 +177,21 @@ std::vector<std::size_t> PictureWatch::Due(const std::vector<platform::FileChang
     for (const platform::FileChange& change : changes) {
         if (change.folder >= folders_.size())
             continue;
-        if (PaletteSaved(change)) {
-            // Every picture again, though its own file has not changed.
-            for (std::size_t i = 0; i < pictures_.size(); ++i) {
-                pictures_[i].read.reset();
-                due.push_back(i);
-            }
+        Folder& folder = folders_[change.folder];
+        const std::string said = std::string(kConvertCommand.name) + ": " + platform::PathToUtf8(folder.path);
+        if (change.kind == platform::FileChange::Kind::kFolderGone) {
+            platform::WriteText(stderr, said + ": the folder is gone; watching for it to be made again\n");
+            continue;
         }
-        const Folder& folder = folders_[change.folder];
+        if (change.kind == platform::FileChange::Kind::kFolderBack) {
+            // Its files follow as written ones.
+            folder.identity = platform::IdentifyFile(folder.path);
+            platform::WriteText(stderr, said + ": the folder is back; watching it again\n");
+            continue;
+        }
+        if (change.folder == paletteFolder_ &&
+            (change.name.empty() || platform::FileNameKey(change.name) == paletteName_) && PaletteChanged())
+            AllDue(due);
         if (change.name.empty()) {
             // Changes may have been missed: every picture of the folder is
             // looked at, and the folder read again.
@@ -216,8 +233,14 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
     if (batch.empty())
         return;
 
+    // The output folder made again if it was deleted meanwhile (and what
+    // killed runs left there cleared away).
+    if (const std::string failure = MakeOutputFolder(kConvertCommand, line_.outFolder); !failure.empty()) {
+        platform::WriteText(stderr, failure + "\n");
+        return;
+    }
     ConversionRequest request = line_.request;
-    request.inputs = platform::FileSet(PicturePaths());
+    request.inputs = RunInputs(Pictures(), line_.request.reduction);
     if (palette_)
         request.reduction.palette = palette_;
     RunReport report({batch.size(), line_.quiet, false});
@@ -250,14 +273,6 @@ std::vector<Picture> PictureWatch::Pictures() const
     return pictures;
 }
 
-std::vector<std::string> PictureWatch::PicturePaths() const
-{
-    std::vector<std::string> paths;
-    for (const Watched& watched : pictures_)
-        paths.push_back(watched.picture.path);
-    return paths;
-}
-
 void PictureWatch::WriteDepfile() const
 {
     if (!line_.depfile)
@@ -267,7 +282,7 @@ void PictureWatch::WriteDepfile() const
         succeeded.push_back(watched.succeeded);
     const std::string failure =
         cli::WriteDepfile(kConvertCommand, *line_.depfile, PictureRules(Pictures(), line_.request, succeeded),
-                          platform::FileSet(PicturePaths()));
+                          RunInputs(Pictures(), line_.request.reduction));
     if (!failure.empty())
         platform::WriteText(stderr, failure + "\n");
 }
@@ -283,6 +298,12 @@ int PictureWatch::Run(std::vector<bool> succeeded)
                                         " folder" + (folders_.size() == 1 ? "" : "s") +
                                         (watch_.Polling() ? ", looking once a second" : "") +
                                         "; Ctrl-C ends the watch\n");
+    // A palette saved since it was read, before its folder was watched.
+    if (paletteFolder_ && !stop_.Requested() && PaletteChanged()) {
+        std::vector<std::size_t> due;
+        AllDue(due);
+        Convert(due);
+    }
     Flush();
     while (!stop_.Requested()) {
         std::vector<platform::FileChange> changes = watch_.Wait(kWaitMilliseconds);

@@ -1,12 +1,15 @@
 #pragma once
 // korvane --watch: after the first run, each picture of the run is converted
 // again once its file has been written, and each picture added to a folder
-// INPUT, until Ctrl-C asks the watch to stop. The folders are watched from
-// before the first run, so that a picture saved meanwhile is not missed; a
-// picture whose file has not changed since it was last read is not converted
-// again, and no file the run writes is ever taken for a picture, even in a
-// watched folder. The --palette file is watched too: once it is saved, it is
-// read again and every picture converted with its new colours.
+// INPUT (written, linked or moved in), until Ctrl-C asks the watch to stop.
+// The folders are watched from before the first run, so that a picture saved
+// meanwhile is not missed; a picture whose file has not changed since it was
+// last read is not converted again, and no file the run writes is ever taken
+// for a picture, even in a watched folder. The --palette file is watched too:
+// once it is saved (even before its folder was watched), it is read again and
+// every picture converted with its new colours; like the pictures, no output
+// replaces it. A watched folder that is deleted is said to be gone, and once
+// it is made again, to be back, and watched again.
 
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
@@ -64,11 +67,13 @@ private:
     void AddPicture(Picture picture, std::size_t folder, bool read);
     void AddNewPictures(std::size_t folder, const std::string& name, std::vector<std::size_t>& due);
     std::vector<std::size_t> Due(const std::vector<platform::FileChange>& changes);
-    // Whether `change` saved the --palette file anew; if so, reads it again.
-    bool PaletteSaved(const platform::FileChange& change);
+    // Whether the --palette file has changed since it was last read; if so,
+    // reads it again (its failure line, when it cannot be, is said here).
+    bool PaletteChanged();
+    // Every picture into `due`, each to be converted whatever its file's stamp.
+    void AllDue(std::vector<std::size_t>& due);
     void Convert(const std::vector<std::size_t>& due);
     std::vector<Picture> Pictures() const;
-    std::vector<std::string> PicturePaths() const;
     static void Flush();
     void WriteDepfile() const;
 
@@ -79,10 +84,10 @@ private:
     std::vector<std::string> folderInputs_;
     std::vector<Picture> firstRun_; // the pictures of the first run, until Start watches them
     std::vector<Watched> pictures_;
-    std::optional<platform::FileIdentity> outFolder_;
     std::vector<std::string> outputNames_; // keys of the names the run writes into the output folder
-    // The --palette file: its folder, its name's key there, the file when
-    // last read, and its colours once read again (the run's until then).
+    // The --palette file: its folder, its name's key there, the file just
+    // before it was last read, and its colours once read again (the run's
+    // until then).
     std::optional<std::size_t> paletteFolder_;
     std::string paletteName_;
     std::optional<platform::FileStamp> paletteRead_;

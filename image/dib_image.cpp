@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace korvane {
 
@@ -28,21 +29,65 @@ bool IsSupportedBitCount(unsigned bits)
 
 // The alpha mask the header names for its pixels, or 0. Only a header of
 // 56 bytes or more has one, and only one that fits the pixel counts: at 32
-// bits the fourth byte (the colours are always the other three), at 16 bits
-// bits that no colour mask takes. A 40-byte header says nothing of alpha, so
-// the fourth byte of its 32-bit pixels is no alpha (writers leave it 0).
-std::uint32_t AlphaMaskOf(const BITMAPINFOHEADER& h, const std::uint8_t* infoHeader, bool bitfields)
+// bits the byte that no colour takes (`fourthByte` in the file; the record's
+// rows hold it fourth, so 0xFF000000 is returned), at 16 bits bits that no
+// colour mask takes. A 40-byte header says nothing of alpha, so the fourth
+// byte of its 32-bit pixels is no alpha (writers leave it 0).
+std::uint32_t AlphaMaskOf(const BITMAPINFOHEADER& h, const std::uint8_t* infoHeader, bool bitfields,
+                          std::uint32_t fourthByte)
 {
     if (h.biSize < kAlphaMaskHeaderSize || (h.biBitCount != 16 && h.biBitCount != 32))
         return 0;
     const std::uint32_t alpha = ReadLe32(infoHeader + kAlphaMaskOffset);
     if (h.biBitCount == 32)
-        return alpha == 0xFF000000 ? alpha : 0;
+        return alpha == fourthByte ? 0xFF000000 : 0;
     const std::uint32_t colours = bitfields ? ReadLe32(infoHeader + kInfoHeaderSize) |
                                                   ReadLe32(infoHeader + kInfoHeaderSize + 4) |
                                                   ReadLe32(infoHeader + kInfoHeaderSize + 8)
                                             : kRgb555Masks[0] | kRgb555Masks[1] | kRgb555Masks[2];
     return alpha <= 0xFFFF && (alpha & colours) == 0 ? alpha : 0;
+}
+
+// Where red, green, blue and the fourth byte lie in a 32-bit pixel: the byte
+// each of the three masks takes, and the one left. Nothing unless the masks
+// are three different whole bytes.
+struct ByteOrder32 {
+    std::uint8_t red = 2, green = 1, blue = 0, fourth = 3; // the usual order: blue, green, red, fourth
+
+    bool Usual() const { return red == 2 && green == 1 && blue == 0; }
+    std::uint32_t FourthMask() const { return std::uint32_t{0xFF} << (8 * fourth); }
+};
+
+std::optional<ByteOrder32> ByteOrderOf(const std::uint8_t* masks)
+{
+    const auto byteOf = [](std::uint32_t mask) -> int {
+        for (int i = 0; i < 4; ++i) {
+            if (mask == std::uint32_t{0xFF} << (8 * i))
+                return i;
+        }
+        return -1;
+    };
+    const int red = byteOf(ReadLe32(masks));
+    const int green = byteOf(ReadLe32(masks + 4));
+    const int blue = byteOf(ReadLe32(masks + 8));
+    if (red < 0 || green < 0 || blue < 0 || red == green || red == blue || green == blue)
+        return std::nullopt;
+    return ByteOrder32{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                       static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(6 - red - green - blue)};
+}
+
+// 32-bit rows of another byte order (RGBA, as our own "_F.bmp" and many
+// programs write them) put into the usual one, which every reader of the
+// record takes: blue, green, red, then the fourth byte.
+void PutInUsualOrder(std::uint8_t* rows, std::uint64_t bytes, const ByteOrder32& order)
+{
+    for (std::uint8_t* p = rows; p + 4 <= rows + bytes; p += 4) {
+        const std::uint8_t pixel[4] = {p[0], p[1], p[2], p[3]};
+        p[0] = pixel[order.blue];
+        p[1] = pixel[order.green];
+        p[2] = pixel[order.red];
+        p[3] = pixel[order.fourth];
+    }
 }
 
 } // namespace
@@ -146,7 +191,6 @@ int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
     if (blockSize == 0)
         return 0;
     const std::uint64_t stride = bmp::RowStride(h.biWidth, bits);
-    const std::uint32_t alphaMask = AlphaMaskOf(h, infoHeader, bitfields);
 
     std::uint32_t colours = 0;
     if (bits < 24) {
@@ -169,6 +213,7 @@ int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
     MemoryBlock info(infoSize);
     if (!info)
         return 0;
+    std::optional<ByteOrder32> order; // of 32-bit bit-field rows
 
     if (bitfields) {
         if (h.biSize == kInfoHeaderSize) {
@@ -177,12 +222,19 @@ int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
         } else {
             std::memcpy(info.get() + kInfoHeaderSize, infoHeader + kInfoHeaderSize, kMaskBytes);
         }
-        // At 32 bits only the usual blue, green, red byte order is read.
-        const std::uint8_t* masks = info.get() + kInfoHeaderSize;
-        if (bits == 32 &&
-            (ReadLe32(masks) != 0x00FF0000 || ReadLe32(masks + 4) != 0x0000FF00 || ReadLe32(masks + 8) != 0x000000FF))
-            return 0;
+        // At 32 bits each colour is a whole byte, in any order; the rows are
+        // put into the usual one once read, and the masks then say so.
+        if (bits == 32) {
+            order = ByteOrderOf(info.get() + kInfoHeaderSize);
+            if (!order)
+                return 0;
+            std::uint8_t* masks = info.get() + kInfoHeaderSize;
+            WriteLe32(masks, 0x00FF0000);
+            WriteLe32(masks + 4, 0x0000FF00);
+            WriteLe32(masks + 8, 0x000000FF);
+        }
     }
+    const std::uint32_t alphaMask = AlphaMaskOf(h, infoHeader, bitfields, order.value_or(ByteOrder32{}).FourthMask());
     if (colours > 0 && source.Read(info.get() + m_nColorTableOffset, kRgbQuadSize * colours) < 0)
         return 0;
 
@@ -221,6 +273,8 @@ int CDibImage::LoadFrom(ByteSource& source, std::uint64_t maxPixels)
         h.biCompression = kBiRgb;
         h.biSizeImage = static_cast<std::uint32_t>(blockSize);
     }
+    if (order && !order->Usual())
+        PutInUsualOrder(rows.get(), blockSize, *order);
 
     // Every check a maker of drawing objects would refuse a header for has
     // been made above (sizes, bit counts, compressions, masks, table); what

@@ -12,12 +12,21 @@ FileSet::FileSet(const std::vector<std::string>& paths)
 
 void FileSet::Add(const std::string& path)
 {
-    const std::optional<FileIdentity> identity = IdentifyFile(path);
-    if (!identity)
-        return;
-    const auto at = std::lower_bound(files_.begin(), files_.end(), *identity);
-    if (at == files_.end() || *at != *identity)
-        files_.insert(at, *identity);
+    if (const std::optional<FileIdentity> identity = IdentifyFile(path))
+        Insert(*identity);
+}
+
+void FileSet::Add(const FileSet& other)
+{
+    for (const FileIdentity& identity : other.files_)
+        Insert(identity);
+}
+
+void FileSet::Insert(const FileIdentity& identity)
+{
+    const auto at = std::lower_bound(files_.begin(), files_.end(), identity);
+    if (at == files_.end() || *at != identity)
+        files_.insert(at, identity);
 }
 
 bool FileSet::Holds(const std::string& path) const

@@ -47,11 +47,13 @@ public:
     explicit FileSet(const std::vector<std::string>& paths);
 
     void Add(const std::string& path);
+    void Add(const FileSet& other);
     // True when `path` names, by any route, a file of the set.
     bool Holds(const std::string& path) const;
     bool Holds(const FileIdentity& identity) const;
 
 private:
+    void Insert(const FileIdentity& identity);
     std::vector<FileIdentity> files_; // sorted
 };
 

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 // Once a second, a look at every file of each folder. A file whose stamp is
 // new or changed since the last look is pending; it counts as written when it
 // looks the same at the next look, as a writer still at work would have
-// changed it.
+// changed it. A folder that cannot be listed is gone until it can again.
 class PollingWay final : public FileWatch::Way {
 public:
     bool Watch(const std::string& folder, std::size_t number, FileError& error) override
@@ -27,9 +27,9 @@ public:
         std::vector<std::string> names;
         if (!ListFiles(folder, names, error))
             return false;
-        Folder& watched = folders_.emplace_back(Folder{folder, number, {}});
+        Folder& watched = folders_.emplace_back(Folder{folder, number, {}, true});
         for (const std::string& name : names)
-            watched.files[name] = {StampFile(watch::InFolder(folder, name)), false};
+            watched.files[name] = {StampFile(InFolder(folder, name)), false};
         return true;
     }
 
@@ -57,17 +57,26 @@ private:
         std::string path;
         std::size_t number = 0;
         std::map<std::string, File> files;
+        bool present = true;
     };
 
     static void Look(Folder& folder, std::vector<FileChange>& changes)
     {
         std::vector<std::string> names;
         FileError error;
-        if (!ListFiles(folder.path, names, error))
-            return; // gone for now; its files count again when it is back
+        if (!ListFiles(folder.path, names, error)) {
+            if (folder.present)
+                changes.push_back({folder.number, {}, FileChange::Kind::kFolderGone});
+            folder.present = false;
+            folder.files.clear(); // all new when it is back
+            return;
+        }
+        if (!folder.present)
+            changes.push_back({folder.number, {}, FileChange::Kind::kFolderBack});
+        folder.present = true;
         std::map<std::string, File> now;
         for (std::string& name : names) {
-            File file{StampFile(watch::InFolder(folder.path, name)), false};
+            File file{StampFile(InFolder(folder.path, name)), false};
             const auto before = folder.files.find(name);
             if (before == folder.files.end() || before->second.stamp != file.stamp)
                 file.pending = true;
@@ -84,11 +93,68 @@ private:
 
 } // namespace
 
-std::string watch::InFolder(const std::string& folder, const std::string& name)
+void watch::SettlingFiles::Changed(std::size_t folder, const std::string& name, const std::string& path)
 {
-    if (FolderPartLength(folder) == folder.size())
-        return folder + name;
-    return folder + kPathSeparator + name;
+    File& file = files_[{folder, name}];
+    file.path = path;
+    file.stamp = StampFile(path);
+    file.since = Clock::now();
+}
+
+void watch::SettlingFiles::ChangedAll(std::size_t folder, const std::string& path)
+{
+    std::vector<std::string> names;
+    FileError error;
+    if (ListFiles(path, names, error)) {
+        for (const std::string& name : names)
+            Changed(folder, name, InFolder(path, name));
+    }
+}
+
+void watch::SettlingFiles::Hold(std::size_t folder, const std::string& name, bool held)
+{
+    const auto it = files_.find({folder, name});
+    if (it == files_.end())
+        return;
+    it->second.held = held;
+    it->second.since = Clock::now();
+}
+
+void watch::SettlingFiles::Forget(std::size_t folder, const std::string& name)
+{
+    files_.erase({folder, name});
+}
+
+void watch::SettlingFiles::ForgetFolder(std::size_t folder)
+{
+    std::erase_if(files_, [folder](const auto& entry) { return entry.first.first == folder; });
+}
+
+bool watch::SettlingFiles::Has(std::size_t folder, const std::string& name) const
+{
+    return files_.contains({folder, name});
+}
+
+void watch::SettlingFiles::Collect(std::vector<FileChange>& changes, bool (*stillWritten)(const std::string& path))
+{
+    const Clock::time_point now = Clock::now();
+    for (auto it = files_.begin(); it != files_.end();) {
+        File& file = it->second;
+        const std::optional<FileStamp> stamp = StampFile(file.path);
+        if (!stamp) {
+            it = files_.erase(it); // gone again (renamed away, deleted): nothing to tell
+            continue;
+        }
+        if (stamp != file.stamp) {
+            file.stamp = stamp;
+            file.since = now;
+        } else if (!file.held && now - file.since >= kQuiet && (stillWritten == nullptr || !stillWritten(file.path))) {
+            changes.push_back({it->first.first, it->first.second});
+            it = files_.erase(it);
+            continue;
+        }
+        ++it;
+    }
 }
 
 FileWatch::FileWatch(const FileWatchOptions& options)

@@ -1,29 +1,37 @@
 // Watching folders on Windows: ReadDirectoryChangesW tells of a file added,
-// changed or renamed; the file counts as written once it can be opened
-// sharing it with readers but not with writers, which fails while its writer
-// still holds it open.
+// changed or renamed; the file counts as written once it has stayed the same
+// for a moment and no writer holds it without sharing it. The file is only
+// ever opened sharing reading, writing and deleting, so that the watch never
+// keeps a writer out: a writer that shares its file cannot be told from a
+// finished one, and it is its staying the same that counts. A folder is
+// looked at now and then to learn whether it is still there under its name
+// (deleted, or renamed away, it would say nothing more).
 
 #include "platform/file_watch_system.hpp"
+#include "platform/path_text.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 namespace korvane::platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr DWORD kNotify = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
 constexpr DWORD kBufferBytes = 64 * 1024;
-// How often a file still held open by its writer is tried again.
-constexpr DWORD kRetryMilliseconds = 50;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// How often each watched folder is checked to be still there.
+constexpr std::chrono::milliseconds kCheckFolders{500};
 
 struct Folder {
     std::string path;
     std::size_t number = 0;
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::optional<FileIdentity> identity; // of the folder watched
+    HANDLE handle = INVALID_HANDLE_VALUE; // none while the folder is gone
     OVERLAPPED overlapped{};
     std::unique_ptr<DWORD[]> buffer{new DWORD[kBufferBytes / sizeof(DWORD)]}; // DWORD-aligned, as the call wants
     bool reading = false;
@@ -33,16 +41,45 @@ struct Folder {
     Folder& operator=(const Folder&) = delete;
     ~Folder()
     {
-        if (handle != INVALID_HANDLE_VALUE) {
-            CancelIoEx(handle, &overlapped);
-            if (reading) {
-                DWORD ignored = 0;
-                GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
-            }
-            CloseHandle(handle);
-        }
+        Close();
         if (overlapped.hEvent != nullptr)
             CloseHandle(overlapped.hEvent);
+    }
+
+    // Opens the folder and starts reading its changes; false, with the
+    // system's reason left for GetLastError, when it cannot.
+    bool Open()
+    {
+        handle = CreateFileA(path.c_str(), FILE_LIST_DIRECTORY, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        if (overlapped.hEvent == nullptr)
+            overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (overlapped.hEvent == nullptr || !Read()) {
+            const DWORD error = GetLastError();
+            Close();
+            SetLastError(error);
+            return false;
+        }
+        identity = IdentifyFile(path);
+        return true;
+    }
+
+    // Stops watching: the folder's name is free again at once, as a folder
+    // deleted while open stays until its last handle closes.
+    void Close()
+    {
+        if (handle == INVALID_HANDLE_VALUE)
+            return;
+        CancelIoEx(handle, &overlapped);
+        if (reading) {
+            DWORD ignored = 0;
+            GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
+        }
+        reading = false;
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
     }
 
     bool Read()
@@ -52,6 +89,9 @@ struct Folder {
                                         nullptr) != 0;
         return reading;
     }
+
+    // Whether its name still names the folder watched.
+    bool StillThere() const { return identity && IdentifyFile(path) == identity; }
 };
 
 // The name as the ANSI code page spells it; nothing when it cannot, without
@@ -68,6 +108,20 @@ std::optional<std::string> AnsiName(const wchar_t* name, DWORD bytes)
     return ansi;
 }
 
+// Whether a writer holds the file without sharing reading: then an open that
+// shares everything fails. Such an open keeps no writer that shares out.
+bool HeldWithoutSharing(const std::string& path)
+{
+    HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    }
+    CloseHandle(h);
+    return false;
+}
+
 class DirectoryChangesWay final : public FileWatch::Way {
 public:
     bool Watch(const std::string& folder, std::size_t number, FileError& error) override
@@ -75,15 +129,7 @@ public:
         auto watched = std::make_unique<Folder>();
         watched->path = folder;
         watched->number = number;
-        watched->handle =
-            CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-        if (watched->handle == INVALID_HANDLE_VALUE) {
-            error = LastError(folder);
-            return false;
-        }
-        watched->overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (watched->overlapped.hEvent == nullptr || !watched->Read()) {
+        if (!watched->Open()) {
             error = LastError(folder);
             return false;
         }
@@ -93,9 +139,12 @@ public:
 
     void Wait(int milliseconds, std::vector<FileChange>& changes) override
     {
-        // Written files waiting for their writer are tried again soon.
-        const DWORD timeout = pending_.empty() ? static_cast<DWORD>(milliseconds)
-                                               : std::min(static_cast<DWORD>(milliseconds), kRetryMilliseconds);
+        // Files settling and folders gone are looked at again soon.
+        const bool gone = std::any_of(folders_.begin(), folders_.end(),
+                                      [](const auto& f) { return f->handle == INVALID_HANDLE_VALUE; });
+        const DWORD timeout = !settling_.Empty() || gone ? std::min(static_cast<DWORD>(milliseconds),
+                                                                    static_cast<DWORD>(watch::kLookAgain.count()))
+                                                         : static_cast<DWORD>(milliseconds);
         std::vector<HANDLE> events;
         for (const auto& folder : folders_) {
             if (folder->reading && events.size() < MAXIMUM_WAIT_OBJECTS)
@@ -107,7 +156,8 @@ public:
             WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, timeout);
         for (const auto& folder : folders_)
             Collect(*folder, changes);
-        TryPending(changes);
+        CheckFolders(changes);
+        settling_.Collect(changes, HeldWithoutSharing);
     }
 
 private:
@@ -120,9 +170,14 @@ private:
         if (!GetOverlappedResult(folder.handle, &folder.overlapped, &bytes, FALSE)) {
             if (GetLastError() == ERROR_IO_INCOMPLETE)
                 return;
-            bytes = 0; // a failed read: as if too much had changed
+            bytes = 0; // a failed read (the folder deleted?): as if too much had changed
         }
+        folder.reading = false;
         if (bytes == 0) {
+            if (!folder.StillThere()) {
+                Gone(folder, changes);
+                return;
+            }
             // More changes than the buffer held: any file may have changed.
             changes.push_back({folder.number, {}});
         } else {
@@ -132,7 +187,7 @@ private:
                 if (notice->Action == FILE_ACTION_ADDED || notice->Action == FILE_ACTION_MODIFIED ||
                     notice->Action == FILE_ACTION_RENAMED_NEW_NAME) {
                     if (std::optional<std::string> name = AnsiName(notice->FileName, notice->FileNameLength))
-                        pending_.insert({folder.number, *name});
+                        settling_.Changed(folder.number, *name, InFolder(folder.path, *name));
                     else
                         changes.push_back({folder.number, {}});
                 }
@@ -142,37 +197,38 @@ private:
             }
         }
         if (!folder.Read())
-            changes.push_back({folder.number, {}}); // watched no more; tell of the folder once
+            Gone(folder, changes); // it cannot be read any more: watched again from its name
     }
 
-    // A pending file that can now be opened without sharing it with writers
-    // has no writer. Readers, and a rename or deletion meanwhile, are let be.
-    void TryPending(std::vector<FileChange>& changes)
+    // Now and then, whether each folder is still there under its name; one
+    // that is gone is watched again once its name is a folder again.
+    void CheckFolders(std::vector<FileChange>& changes)
     {
-        for (auto it = pending_.begin(); it != pending_.end();) {
-            const auto& [number, name] = *it;
-            const auto folder =
-                std::find_if(folders_.begin(), folders_.end(), [n = number](const auto& f) { return f->number == n; });
-            const std::string path = watch::InFolder((*folder)->path, name);
-            HANDLE alone = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (alone == INVALID_HANDLE_VALUE) {
-                const DWORD error = GetLastError();
-                if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
-                    ++it; // still being written
-                    continue;
+        const bool due = Clock::now() >= nextCheck_;
+        if (due)
+            nextCheck_ = Clock::now() + kCheckFolders;
+        for (const auto& folder : folders_) {
+            if (folder->handle == INVALID_HANDLE_VALUE) {
+                if (folder->Open()) {
+                    changes.push_back({folder->number, {}, FileChange::Kind::kFolderBack});
+                    settling_.ChangedAll(folder->number, folder->path);
                 }
-                // Gone again, or a folder: nothing to report.
-            } else {
-                CloseHandle(alone);
-                changes.push_back({number, name});
+            } else if (due && !folder->StillThere()) {
+                Gone(*folder, changes);
             }
-            it = pending_.erase(it);
         }
     }
 
+    void Gone(Folder& folder, std::vector<FileChange>& changes)
+    {
+        folder.Close();
+        settling_.ForgetFolder(folder.number);
+        changes.push_back({folder.number, {}, FileChange::Kind::kFolderGone});
+    }
+
     std::vector<std::unique_ptr<Folder>> folders_;
-    std::set<std::pair<std::size_t, std::string>> pending_; // folder number, name
+    watch::SettlingFiles settling_;
+    Clock::time_point nextCheck_ = Clock::now() + kCheckFolders;
 };
 
 } // namespace

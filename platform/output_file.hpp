@@ -5,14 +5,17 @@
 // close succeeded. A target that is not a plain file (a device, a pipe) is
 // written in place, since replacing it would change what it is.
 //
-// The temporary file never outlives the process. On Linux it has no name
-// until it is complete (O_TMPFILE), so however the process ends, even by
-// SIGKILL or a power cut, nothing is left. Elsewhere, and on file systems that
+// The temporary file does not outlive the process. On Linux it has no name
+// until it is complete (O_TMPFILE). Elsewhere, and on file systems that
 // refuse unnamed files, it is named and registered as a LiveTemporary, which
 // SIGINT, SIGTERM and SIGHUP remove; on Windows it is also marked for
 // deletion while it is written, so that it goes with its handle however the
 // process ends. Between taking its temporary name and replacing the old
-// target, a finished file is registered in the same way.
+// target, a finished file is registered in the same way. What no process can
+// catch (SIGKILL, a process terminated on Windows, a power cut) may come in
+// that moment, when the complete file has a temporary name and no system
+// lets it replace a file without one: RemoveLeftTemporaries is then how the
+// next run in that folder clears it away.
 
 #include "platform/live_temporaries.hpp"
 
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvane::platform {
 
@@ -99,5 +103,22 @@ private:
     bool unnamed_ = false;
 #endif
 };
+
+// A temporary that OutputFile gave a name and that its process, ended from
+// outside, left behind.
+struct LeftTemporary {
+    std::string path;          // in the folder as the caller named it
+    std::uint64_t process = 0; // the process that made it
+};
+
+// Removes from `folder` the temporaries of processes that are no longer
+// running, and returns them so that a run can say so. Only what is surely
+// such a temporary goes: a name of exactly OutputFile's pattern
+// (".korvane-PID-N.tmp"), a plain file (not a link, whose file would stay
+// anyway, nor a folder or anything else), on POSIX one owned by the user
+// running this, never this process's own, and only when the system says no
+// process of that number runs (one of another user's still running counts as
+// running). A folder that cannot be read gives nothing.
+std::vector<LeftTemporary> RemoveLeftTemporaries(const std::string& folder);
 
 } // namespace korvane::platform

@@ -3,11 +3,15 @@
 
 #include "platform/output_file.hpp"
 
+#include "platform/output_file_system.hpp"
 #include "platform/path_text.hpp"
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,21 +20,59 @@ namespace korvane::platform {
 
 namespace {
 
-// A short fixed name in the target's folder: the same file system (so the
-// rename is atomic) and never longer than the folder allows.
-std::string TempPathFor(const std::string& target, unsigned attempt)
-{
-    return target.substr(0, FolderPartLength(target)) + ".korvane-" + std::to_string(::getpid()) + "-" +
-           std::to_string(attempt) + ".tmp";
-}
-
 // The name under which an open file can be linked into a folder.
 std::string DescriptorPath(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Whether no process of number `process` runs. A process of another user
+// (EPERM) runs; a zombie, not yet waited for, counts as running too.
+bool Ended(std::uint64_t process)
+{
+    if (process == 0 || process > static_cast<std::uint64_t>(INT_MAX))
+        return false; // no such process number here: not ours to judge
+    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+std::uint64_t temporary::ThisProcess()
+{
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+std::vector<LeftTemporary> RemoveLeftTemporaries(const std::string& folder)
+{
+    std::vector<LeftTemporary> removed;
+    const int at = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
+        return removed;
+    DIR* dir = ::fdopendir(at);
+    if (dir == nullptr) {
+        ::close(at);
+        return removed;
+    }
+    std::vector<std::pair<std::string, std::uint64_t>> candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (const std::optional<std::uint64_t> process = temporary::ProcessOf(entry->d_name))
+            candidates.emplace_back(entry->d_name, *process);
+    }
+    for (const auto& [name, process] : candidates) {
+        if (process == temporary::ThisProcess() || !Ended(process))
+            continue;
+        // The entry itself, never what a link names; removing it removes the
+        // entry alone, whatever took its place meanwhile.
+        struct stat st {};
+        if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(at, name.c_str(), 0) == 0)
+            removed.push_back({InFolder(folder, name), process});
+    }
+    ::closedir(dir); // closes `at` too
+    return removed;
+}
 
 bool OutputFile::OpenSystemFile(const OutputFileOptions& options)
 {
@@ -78,7 +120,7 @@ bool OutputFile::OpenSystemFile(const OutputFileOptions& options)
         for (unsigned attempt = 0;; ++attempt) {
             if (attempt == 100)
                 return Fail(EEXIST);
-            std::string temp = TempPathFor(target_, attempt);
+            std::string temp = temporary::PathFor(target_, attempt);
             const SignalsHeld held; // no signal between making the file and registering it
             const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
@@ -140,7 +182,7 @@ bool OutputFile::GiveName()
     for (unsigned attempt = 0;; ++attempt) {
         if (attempt == 100)
             return Fail(EEXIST);
-        std::string temp = TempPathFor(target_, attempt);
+        std::string temp = temporary::PathFor(target_, attempt);
         const SignalsHeld held;
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temp_ = std::move(temp);

@@ -3,6 +3,7 @@
 
 #include "platform/output_file.hpp"
 
+#include "platform/output_file_system.hpp"
 #include "platform/path_text.hpp"
 
 #include <windows.h>
@@ -11,15 +12,6 @@ namespace korvane::platform {
 
 namespace {
 
-// A short fixed name in the target's folder: the same volume (so the move is
-// a rename, not a copy) and never longer than the folder allows. The folder
-// part is found character by character, as the code page may be double-byte.
-std::string TempPathFor(const std::string& target, unsigned attempt)
-{
-    return target.substr(0, FolderPartLength(target)) + ".korvane-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(attempt) + ".tmp";
-}
-
 // What a replacement keeps of the file it replaces; read-only targets are
 // refused before this matters.
 constexpr DWORD kKeptAttributes =
@@ -27,7 +19,55 @@ constexpr DWORD kKeptAttributes =
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Whether no process of number `process` runs: none can be opened under it
+// (the system gives ERROR_INVALID_PARAMETER for a number no process has), or
+// the one that can has exited and is only kept by someone's handle.
+bool Ended(std::uint64_t process)
+{
+    if (process > MAXDWORD)
+        return false;
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool exited = GetExitCodeProcess(handle, &code) != 0 && code != STILL_ACTIVE;
+    CloseHandle(handle);
+    return exited;
+}
+
 } // namespace
+
+std::uint64_t temporary::ThisProcess()
+{
+    return GetCurrentProcessId();
+}
+
+std::vector<LeftTemporary> RemoveLeftTemporaries(const std::string& folder)
+{
+    std::vector<LeftTemporary> removed;
+    WIN32_FIND_DATAA found{};
+    HANDLE find = FindFirstFileA(InFolder(folder.empty() ? "." : folder, ".korvane-*.tmp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return removed;
+    std::vector<std::pair<std::string, std::uint64_t>> candidates;
+    do {
+        // A plain file only: no folder, and no link (a reparse point), whose
+        // file would stay anyway.
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+            continue;
+        if (const std::optional<std::uint64_t> process = temporary::ProcessOf(found.cFileName))
+            candidates.emplace_back(found.cFileName, *process);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    for (const auto& [name, process] : candidates) {
+        if (process == temporary::ThisProcess() || !Ended(process))
+            continue;
+        const std::string path = InFolder(folder, name);
+        if (DeleteFileA(path.c_str()))
+            removed.push_back({path, process});
+    }
+    return removed;
+}
 
 bool OutputFile::OpenSystemFile(const OutputFileOptions&)
 {
@@ -69,7 +109,7 @@ bool OutputFile::OpenSystemFile(const OutputFileOptions&)
     const DWORD create =
         exists && (attributes & kKeptAttributes) != 0 ? attributes & kKeptAttributes : FILE_ATTRIBUTE_NORMAL;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = TempPathFor(path, attempt);
+        std::string temp = temporary::PathFor(path, attempt);
         // Delete sharing lets the console handler remove the file while it is
         // open here; no one may read or write it meanwhile.
         HANDLE h =

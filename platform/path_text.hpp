@@ -19,6 +19,10 @@ extern const char kPathSeparator;
 // a drive ("C:name") end a folder part; elsewhere only "/" does.
 std::size_t FolderPartLength(std::string_view path);
 
+// The file `name` of `folder`: one separator between them unless the folder
+// text ends in one (or is empty).
+std::string InFolder(const std::string& folder, const std::string& name);
+
 // `path` as UTF-8, for showing it with the program's texts: converted from the
 // ANSI code page on Windows, unchanged elsewhere (file names there are bytes,
 // and UTF-8 by custom).

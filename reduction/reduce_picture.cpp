@@ -7,6 +7,14 @@
 
 namespace korvane {
 
+std::vector<std::string> ReductionRequest::FilesRead() const
+{
+    std::vector<std::string> files;
+    if (!paletteFile.empty())
+        files.push_back(paletteFile);
+    return files;
+}
+
 ReductionOptions ReductionRequest::Options() const
 {
     ReductionOptions options;

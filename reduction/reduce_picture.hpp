@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -29,6 +30,10 @@ struct ReductionRequest {
 
     bool IsActive() const { return colours != 0 || palette.has_value(); }
     ReductionOptions Options() const;
+    // The files the reduction reads besides the pictures (the --palette
+    // file): inputs of the run like its pictures, that no output of it may
+    // replace, and a build tool's prerequisites of every picture.
+    std::vector<std::string> FilesRead() const;
 };
 
 // How a picture came out of ReducePicture.

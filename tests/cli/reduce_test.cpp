@@ -239,6 +239,85 @@ TEST_F(ReduceCli, EightBitBmpGivesTheSameBytes)
         EXPECT_EQ(test::ReadFile(dir / ("colours/" + name)), test::ReadFile(dir / ("plain/" + name))) << name;
 }
 
+// Every BMP korvane writes is read back as other programs read it: the
+// transparent pair (a 108-byte header, red, green, blue and alpha bytes), the
+// BMPs `korvane decode --bmp` makes of each kind's files and the one
+// `korvane reduce --bmp` makes. Each goes through `korvane reduce --colors`,
+// whose 8-bit BMP shows the same colours, and the "_F.bmp"'s alpha as its
+// transparent index 0. The five 8-bit kinds refuse a 32-bit "_F.bmp" as they
+// refuse any 32-bit picture.
+TEST_F(ReduceCli, EveryBmpItWritesIsReadBack)
+{
+    // 15 colours the target shows exactly, and index 0, all on every row.
+    test::BmpSpec spec;
+    spec.width = 16;
+    spec.height = 4;
+    spec.clrUsed = 16;
+    const auto shown = [](int v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); };
+    for (int i = 0; i < 16; ++i)
+        spec.palette.push_back({shown(2 * i), shown(31 - 2 * i), shown(i), 0});
+    for (int i = 0; i < 64; ++i)
+        spec.pixels.push_back(static_cast<std::uint32_t>((i + i / 16) % 16));
+    test::WriteFile(dir / "pic.bmp", test::BuildBmp(spec));
+    for (const char* folder : {"kinds", "decoded", "reduced", "back"})
+        std::filesystem::create_directory(dir / folder);
+    ASSERT_EQ(Korvane({"--all", "-q", "-n", "PIC", "-o", dir / "kinds", dir / "pic.bmp"}).status, 0);
+    ASSERT_EQ(Korvane({"decode", "--bmp", "--width", "16", "-o", dir / "decoded", dir / "kinds/PIC.GRP",
+                       dir / "kinds/PIC_16.RL", dir / "kinds/PIC_256.RL", dir / "kinds/PIC.TRL"})
+                  .status,
+              0);
+    ASSERT_EQ(Korvane({"reduce", "--bmp", "-o", dir / "reduced", dir / "pic.bmp"}).status, 0);
+
+    struct Written {
+        std::string file;
+        bool transparentIndexZero; // index 0's pixels come back transparent
+        bool mask;                 // black for index 0, white for the rest
+    };
+    const std::vector<Written> written = {
+        {"kinds/PIC_F.bmp", true, false},         {"kinds/PIC_F_a.bmp", false, true},
+        {"decoded/PIC.GRP.bmp", false, false},    {"decoded/PIC_16.RL.bmp", false, false},
+        {"decoded/PIC_256.RL.bmp", false, false}, {"decoded/PIC.TRL.bmp", false, false},
+        {"reduced/pic.bmp", false, false}};
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.file);
+        const std::string name = std::filesystem::path(w.file).stem().string();
+        const test::ProgramRun run = Korvane({"reduce", "--colors", "256", "--bmp", "-o", dir / "back", dir / w.file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        CDibImage image;
+        ASSERT_EQ(image.Load((dir / ("back/" + name + ".bmp")).c_str()), 1);
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                const std::uint32_t index = spec.pixels[static_cast<std::size_t>(y * spec.width + x)];
+                const test::Rgb& entry = spec.palette[index];
+                std::uint32_t colour = (std::uint32_t{entry.red} << 16) | (entry.green << 8) | entry.blue;
+                if (w.mask)
+                    colour = index == 0 ? 0 : 0xFFFFFF;
+                if (w.transparentIndexZero && index == 0)
+                    EXPECT_EQ(image.GetPixelIndex(x, y), 0) << "(" << x << ", " << y << ") transparent";
+                else
+                    EXPECT_EQ(image.GetPixelColor(x, y) & 0xFFFFFF, colour) << "(" << x << ", " << y << ")";
+            }
+    }
+
+    // A 32-bit picture without a table, as a 40-byte header gives it.
+    test::BmpSpec plain;
+    plain.width = spec.width;
+    plain.height = spec.height;
+    plain.bitCount = 32;
+    plain.pixels.assign(spec.pixels.size(), 0x123456);
+    test::WriteFile(dir / "PIC_F.bmp", test::BuildBmp(plain));
+    const Args eightBitKinds = {"--flat16", "--flat256", "--rl16", "--rl256", "--text-rl", "-o", dir / "back"};
+    Args ours = eightBitKinds, theirs = eightBitKinds;
+    ours.push_back(dir / "kinds/PIC_F.bmp");
+    theirs.push_back(dir / "PIC_F.bmp");
+    const test::ProgramRun refusedOurs = Korvane(ours), refusedTheirs = Korvane(theirs);
+    EXPECT_EQ(refusedOurs.status, 1);
+    std::string expected = refusedTheirs.err;
+    for (std::size_t at = 0; (at = expected.find(dir / "PIC_F.bmp", at)) != std::string::npos;)
+        expected.replace(at, (dir / "PIC_F.bmp").size(), dir / "kinds/PIC_F.bmp"), at += (dir / "kinds").size();
+    EXPECT_EQ(refusedOurs.err, expected);
+}
+
 struct Usage {
     const char* name;
     Args args;
@@ -349,6 +428,74 @@ TEST_F(ReduceCli, OutputThatWouldReplaceAnInputFailsThatPicture)
               "korvane reduce: " + sprite + ": its file would replace an input of this run; nothing was written (" +
                   target + ": is an input of this run)");
 }
+
+struct PaletteInput {
+    const char* name;
+    Args args;           // OUT stands for the output folder, PAL for the --palette file
+    std::string failure; // the line about the palette file; OUT, PAL and SPRITE as above
+    friend void PrintTo(const PaletteInput& p, std::ostream* out) { *out << p.name; }
+};
+
+class PaletteFileInput : public ReduceCli, public testing::WithParamInterface<PaletteInput> {};
+
+// The --palette file is an input of the run like its pictures: a kind's file,
+// the depfile or a reduced picture that would replace it fails with the line
+// an input gets, and it keeps every byte. Here it is a palette file of an
+// earlier run, named as this run's would be.
+TEST_P(PaletteFileInput, IsNeverReplaced)
+{
+    const PaletteInput& c = GetParam();
+    // Spelled as the output path of the file that would replace it.
+    const auto inOut = [&](const std::string& name) { return out + std::string(1, platform::kPathSeparator) + name; };
+    std::string pal = inOut("t_256.PAL");
+    if (c.args[0] == "reduce") {
+        // A picture as the palette, named as the reduced picture would be.
+        pal = inOut("sprite.bmp");
+        test::BmpSpec colours;
+        colours.width = 4;
+        colours.palette = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
+        colours.clrUsed = 4;
+        colours.pixels = {0, 1, 2, 3};
+        test::WriteFile(pal, test::BuildBmp(colours));
+    } else {
+        // 16 palette words where a 256-entry kind would write 256.
+        ASSERT_EQ(Korvane({"--flat16", "--colors", "16", "-o", out, "-n", "t", sprite}).status, 0);
+        std::filesystem::rename(dir / "out/t_16.PAL", pal);
+    }
+    const Bytes before = test::ReadFile(pal);
+    const auto expand = [&](std::string text) {
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"OUT", out}, {"PAL", pal}, {"SPRITE", sprite}})
+            for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += value.size())
+                text.replace(at, key.size(), value);
+        return text;
+    };
+    Args args;
+    for (const std::string& arg : c.args)
+        args.push_back(expand(arg));
+    args.push_back(sprite);
+    const test::ProgramRun r = Korvane(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(expand(c.failure) + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadFile(pal), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, PaletteFileInput,
+    testing::Values(
+        PaletteInput{
+            "KindsFile",
+            {"--flat256", "--palette", "PAL", "-o", "OUT", "-n", "t"},
+            "korvane: SPRITE: --flat256: 出力ファイルが元のBMPファイルを上書きしてしまうため変換できませんでした。 "
+            "(PAL: is an input of this run)"},
+        PaletteInput{"Depfile",
+                     {"--flat16", "--palette", "PAL", "-o", "OUT", "-n", "u", "--depfile", "PAL"},
+                     "korvane: PAL: cannot write the depfile (PAL: is an input of the run)"},
+        PaletteInput{"ReducedPicture",
+                     {"reduce", "--palette", "PAL", "--bmp", "-o", "OUT"},
+                     "korvane reduce: SPRITE: its file would replace an input of this run; nothing was written (PAL: "
+                     "is an input of this run)"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A picture that cannot be mapped to a one-colour palette once its
 // transparent pixels take index 0: one line says why, every kind fails.

@@ -1,15 +1,19 @@
 // korvane --watch, run as a separate process on Linux and (as korvane.exe)
-// under Wine: pictures saved in place and by rename, pictures added, broken
-// and mended, the run's own files in the watched folder, and the end by
-// Ctrl-C (SIGINT; Ctrl-Break on Windows), with nothing half-written.
+// under Wine: pictures saved in place and by rename, pictures added (written,
+// linked in, written by korvane reduce), broken and mended, the run's own
+// files in the watched folder, the --palette file (saved anew, and never an
+// output), a watched folder deleted and made again, and the end by Ctrl-C
+// (SIGINT; Ctrl-Break on Windows), with nothing half-written.
 
 #include "platform/path_text.hpp"
 #include "support/background_program.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/held_calls.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -79,6 +83,19 @@ void SaveByRename(const std::string& path, const std::string& temporary, const B
     test::WriteFile(temporary, bytes);
     fs::rename(temporary, path);
 }
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+const auto jasc = [](const std::string& colours) {
+    const std::string text = "JASC-PAL\r\n0100\r\n2\r\n" + colours;
+    return Bytes(text.begin(), text.end());
+};
 
 // Files whose names the output files' temporaries take.
 Names Temporaries(const std::string& folder)
@@ -177,10 +194,6 @@ TEST_F(Watch, ConvertsWhatIsSavedAddedAndMendedUntilInterrupted)
 // new colours; a broken one is reported and the last good colours stay.
 TEST_F(Watch, ConvertsEveryPictureAgainWhenThePaletteIsSaved)
 {
-    const auto jasc = [](const std::string& colours) {
-        const std::string text = "JASC-PAL\r\n0100\r\n2\r\n" + colours;
-        return Bytes(text.begin(), text.end());
-    };
     const std::string palette = dir_ / "game.pal";
     test::WriteFile(palette, jasc("0 0 0\r\n255 255 255\r\n"));
     test::WriteFile(art_ + "/a.bmp", Picture(0));
@@ -269,6 +282,143 @@ TEST_F(Watch, AnInterruptFinishesThePictureFirst)
     EXPECT_EQ(written, Reference(converted ? after : before, kinds, files)) << (converted ? "new" : "old");
     EXPECT_TRUE(Temporaries(out_).empty());
     EXPECT_EQ(test::ListFolder(out_).size(), files.size());
+}
+
+// The palette file a run writes, given back as --palette (the loop of an
+// artist who keeps the game's palette beside the pictures): it is an input,
+// so the kind that would replace it fails, once, and nothing loops. In a few
+// quiet seconds no picture is converted, and the file keeps every byte.
+TEST_F(Watch, ItsOwnPaletteFileIsAnInputAndNothingLoops)
+{
+    test::WriteFile(art_ + "/p.bmp", Picture(0));
+    const std::string palette = Joined(out_, "t_256.PAL");
+    ASSERT_EQ(test::RunProgram(Args({"--flat256", "--colors", "256", "-o", out_, "-n", "t", art_ + "/p.bmp"})).status,
+              0);
+    const Bytes before = test::ReadFile(palette);
+
+    test::BackgroundProgram watch(
+        Args({"--watch", "--flat256", "--palette", palette, "-o", out_, "-n", "t", Joined(art_, "p.bmp")}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(Count(watch.Out(), ": converted\n"), 0u) << watch.Out();
+    EXPECT_EQ(Count(watch.Err(), "(" + palette + ": is an input of this run)\n"), 1u) << watch.Err();
+    EXPECT_EQ(test::ReadFile(palette), before);
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
+}
+
+// A picture that appears by a link is converted like one written: korvane
+// reduce writing into the watched folder (its file made unnamed and linked
+// in), a hard link made by `ln`; a save by rename is still seen.
+TEST_F(Watch, APictureThatAppearsByALinkIsConverted)
+{
+    const std::vector<std::string> kinds = {"--rl16"};
+    test::WriteFile(art_ + "/a.bmp", Picture(0));
+    test::WriteFile(dir_ / "photo.bmp", Picture(7));
+    test::WriteFile(dir_ / "linked.bmp", Picture(8));
+    test::BackgroundProgram watch(Args({"--watch", "--rl16", "-o", out_, art_}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+
+    const test::ProgramRun reduce = test::RunProgram(Args({"reduce", "--bmp", "-o", art_, dir_ / "photo.bmp"}));
+    ASSERT_EQ(reduce.status, 0) << reduce.err;
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "photo.bmp") + ": converted\n")) << watch.Err();
+    EXPECT_EQ(test::ReadFile(out_ + "/photo_16.RL"), Reference(Picture(7), kinds, {"_16.RL"})[0]);
+
+#if defined(_WIN32)
+    fs::create_hard_link(dir_ / "linked.bmp", art_ + "/linked.bmp");
+#else
+    ASSERT_EQ(test::RunProgram({"/bin/ln", dir_ / "linked.bmp", art_ + "/linked.bmp"}).status, 0);
+#endif
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "linked.bmp") + ": converted\n")) << watch.Err();
+    EXPECT_EQ(test::ReadFile(out_ + "/linked_16.RL"), Reference(Picture(8), kinds, {"_16.RL"})[0]);
+
+    SaveByRename(art_ + "/a.bmp", art_ + "/.a.bmp.saving", Picture(9));
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "a.bmp") + ": converted\n")) << watch.Err();
+    EXPECT_EQ(test::ReadFile(out_ + "/a_16.RL"), Reference(Picture(9), kinds, {"_16.RL"})[0]);
+
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
+    EXPECT_EQ(Count(watch.Out(), ": converted\n"), 3u) << watch.Out();
+}
+
+// The watched folder deleted and made again at once, a picture copied in, as
+// a checkout of another branch does (rm -rf, mkdir and cp, each a process of
+// its own): said when it goes and when it is back, and watched again. The
+// output folder deleted is made again.
+TEST_F(Watch, AFolderDeletedAndMadeAgainIsWatchedAgain)
+{
+    if (test::UnderWine())
+        GTEST_SKIP() << "Wine keeps a deleted folder that is watched (open) until its last handle closes, and says "
+                        "nothing of it: the deletion cannot be seen";
+    const std::vector<std::string> kinds = {"--rl16"};
+    test::WriteFile(art_ + "/a.bmp", Picture(0));
+    test::WriteFile(dir_ / "hero.bmp", Picture(5));
+    test::BackgroundProgram watch(Args({"--watch", "--rl16", "-o", out_, art_}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+
+#if defined(_WIN32)
+    fs::remove_all(art_);
+    fs::create_directory(art_);
+    fs::copy_file(dir_ / "hero.bmp", art_ + "/hero.bmp");
+#else
+    ASSERT_EQ(test::RunProgram({"/bin/sh", "-c", "rm -rf art && mkdir art && cp hero.bmp art/"}, dir_.path()).status,
+              0);
+#endif
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "hero.bmp") + ": converted\n")) << watch.Err();
+    EXPECT_EQ(test::ReadFile(out_ + "/hero_16.RL"), Reference(Picture(5), kinds, {"_16.RL"})[0]);
+    EXPECT_NE(watch.Err().find("korvane: " + art_ + ": the folder is gone; watching for it to be made again\n"),
+              std::string::npos)
+        << watch.Err();
+    EXPECT_NE(watch.Err().find("korvane: " + art_ + ": the folder is back; watching it again\n"), std::string::npos)
+        << watch.Err();
+
+    // Watched as before: a picture saved there again is converted again,
+    // into the output folder made again when it was deleted meanwhile.
+#if defined(_WIN32)
+    fs::remove_all(out_);
+#else
+    ASSERT_EQ(test::RunProgram({"/bin/rm", "-rf", out_}).status, 0);
+#endif
+    SaveInPlace(art_ + "/hero.bmp", Picture(6));
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "hero.bmp") + ": converted\n", 2)) << watch.Err();
+    EXPECT_EQ(test::ReadFile(out_ + "/hero_16.RL"), Reference(Picture(6), kinds, {"_16.RL"})[0]);
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
+    EXPECT_EQ(watch.Err().find(": --rl16: "), std::string::npos) << watch.Err();
+}
+
+// The --palette file saved after it was read but before its folder was
+// watched: its stamp is the one taken before it was read, so the watch sees
+// the change and converts with the new colours. The moment is met by holding
+// korvane at its first watch of a folder.
+TEST_F(Watch, APaletteSavedBeforeItsFolderWasWatchedIsSeen)
+{
+    const std::string palette = dir_ / "game.pal";
+    test::WriteFile(palette, jasc("0 0 0\r\n255 255 255\r\n"));
+    test::WriteFile(art_ + "/a.bmp", Picture(0));
+    const std::vector<std::string> kinds = {"--flat256", "--palette", palette};
+    const Names files = {".GRP", "_256.PAL"};
+
+    test::HeldCalls held({"inotify_add_watch"});
+    test::BackgroundProgram watch(
+        Args({"--watch", "--flat256", "--palette", palette, "-n", "PIC", "-o", out_, Joined(art_, "a.bmp")}), {},
+        &held);
+    ASSERT_TRUE(watch.Started());
+    if (!held.Take())
+        GTEST_SKIP() << "the moment between reading the palette and watching its folder cannot be met here: "
+                     << held.Why();
+    ASSERT_TRUE(held.Next()) << watch.Err(); // the palette is read, no folder watched yet
+    SaveByRename(palette, dir_ / "game.pal.saving", jasc("255 0 0\r\n0 0 255\r\n"));
+    held.LetAllGo();
+
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "a.bmp") + ": converted\n")) << watch.Err();
+    EXPECT_EQ((std::vector<Bytes>{test::ReadFile(out_ + "/PIC.GRP"), test::ReadFile(out_ + "/PIC_256.PAL")}),
+              Reference(Picture(0), kinds, files));
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
 }
 
 } // namespace

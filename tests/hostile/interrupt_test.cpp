@@ -1,11 +1,18 @@
-// `korvane --all` ended by a signal at several points of its writing: no
-// temporary file is left anywhere, every target holds its old bytes or the
-// complete new ones, and the exit status is the signal's. The point is found
-// from the bytes the child has written (Linux's /proc/PID/io).
+// `korvane --all` ended by a signal at several points of its writing: every
+// target holds its old bytes or the complete new ones, the exit status is
+// the signal's, and no temporary file is left anywhere, except where nothing
+// can prevent it: SIGKILL in the moment between naming a complete file and
+// renaming it over its target. The next run in that folder removes such a
+// file and says so. A point in the writing is found from the bytes the child
+// has written (Linux's /proc/PID/io); that moment is met on purpose, by
+// holding each of the child's renames until the test lets it go (seccomp's
+// user notification).
 
 #include "convert/convert_command.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/held_calls.hpp"
 #include "support/recording_sink.hpp"
+#include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -108,14 +115,32 @@ long long BytesWritten(pid_t pid)
     return -1;
 }
 
+// The names of the output files' temporaries in `folder`.
+std::vector<std::string> Temporaries(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : test::ListFolder(folder)) {
+        if (name.rfind(".korvane-", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// Where the run is ended: anywhere in its writing once that many bytes are
+// written, or in the moment between naming a complete file and renaming it
+// over its target, at the first such moment after them.
+enum class Moment { kWriting, kRenaming };
+
 struct Stop {
     int signal;
     long long afterBytes;
+    Moment moment = Moment::kWriting;
 };
 
 void PrintTo(const Stop& s, std::ostream* os)
 {
-    *os << strsignal(s.signal) << " after " << s.afterBytes << " bytes";
+    *os << strsignal(s.signal) << (s.moment == Moment::kRenaming ? " renaming" : "") << " after " << s.afterBytes
+        << " bytes";
 }
 
 class KorvaneEndedBySignal : public testing::TestWithParam<Stop> {};
@@ -130,36 +155,83 @@ TEST_P(KorvaneEndedBySignal, LeavesEveryTargetOldOrCompleteAndNothingElse)
     for (const std::string& name : kTargets)
         test::WriteFile(out + "/" + name, OldBytes(name));
     const test::TempDir& complete = Complete();
+    const std::vector<std::string> run = {KORVANE_EXE, "--all", "-o", out, "-n", "OUT", source};
 
-    // On a busy machine the run may end before the test sees the point come:
-    // then the run is tried again (its files are old or complete all the same).
     int status = 0;
-    for (int attempt = 0;; ++attempt) {
-        ASSERT_LT(attempt, 5) << "korvane always ended before the point";
+    pid_t ended = -1;
+    if (stop.moment == Moment::kRenaming) {
+        test::HeldCalls renames({"rename"});
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int devNull = ::open("/dev/null", O_WRONLY);
             ::dup2(devNull, STDOUT_FILENO);
             ::dup2(devNull, STDERR_FILENO);
+            renames.InChild();
             ::execl(KORVANE_EXE, KORVANE_EXE, "--all", "-o", out.c_str(), "-n", "OUT", source.c_str(), nullptr);
             ::_exit(127);
         }
         ASSERT_GT(pid, 0);
-        bool ended = false;
-        while (!ended && BytesWritten(pid) < stop.afterBytes)
-            ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (ended)
-            continue;
-        ::kill(pid, stop.signal);
+        if (!renames.Take()) {
+            ::waitpid(pid, nullptr, 0);
+            GTEST_SKIP() << "renames cannot be held here (" << renames.Why() << ")";
+        }
+        bool met = false;
+        while (!met && renames.Next()) {
+            met = BytesWritten(pid) >= stop.afterBytes && !Temporaries(out).empty();
+            if (met)
+                ::kill(pid, stop.signal);
+            else
+                renames.LetGo();
+        }
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        break;
+        ASSERT_TRUE(met) << "korvane renamed nothing after the point";
+        ended = pid;
+    } else {
+        // On a busy machine the run may end before the test sees the point
+        // come: then the run is tried again (its files are old or complete
+        // all the same).
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 5) << "korvane always ended before the point";
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const int devNull = ::open("/dev/null", O_WRONLY);
+                ::dup2(devNull, STDOUT_FILENO);
+                ::dup2(devNull, STDERR_FILENO);
+                ::execl(KORVANE_EXE, KORVANE_EXE, "--all", "-o", out.c_str(), "-n", "OUT", source.c_str(), nullptr);
+                ::_exit(127);
+            }
+            ASSERT_GT(pid, 0);
+            bool done = false;
+            while (!done && BytesWritten(pid) < stop.afterBytes)
+                done = ::waitpid(pid, &status, WNOHANG) == pid;
+            if (done)
+                continue;
+            ::kill(pid, stop.signal);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ended = pid;
+            break;
+        }
     }
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), stop.signal);
 
+    // Only SIGKILL, which no process can catch, may leave a temporary, and
+    // only in the moment of its renaming: one at most.
+    const std::vector<std::string> left = Temporaries(out);
+    if (stop.signal == SIGKILL) {
+        EXPECT_LE(left.size(), 1u);
+        if (stop.moment == Moment::kRenaming) {
+            EXPECT_EQ(left.size(), 1u) << "the moment of renaming was not met";
+        }
+        for (const std::string& name : left)
+            EXPECT_EQ(name.rfind(".korvane-" + std::to_string(ended) + "-", 0), 0u) << name;
+    } else {
+        EXPECT_EQ(left, std::vector<std::string>{}) << "a temporary file was left behind";
+    }
     std::vector<std::string> expected = kTargets;
+    expected.insert(expected.end(), left.begin(), left.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(test::ListFolder(out), expected) << "a temporary file was left behind";
+    EXPECT_EQ(test::ListFolder(out), expected);
     int replaced = 0;
     for (const std::string& name : kTargets) {
         const std::string target = out + "/" + name;
@@ -171,22 +243,46 @@ TEST_P(KorvaneEndedBySignal, LeavesEveryTargetOldOrCompleteAndNothingElse)
     if (stop.afterBytes > (std::int64_t{8} << 20)) {
         EXPECT_GT(replaced, 0) << "the point lay before the first file was complete";
     }
+
+    // The next run in the folder removes what was left, and says so.
+    const test::ProgramRun next = test::RunProgram(run);
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::string said;
+    for (const std::string& name : left)
+        said += "korvane: " + out + "/" + name + ": removed, a temporary file left by process " +
+                std::to_string(ended) + ", which ended before it was finished\n";
+    std::string aboutOut; // the source's own warnings aside
+    for (std::size_t at = 0, end; at < next.err.size(); at = end + 1) {
+        end = next.err.find('\n', at);
+        const std::string line = next.err.substr(at, end - at + 1);
+        if (line.rfind("korvane: " + out + "/", 0) == 0)
+            aboutOut += line;
+    }
+    EXPECT_EQ(aboutOut, said);
+    std::vector<std::string> targets = kTargets;
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(test::ListFolder(out), targets);
+    for (const std::string& name : kTargets)
+        EXPECT_TRUE(SameFile(out + "/" + name, complete / name)) << name;
 }
 
 std::vector<Stop> Stops()
 {
     std::vector<Stop> stops;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
-        // In the first ".GRP", in the run-length files, in the 32-bit BMPs.
+        // In the first ".GRP", in the run-length files, in the 32-bit BMPs;
+        // and renaming the first file complete after 10 MiB.
         for (long long mebibytes : {1, 10, 18})
             stops.push_back({signal, mebibytes << 20});
+        stops.push_back({signal, 10 << 20, Moment::kRenaming});
     }
     return stops;
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KorvaneEndedBySignal, testing::ValuesIn(Stops()),
                          [](const testing::TestParamInfo<Stop>& param) {
-                             return std::string(sigabbrev_np(param.param.signal)) + "_after_" +
+                             return std::string(sigabbrev_np(param.param.signal)) +
+                                    (param.param.moment == Moment::kRenaming ? "_renaming" : "") + "_after_" +
                                     std::to_string(param.param.afterBytes >> 20) + "MiB";
                          });
 

@@ -395,6 +395,35 @@ INSTANTIATE_TEST_SUITE_P(Load, Fields,
                                          FieldCase{"Plain32", 32, 0, 40, {}, 0, kPixels32}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// 32-bit rows of another byte order (red first, as our own "_F.bmp") are held
+// in the usual one, and the masks handed to a face say so; top-down rows
+// and a file cut short in its rows too.
+TEST(Load, ThirtyTwoBitRowsOfAnyByteOrderAreHeldInTheUsualOne)
+{
+    test::BmpSpec spec;
+    spec.width = 2;
+    spec.height = -2;
+    spec.bitCount = 32;
+    spec.compression = 3;
+    spec.infoHeaderSize = 108;
+    spec.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    spec.pixels = {0x80563412, 0xFF0000FF, 0x00FF0000, 0x7F00FF00}; // stored red, green, blue, alpha
+    Bytes bytes = test::BuildBmp(spec);
+    bytes.resize(bytes.size() - 4); // the last pixel is cut off: zero
+    CDibImage image;
+    ASSERT_EQ(LoadBytes(image, bytes), 1);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(bmp::ReadLe32(image.m_pBitmapInfo.get() + 40 + 4 * i), kMasksBgr[i]) << "mask " << i;
+    EXPECT_EQ(image.GetPixelColor(0, 0), 0x123456u);
+    EXPECT_EQ(image.GetPixelColor(1, 0), 0xFF0000u);
+    EXPECT_EQ(image.GetPixelColor(0, 1), 0x0000FFu);
+    EXPECT_EQ(image.GetPixelColor(1, 1), 0u);
+    EXPECT_EQ(image.GetPixelAlpha(0, 0), 0x80);
+    EXPECT_EQ(image.GetPixelAlpha(0, 1), 0x00);
+    EXPECT_EQ(image.GetPixelAlpha(1, 1), 0x00);
+    EXPECT_EQ(image.GetRow(0)[3], 0x80) << "the alpha byte is held fourth";
+}
+
 // --- Refused files -----------------------------------------------------------
 
 enum class Base { Plain8, Plain4, Plain24, Plain32, Fields32, Plain16, Rle8 };
@@ -543,8 +572,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Rle8At24Bits", Base::Plain24, {{kBiCompression, 1}}},
         Refusal{"BitFieldsAt8Bits", Base::Plain8, {{kBiCompression, 3}}},
         Refusal{"BitFieldsAt24Bits", Base::Plain24, {{kBiCompression, 3}}},
-        Refusal{"MasksRgbaOrderAt32", Base::Fields32, {{54, 0x000000FF}, {62, 0x00FF0000}}},
-        Refusal{"MasksShiftedAt32", Base::Fields32, {{54, 0xFF000000}, {58, 0x00FF0000}, {62, 0x0000FF00}}},
+        Refusal{"MasksOneByteTwiceAt32", Base::Fields32, {{54, 0x000000FF}}},
+        Refusal{"MasksAcrossBytesAt32", Base::Fields32, {{54, 0x00FFFF00}, {58, 0x000000FF}, {62, 0xFF000000}}},
         Refusal{"MasksNarrowAt32", Base::Fields32, {{54, 0x00FF0000}, {58, 0x0000FF00}, {62, 0x0000000F}}},
         Refusal{"MasksZeroAt32", Base::Fields32, {{54, 0}, {58, 0}, {62, 0}}},
         Refusal{"MasksCutByA44ByteHeader", Base::Fields32, {{kBiSize, 44}}},

@@ -158,6 +158,27 @@ std::vector<ColoursCase> Cases()
          test::BuildBmp(WithMasks(Bmp(1, 1, 32, {0x00123456}), 124, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF})),
          {kOpaque | 0x123456},
          false},
+        // Masks of any byte order, as other programs write them (our own
+        // "_F.bmp" too: red, green, blue, alpha); the alpha is the byte the
+        // colours leave.
+        {"Bmp32RgbaOrderV4",
+         test::BuildBmp(
+             WithMasks(Bmp(2, 1, 32, {0x80563412, 0x00FF0000}), 108, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF000000})),
+         {0x80123456, 0x000000FF},
+         true},
+        {"Bmp32RgbOrderFourthByteNoAlpha",
+         test::BuildBmp(WithMasks(Bmp(2, 1, 32, {0x80563412, 0x000000FF}), 40, 3, {0xFF, 0xFF00, 0xFF0000})),
+         {kOpaque | 0x123456, red},
+         false},
+        {"Bmp32AlphaInTheLowByteV5",
+         test::BuildBmp(
+             WithMasks(Bmp(2, 1, 32, {0x12345680, 0xFF0000FF}), 124, 3, {0xFF000000, 0xFF0000, 0xFF00, 0xFF})),
+         {0x80123456, red},
+         true},
+        {"Bmp32RgbaAlphaMaskOverAColour",
+         test::BuildBmp(WithMasks(Bmp(1, 1, 32, {0x80563412}), 108, 3, {0xFF, 0xFF00, 0xFF0000, 0xFF})),
+         {kOpaque | 0x123456},
+         false},
 
         // tRNS gives palette entries their alpha; entries it leaves out are opaque.
         {"PngPaletteTrns",

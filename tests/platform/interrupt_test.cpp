@@ -1,8 +1,11 @@
 // A process ended by a signal in the middle of a large write through
 // OutputFile (korvane_write_child): the folder holds nothing but the target,
 // which has its old bytes or, once the write was complete, the new ones; the
-// process ends with the signal's own status.
+// process ends with the signal's own status. (SIGKILL in the moment of the
+// rename leaves the complete file under its temporary name, which
+// RemoveLeftTemporaries clears away; tests/hostile meets that moment.)
 
+#include "platform/output_file.hpp"
 #include "support/bmp_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -96,6 +99,7 @@ public:
         go_ = -1;
     }
     void Signal(int signal) const { ::kill(pid_, signal); }
+    pid_t Pid() const { return pid_; }
     // The wait status.
     int Wait()
     {
@@ -153,6 +157,12 @@ TEST_P(EndedBySignal, LeavesOnlyTheTargetOldOrComplete)
     child.Signal(stop.signal);
     const int status = child.Wait();
 
+    if (stop.signal == SIGKILL) {
+        // Once complete, the file may be killed in the moment between its
+        // temporary name and the target's: the next run clears that away.
+        for (const platform::LeftTemporary& left : platform::RemoveLeftTemporaries(dir.path()))
+            EXPECT_EQ(left.process, static_cast<std::uint64_t>(child.Pid())) << left.path;
+    }
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out.GRP"}) << "something was left beside the target";
     if (stop.afterMebibytes < kMebibytes) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;

@@ -1,15 +1,20 @@
 #include "platform/output_file.hpp"
+#include "platform/path_text.hpp"
+#include "support/background_program.hpp"
 #include "support/bmp_builder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -227,6 +232,73 @@ INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget,
                                          RefusedCase{"MissingFolder", MissingFolder},
                                          RefusedCase{"ReadOnlyFile", ReadOnlyFile}),
                          [](const testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
+
+// What runs ended from outside left: of the entries named like OutputFile's
+// temporaries, only plain files (of the user's own) whose process has ended
+// go, and are named; anything else of such a name, and every other name,
+// stays as it was.
+TEST(LeftTemporaries, OnlyThoseOfEndedProcessesGo)
+{
+    test::TempDir dir;
+    test::TempDir art;
+    test::WriteFile(art / "a.bmp", test::BuildBmp(test::BmpSpec{}));
+    test::BackgroundProgram running({KORVANE_EXE, "--watch", "--flat256", "-o", dir / "out", art.path()});
+    test::BackgroundProgram ended({KORVANE_EXE, "--version"});
+    ASSERT_TRUE(running.Started() && ended.Started());
+    ASSERT_TRUE(running.WaitForErr("Ctrl-C ends the watch")) << running.Err();
+    ASSERT_EQ(ended.Wait(), 0);
+    const std::string gone = std::to_string(ended.ProcessId());
+    const std::string live = std::to_string(running.ProcessId());
+#if defined(_WIN32)
+    const std::string self = std::to_string(GetCurrentProcessId());
+#else
+    const std::string self = std::to_string(::getpid());
+#endif
+    const auto temporary = [](const std::string& process, const std::string& attempt) {
+        return ".korvane-" + process + "-" + attempt + ".tmp";
+    };
+
+    const std::vector<std::string> removable = {temporary(gone, "0"), temporary(gone, "17")};
+    std::vector<std::string> kept = {
+        temporary(live, "0"),          temporary(self, "0"),         ".korvane-0" + gone + "-0.tmp",
+        temporary(gone, "0") + ".bak", "korvane-" + gone + "-0.tmp", ".korvane-" + gone + ".tmp",
+        temporary(gone, "x"),          temporary(gone, "-1"),        "picture.bmp"};
+    for (const std::string& name : removable)
+        test::WriteFile(dir / name, kOld);
+    for (const std::string& name : kept)
+        test::WriteFile(dir / name, kOld);
+    fs::create_directory(dir / temporary(gone, "1"));
+    kept.push_back(temporary(gone, "1"));
+#if !defined(_WIN32)
+    // A link of that name goes nowhere, nor does the file it names; nor a
+    // file of another user's.
+    test::WriteFile(art / "linked", kOld);
+    fs::create_symlink(art / "linked", dir / temporary(gone, "2"));
+    kept.push_back(temporary(gone, "2"));
+    if (::geteuid() == 0) {
+        test::WriteFile(dir / temporary(gone, "3"), kOld);
+        ASSERT_EQ(::chown((dir / temporary(gone, "3")).c_str(), 65534, 65534), 0);
+        kept.push_back(temporary(gone, "3"));
+    }
+#endif
+
+    std::vector<std::string> named;
+    for (const platform::LeftTemporary& left : platform::RemoveLeftTemporaries(dir.path())) {
+        named.push_back(left.path);
+        EXPECT_EQ(std::to_string(left.process), gone);
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{platform::InFolder(dir.path(), removable[0]),
+                                               platform::InFolder(dir.path(), removable[1])}));
+    std::vector<std::string> left = dir.List();
+    left.erase(std::remove(left.begin(), left.end(), "out"), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+#if !defined(_WIN32)
+    EXPECT_EQ(test::ReadFile(art / "linked"), kOld);
+#endif
+    EXPECT_TRUE(platform::RemoveLeftTemporaries(dir / "missing").empty());
+}
 
 } // namespace
 } // namespace korvane

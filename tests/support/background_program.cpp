@@ -1,5 +1,6 @@
 #include "support/background_program.hpp"
 
+#include "support/held_calls.hpp"
 #include "support/run_program.hpp"
 
 #if defined(_WIN32)
@@ -26,7 +27,8 @@ std::size_t Count(const std::string& text, const std::string& part)
 
 } // namespace
 
-BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const std::string& cwd)
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const std::string& cwd,
+                                     [[maybe_unused]] HeldCalls* held)
 {
 #if defined(_WIN32)
     // Ctrl-Break reaches a process through the console it shares with the
@@ -81,6 +83,8 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const
         ::close(out[1]);
         ::close(err[0]);
         ::close(err[1]);
+        if (held != nullptr)
+            held->InChild();
         ::execv(args[0], args.data());
         ::_exit(127);
     }
@@ -95,6 +99,15 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const
     open_ = 2;
     readers_[0] = std::thread([this] { Gather(1); });
     readers_[1] = std::thread([this] { Gather(2); });
+}
+
+unsigned long BackgroundProgram::ProcessId() const
+{
+#if defined(_WIN32)
+    return id_;
+#else
+    return static_cast<unsigned long>(pid_);
+#endif
 }
 
 BackgroundProgram::~BackgroundProgram()

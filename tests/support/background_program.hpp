@@ -13,17 +13,24 @@
 
 namespace korvane::test {
 
+class HeldCalls;
+
 class BackgroundProgram {
 public:
     // Starts `argv` (argv[0] the program's path) in `cwd`, or the test's own
     // folder when empty; on Windows in a process group of its own, so that
-    // Ctrl-Break reaches it alone.
-    explicit BackgroundProgram(const std::vector<std::string>& argv, const std::string& cwd = {});
+    // Ctrl-Break reaches it alone. With `held` (Linux), its calls are held
+    // from the start: the caller takes them (HeldCalls::Take), and `held`
+    // must outlive the program.
+    explicit BackgroundProgram(const std::vector<std::string>& argv, const std::string& cwd = {},
+                               HeldCalls* held = nullptr);
     ~BackgroundProgram(); // ends the program, if it still runs, the hard way
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
     bool Started() const { return started_; }
+    // The number the system gave its process.
+    unsigned long ProcessId() const;
 
     // Waits until stdout (or stderr) holds `text` `count` times; false when
     // the time ran out or the program ended first.

@@ -125,4 +125,14 @@ std::string WindowsCommandLine(const std::vector<std::string>& argv)
     return command;
 }
 
+bool UnderWine()
+{
+#if defined(_WIN32)
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 } // namespace korvane::test

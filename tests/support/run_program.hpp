@@ -21,4 +21,8 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& c
 // exactly these arguments (for CreateProcess).
 std::string WindowsCommandLine(const std::vector<std::string>& argv);
 
+// Whether this runs under Wine (never on POSIX): where Wine cannot show what
+// Windows does, a test says so and skips that case.
+bool UnderWine();
+
 } // namespace korvane::test

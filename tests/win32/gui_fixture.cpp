@@ -303,10 +303,4 @@ void ExpectKorvaneExeFilesOfTheSample(const std::string& folder)
     }
 }
 
-bool UnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 } // namespace korvane::test

@@ -8,6 +8,7 @@
 #include "res/resource_ids.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/dialog_checks.hpp"
+#include "support/run_program.hpp"
 #include "support/scripted_services.hpp"
 #include "ui/win32/korvane_dlg.hpp"
 #include "windows/windows_text.hpp"
@@ -104,8 +105,5 @@ const std::string& KorvaneExeFilesOfTheSample();
 // The files of `folder` (ANSI code page) equal, name by name and byte by
 // byte, those of korvane.exe for the sample.
 void ExpectKorvaneExeFilesOfTheSample(const std::string& folder);
-
-// Whether this runs under Wine, where a test may set up the screen itself.
-bool UnderWine();
 
 } // namespace korvane::test
