@@ -105,10 +105,11 @@ bool CheckPicture(const std::string& path, const ConversionRequest& kinds, Pictu
     bool any = error != ReductionError::kNone;
     if (any)
         sink.ShowReductionFailure(error);
+    const IndexCensus census = CensusFor(converted); // counted once for every kind
     for (const Kind kind : kKindsInOrder) {
         if (!(kinds.*KindFlag(kind)))
             continue;
-        const MemoryConversion result = CheckInMemory(kind, converted);
+        const MemoryConversion result = CheckInMemory(kind, converted, &census);
         if (!result.warnings.empty())
             sink.ReportWarnings(result.warnings);
         if (result.failure)

@@ -10,8 +10,8 @@ namespace {
 
 struct Step {
     Kind kind;
-    ConverterFunction convert;                                 // on the request's source and output paths
-    int (*write)(const CDibImage&, KindOutput&, MessageSink&); // on a loaded record
+    ConverterFunction convert; // on the request's source and output paths
+    int (*write)(const CDibImage&, const IndexCensus&, KindOutput&, MessageSink&); // on a loaded record
 };
 
 // The order in which the kinds always run, whatever order they were asked in.
@@ -81,15 +81,17 @@ ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& ki
     const CDibImage& converted = RecordToConvert(image, kinds.reduction, reduced, error);
     if (error != ReductionError::kNone)
         messages.ShowReductionFailure(error);
-    return RunSteps(kinds, messages,
-                    [&](const Step& step, MessageSink& marked) { return step.write(converted, output, marked); });
+    const IndexCensus census = CensusFor(converted);
+    return RunSteps(kinds, messages, [&](const Step& step, MessageSink& marked) {
+        return step.write(converted, census, output, marked);
+    });
 }
 
-int WriteKind(Kind kind, const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteKind(Kind kind, const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
     for (const Step& step : kSteps) {
         if (step.kind == kind)
-            return step.write(image, output, messages);
+            return step.write(image, census, output, messages);
     }
     return 0; // not a kind
 }

@@ -36,6 +36,7 @@ const CDibImage& SharedSource::Load(const ConversionRequest& request, MessageSin
         path_ = request.m_strBmpPath;
         maxPixels_ = request.maxPixels;
         converted_ = &LoadInto(image_, reduced_, request, messages);
+        census_.emplace(CensusFor(*converted_));
     }
     return *converted_;
 }
@@ -61,6 +62,13 @@ const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const Convers
     if (shared != nullptr)
         return shared->Load(request, messages);
     return LoadInto(own, ownReduced, request, messages);
+}
+
+const IndexCensus& SourceCensus(const CDibImage& image, SharedSource* shared, std::optional<IndexCensus>& own)
+{
+    if (shared != nullptr)
+        return shared->Census();
+    return own.emplace(CensusFor(image));
 }
 
 bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,

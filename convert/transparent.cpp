@@ -24,7 +24,7 @@ bool WriteOne(const CDibImage& image, KindOutput& output, std::string_view suffi
 
 } // namespace
 
-int WriteTransparentBmp(const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteTransparentBmp(const CDibImage& image, const IndexCensus&, KindOutput& output, MessageSink& messages)
 {
     // Any readable BMP is converted. One that cannot be read has no message
     // of its own, and the convert command's final message reports it; the
@@ -52,9 +52,10 @@ int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& message
 {
     CDibImage own;
     CDibImage ownReduced;
+    std::optional<IndexCensus> ownCensus;
     const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
     FileOutput output(request, shared);
-    return WriteTransparentBmp(image, output, messages);
+    return WriteTransparentBmp(image, SourceCensus(image, shared, ownCensus), output, messages);
 }
 
 } // namespace korvane

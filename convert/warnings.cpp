@@ -4,6 +4,7 @@
 #include "image/dib_image.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 
 namespace korvane {
@@ -33,17 +34,16 @@ std::bitset<kIndices> IndicesFrom(int first, int end)
     return indices;
 }
 
-// A loss of the pixels of census range `r`, whose indices are `range`; none
-// when no pixel lies in it.
-std::optional<Warning> RangeLoss(Kind kind, Loss loss, int limit, IndexRange range, std::size_t r,
-                                 const CDibImage& image, const IndexCensus& census)
+// A loss of the pixels whose indices lie in `range`; none when no pixel does.
+std::optional<Warning> RangeLoss(Kind kind, Loss loss, int limit, IndexRange range, const IndexCensus& census)
 {
-    if (census.InRange(r) == 0)
+    const std::uint64_t pixels = census.InRange(range);
+    if (pixels == 0)
         return std::nullopt;
-    const auto first = census.FirstInRange(image, r);
+    const auto first = census.FirstInRange(range);
     return Warning{.kind = kind,
                    .loss = loss,
-                   .pixels = census.InRange(r),
+                   .pixels = pixels,
                    .x = (*first)[0],
                    .y = (*first)[1],
                    .limit = limit,
@@ -75,37 +75,12 @@ bool DifferInColour(const CDibImage& image, const std::vector<int>& group)
     return std::any_of(group.begin(), group.end(), [&](int entry) { return EntryColour(image, entry) != colour; });
 }
 
-// Whether entries 0 to entries − 1 hold two of different colours that give
-// one palette word: only then does a kind need to know each index used.
-// Asked by every kind of every picture, so it allocates nothing: the entries
-// sorted by word, then each word's run looked at.
-bool SharesWords(const CDibImage& image, int entries)
-{
-    std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
-    std::array<std::uint32_t, kIndices> colours{};
-    for (int i = 0; i < entries; ++i) {
-        byWord[static_cast<std::size_t>(i)] =
-            (std::uint32_t{PaletteWordOf(image, i)} << 8) | static_cast<std::uint32_t>(i);
-        colours[static_cast<std::size_t>(i)] = EntryColour(image, i);
-    }
-    const auto end = byWord.begin() + entries;
-    std::sort(byWord.begin(), end);
-    for (auto run = byWord.begin(); run != end;) {
-        const auto next = std::find_if(run, end, [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
-        const std::uint32_t colour = colours[*run & 0xFF];
-        if (std::any_of(run, next, [&](std::uint32_t key) { return colours[key & 0xFF] != colour; }))
-            return true;
-        run = next;
-    }
-    return false;
-}
-
 // Entries 0 to entries − 1 that the picture uses and that give one palette
 // word although their colours differ: each such word's entries, rising.
 // Entries of one colour are no loss: the source shows them alike too.
 std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& image, const IndexCensus& census)
 {
-    if (!census.CountsEachIndex())
+    if (!census.SharesWords(entries))
         return std::nullopt; // no two entries of different colours share a word
     std::map<std::uint16_t, std::vector<int>> used;
     for (const auto& [word, group] : ByWord(image, entries)) {
@@ -127,7 +102,7 @@ std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& imag
     if (warning.groups.empty())
         return std::nullopt;
     std::sort(warning.groups.begin(), warning.groups.end());
-    const auto first = census.First(image, warning.indices);
+    const auto first = census.First(warning.indices);
     warning.x = (*first)[0];
     warning.y = (*first)[1];
     return warning;
@@ -143,103 +118,208 @@ void Add(std::vector<Warning>& warnings, std::optional<Warning> warning)
         warnings.push_back(std::move(*warning));
 }
 
+// The pixels of `row` whose index is at least each of `thresholds`, added to
+// `counts`. Each threshold is one comparison a pixel into a byte counter,
+// which the compiler makes sixteen or more pixels at a time; a counter is
+// added up after at most 240 pixels, before it can overflow.
+void CountAtLeast(const std::uint8_t* row, int width, const std::array<std::uint8_t, 3>& thresholds,
+                  std::array<std::uint32_t, 3>& counts)
+{
+    constexpr int kRun = 240;
+    for (int x = 0; x < width; x += kRun) {
+        const int end = std::min(width, x + kRun);
+        std::uint8_t a = 0;
+        std::uint8_t b = 0;
+        std::uint8_t c = 0;
+        for (int i = x; i < end; ++i) {
+            a = static_cast<std::uint8_t>(a + (row[i] >= thresholds[0] ? 1 : 0));
+            b = static_cast<std::uint8_t>(b + (row[i] >= thresholds[1] ? 1 : 0));
+            c = static_cast<std::uint8_t>(c + (row[i] >= thresholds[2] ? 1 : 0));
+        }
+        counts[0] += a;
+        counts[1] += b;
+        counts[2] += c;
+    }
+}
+
 } // namespace
 
-IndexCensus::IndexCensus(std::initializer_list<IndexRange> ranges, bool eachIndex) : eachIndex_(eachIndex)
+IndexCensus::IndexCensus(const CDibImage& image, std::initializer_list<int> boundaries) : image_(image)
 {
-    for (const IndexRange& range : ranges) {
-        if (rangeCount_ < kMaxRanges)
-            ranges_[rangeCount_++] = range;
+    for (const int boundary : boundaries) {
+        const auto end = boundaries_.begin() + static_cast<std::ptrdiff_t>(boundaryCount_);
+        if (boundary > 0 && boundary < kIndices && boundaryCount_ < kMaxBoundaries &&
+            std::find(boundaries_.begin(), end, boundary) == end)
+            boundaries_[boundaryCount_++] = boundary;
     }
-    firstRowInRange_.fill(-1);
+    std::sort(boundaries_.begin(), boundaries_.begin() + static_cast<std::ptrdiff_t>(boundaryCount_));
+    firstRowInBand_.fill(-1);
     firstStretch_.fill(-1);
 }
 
-std::uint64_t IndexCensus::CountInRange(const std::uint8_t* row, int width, IndexRange range)
+void IndexCensus::CountBands() const
 {
-    if (range.first >= range.end)
-        return 0;
-    // One unsigned comparison a pixel, index − first < end − first, which
-    // the compiler makes many pixels at a time.
-    const auto first = static_cast<std::uint8_t>(range.first);
-    const auto span = static_cast<unsigned>(range.end - range.first);
-    std::uint32_t count = 0;
-    for (int x = 0; x < width; ++x)
-        count += static_cast<std::uint8_t>(row[x] - first) < span ? 1u : 0u;
-    return count;
+    bandsCounted_ = true;
+    if (boundaryCount_ == 0)
+        return;
+    // Unused thresholds repeat the highest boundary; their counts are not read.
+    std::array<std::uint8_t, kMaxBoundaries> thresholds{};
+    for (std::size_t b = 0; b < kMaxBoundaries; ++b)
+        thresholds[b] = static_cast<std::uint8_t>(boundaries_[std::min(b, boundaryCount_ - 1)]);
+    // The rows in the order they lie in memory, the bottom row first, which
+    // the processor's prefetching follows best; so the last row of a band
+    // seen is its first in reading order.
+    for (int y = image_.GetHeight() - 1; y >= 0; --y) {
+        std::array<std::uint32_t, kMaxBoundaries> atLeast{};
+        CountAtLeast(image_.GetRow(y), image_.GetWidth(), thresholds, atLeast);
+        for (std::size_t b = 0; b < boundaryCount_; ++b) {
+            // The band from boundary b up to the next one: at least this one, not the next.
+            const std::uint32_t n = atLeast[b] - (b + 1 < boundaryCount_ ? atLeast[b + 1] : 0);
+            if (n > 0)
+                firstRowInBand_[b] = y;
+            inBand_[b] += n;
+        }
+    }
 }
 
-void IndexCensus::AddToTable(const std::uint8_t* row, int width)
+unsigned IndexCensus::BandsIn(IndexRange range) const
 {
-    int x = 0;
+    const auto bounds = [this](int index) {
+        return index == kIndices ||
+               std::find(boundaries_.begin(), boundaries_.begin() + static_cast<std::ptrdiff_t>(boundaryCount_),
+                         index) != boundaries_.begin() + static_cast<std::ptrdiff_t>(boundaryCount_);
+    };
+    assert(range.first >= range.end || (bounds(range.first) && bounds(range.end)));
+    static_cast<void>(bounds);
+    unsigned bands = 0;
+    for (std::size_t b = 0; b < boundaryCount_; ++b) {
+        const int end = b + 1 < boundaryCount_ ? boundaries_[b + 1] : kIndices;
+        if (boundaries_[b] >= range.first && end <= range.end)
+            bands |= 1u << b;
+    }
+    return bands;
+}
+
+std::uint64_t IndexCensus::InRange(IndexRange range) const
+{
+    if (!bandsCounted_)
+        CountBands();
+    const unsigned bands = BandsIn(range);
+    std::uint64_t pixels = 0;
+    for (std::size_t b = 0; b < boundaryCount_; ++b) {
+        if ((bands >> b) & 1u)
+            pixels += inBand_[b];
+    }
+    return pixels;
+}
+
+std::optional<std::array<int, 2>> IndexCensus::FirstInRange(IndexRange range) const
+{
+    if (!bandsCounted_)
+        CountBands();
+    const unsigned bands = BandsIn(range);
+    int row = -1;
+    for (std::size_t b = 0; b < boundaryCount_; ++b) {
+        if (((bands >> b) & 1u) && inBand_[b] > 0)
+            row = row < 0 ? firstRowInBand_[b] : std::min(row, firstRowInBand_[b]);
+    }
+    if (row < 0)
+        return std::nullopt;
+    return FirstFrom(row, IndicesFrom(range.first, range.end));
+}
+
+bool IndexCensus::SharesWords(int entries) const
+{
+    if (sharingEntries_ < 0) {
+        // Entries sorted by word, then by entry; within each word's run,
+        // the first entry whose colour differs from the run's first makes
+        // the run share a word once the palette reaches it.
+        std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
+        std::array<std::uint32_t, kIndices> colours{};
+        for (int i = 0; i < kIndices; ++i) {
+            byWord[static_cast<std::size_t>(i)] =
+                (std::uint32_t{PaletteWordOf(image_, i)} << 8) | static_cast<std::uint32_t>(i);
+            colours[static_cast<std::size_t>(i)] = EntryColour(image_, i);
+        }
+        std::sort(byWord.begin(), byWord.end());
+        sharingEntries_ = kIndices + 1;
+        for (auto run = byWord.begin(); run != byWord.end();) {
+            const auto next = std::find_if(run, byWord.end(), [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
+            const std::uint32_t colour = colours[*run & 0xFF];
+            const auto other =
+                std::find_if(run, next, [&](std::uint32_t key) { return colours[key & 0xFF] != colour; });
+            if (other != next)
+                sharingEntries_ = std::min(sharingEntries_, static_cast<int>(*other & 0xFF) + 1);
+            run = next;
+        }
+    }
+    return entries >= sharingEntries_;
+}
+
+void IndexCensus::CountEachIndex() const
+{
+    eachCounted_ = true;
     // Four tables, so that a run of one index does not wait on its own last
-    // increment.
-    for (; x + 4 <= width; x += 4) {
-        ++partial_[0][row[x]];
-        ++partial_[1][row[x + 1]];
-        ++partial_[2][row[x + 2]];
-        ++partial_[3][row[x + 3]];
+    // increment; a picture has fewer than 2^31 pixels.
+    std::array<std::array<std::uint32_t, kIndices>, 4> partial{};
+    const auto closeStretch = [&](int stretchStart) {
+        for (std::size_t i = 0; i < kIndices; ++i) {
+            if (firstStretch_[i] < 0 && (partial[0][i] | partial[1][i] | partial[2][i] | partial[3][i]) != 0)
+                firstStretch_[i] = stretchStart;
+        }
+    };
+    const int width = image_.GetWidth();
+    int stretchStart = 0;
+    std::uint64_t pixelsInStretch = 0;
+    for (int y = 0; y < image_.GetHeight(); ++y) {
+        const std::uint8_t* row = image_.GetRow(y);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            ++partial[0][row[x]];
+            ++partial[1][row[x + 1]];
+            ++partial[2][row[x + 2]];
+            ++partial[3][row[x + 3]];
+        }
+        for (; x < width; ++x)
+            ++partial[0][row[x]];
+        pixelsInStretch += static_cast<std::uint64_t>(width);
+        if (pixelsInStretch >= kStretchPixels) {
+            closeStretch(stretchStart); // the stretch ends with this row
+            stretchStart = y + 1;
+            pixelsInStretch = 0;
+        }
     }
-    for (; x < width; ++x)
-        ++partial_[0][row[x]];
-    pixelsInStretch_ += static_cast<std::uint64_t>(width);
-    if (pixelsInStretch_ >= kStretchPixels)
-        CloseStretch();
-}
-
-void IndexCensus::AddPicture(const CDibImage& image)
-{
-    for (int y = 0; y < image.GetHeight(); ++y)
-        AddRow(image.GetRow(y), image.GetWidth());
-}
-
-void IndexCensus::CloseStretch()
-{
-    // The stretch ends with the row now being added.
-    for (int i = 0; i < kIndices; ++i) {
-        if (firstStretch_[static_cast<std::size_t>(i)] < 0 && Count(i) > 0)
-            firstStretch_[static_cast<std::size_t>(i)] = stretchStart_;
-    }
-    stretchStart_ = rows_ + 1;
-    pixelsInStretch_ = 0;
+    closeStretch(stretchStart);
+    for (std::size_t i = 0; i < kIndices; ++i)
+        count_[i] = std::uint64_t{partial[0][i]} + partial[1][i] + partial[2][i] + partial[3][i];
 }
 
 std::uint64_t IndexCensus::Count(int index) const
 {
-    const auto i = static_cast<std::size_t>(index);
-    return std::uint64_t{partial_[0][i]} + partial_[1][i] + partial_[2][i] + partial_[3][i];
+    if (!eachCounted_)
+        CountEachIndex();
+    return count_[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::array<int, 2>> IndexCensus::FirstInRange(const CDibImage& image, std::size_t r) const
+std::optional<std::array<int, 2>> IndexCensus::First(const std::bitset<256>& indices) const
 {
-    if (inRange_[r] == 0)
-        return std::nullopt;
-    return FirstFrom(image, firstRowInRange_[r], IndicesFrom(ranges_[r].first, ranges_[r].end));
-}
-
-std::optional<std::array<int, 2>> IndexCensus::First(const CDibImage& image, const std::bitset<256>& indices) const
-{
-    // An index counted but not yet placed was first seen in the stretch
-    // still open.
+    if (!eachCounted_)
+        CountEachIndex();
     int from = -1;
-    for (int i = 0; i < kIndices; ++i) {
-        if (!indices.test(static_cast<std::size_t>(i)) || Count(i) == 0)
-            continue;
-        const int stretch = firstStretch_[static_cast<std::size_t>(i)] >= 0 ? firstStretch_[static_cast<std::size_t>(i)]
-                                                                            : stretchStart_;
-        from = from < 0 ? stretch : std::min(from, stretch);
+    for (std::size_t i = 0; i < kIndices; ++i) {
+        if (indices.test(i) && count_[i] > 0)
+            from = from < 0 ? firstStretch_[i] : std::min(from, firstStretch_[i]);
     }
     if (from < 0)
         return std::nullopt;
-    return FirstFrom(image, from, indices);
+    return FirstFrom(from, indices);
 }
 
-std::optional<std::array<int, 2>> IndexCensus::FirstFrom(const CDibImage& image, int row,
-                                                         const std::bitset<256>& indices) const
+std::optional<std::array<int, 2>> IndexCensus::FirstFrom(int row, const std::bitset<256>& indices) const
 {
-    const int width = image.GetWidth();
-    for (int y = row; y < rows_; ++y) {
-        const std::uint8_t* pixels = image.GetRow(y);
+    const int width = image_.GetWidth();
+    for (int y = row; y < image_.GetHeight(); ++y) {
+        const std::uint8_t* pixels = image_.GetRow(y);
         for (int x = 0; x < width; ++x) {
             if (indices.test(pixels[x]))
                 return std::array<int, 2>{x, y};
@@ -248,22 +328,12 @@ std::optional<std::array<int, 2>> IndexCensus::FirstFrom(const CDibImage& image,
     return std::nullopt;
 }
 
-IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries)
+IndexCensus CensusFor(const CDibImage& image)
 {
-    const int entries = std::min(paletteEntries, kIndices);
-    switch (kind) {
-    case Kind::kFlat16:
-    case Kind::kRl16:
-        return IndexCensus({kPastSixteen}, SharesWords(image, entries));
-    case Kind::kTextRl:
-        return IndexCensus({kPastMaxText, IndexRange{entries, kMaxTextEntries}}, SharesWords(image, entries));
-    case Kind::kFlat256:
-    case Kind::kRl256:
-        return IndexCensus({}, SharesWords(image, entries));
-    case Kind::kTransBmp:
-        break;
-    }
-    return IndexCensus({}, false);
+    // Every range a kind loses starts or ends at one of these: past a
+    // nibble (or the "_16.PAL"), the ".PAL"'s entry count, past the longest
+    // ".PAL".
+    return IndexCensus(image, {kFourBitEntries, TextPaletteEntries(image), kMaxTextEntries});
 }
 
 std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries)
@@ -271,10 +341,10 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
     std::vector<Warning> warnings;
     switch (kind) {
     case Kind::kFlat16:
-        Add(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, 0, image, census));
+        Add(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, census));
         break;
     case Kind::kRl16:
-        Add(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, 0, image, census));
+        Add(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, census));
         if (image.GetWidth() % 2 != 0) {
             warnings.push_back(Warning{.kind = kind,
                                        .loss = Loss::kOddWidth,
@@ -285,9 +355,9 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
         }
         break;
     case Kind::kTextRl:
-        Add(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, 0, image, census));
+        Add(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, census));
         Add(warnings, RangeLoss(kind, Loss::kPastTextPalette, paletteEntries,
-                                IndexRange{paletteEntries, kMaxTextEntries}, 1, image, census));
+                                IndexRange{paletteEntries, kMaxTextEntries}, census));
         break;
     case Kind::kFlat256:
     case Kind::kRl256:

@@ -1,8 +1,8 @@
 #pragma once
 // What a kind's files will not show as the source shows it. Each kind finds
 // its warnings once it has chosen its bytes, from a census of the palette
-// indices taken while it reads the rows anyway; a warning never changes a
-// byte. Warnings are values: the command line and the dialog put them into
+// indices that every kind run on the picture shares; a warning never changes
+// a byte. Warnings are values: the command line and the dialog put them into
 // their own words.
 
 #include "convert/request.hpp"
@@ -78,80 +78,80 @@ struct IndexRange {
     int end = 0;
 };
 
-// What a kind needs to know of an 8-bit picture's indices, counted row by
-// row, top row first, as the kind reads them anyway: how many pixels lie in
-// each of at most two ranges of indices that it loses, and the first row of
-// each; and, only when its palette file has entries of different colours
-// that give one word (which a well-made palette has not), how many pixels
-// have each index and roughly where each was first seen. Counting a range
-// is a comparison the compiler does many pixels at a time; a table of every
-// index is not, so it is kept for the pictures that need it.
+// What the kinds' loss rules read of an 8-bit picture, taken once however
+// many kinds run on it, and only as far as one of them asks: the pixels in
+// each band of indices between the boundaries the rules turn on, with the
+// first row of each band, in one pass over the rows that compares every
+// pixel with each boundary many pixels at a time; which of the palette's
+// entries of different colours give one word; and, only when the palette
+// file of a kind that asks has such entries (which a palette made for the
+// target has not), how many pixels have each index and roughly where each
+// was first seen, in a second pass. A table of every index costs several
+// times the comparisons (an increment a pixel does not vectorise), so it
+// is kept for the pictures that need it.
 class IndexCensus {
 public:
-    IndexCensus(std::initializer_list<IndexRange> ranges, bool eachIndex);
+    // `image` must outlive the census. `boundaries`: the indices, 1 to 255,
+    // at which a range that will be asked about starts or ends (besides
+    // 256), at most three, in any order.
+    IndexCensus(const CDibImage& image, std::initializer_list<int> boundaries);
 
-    // The next row of the picture, `width` indices.
-    void AddRow(const std::uint8_t* row, int width)
-    {
-        for (std::size_t r = 0; r < rangeCount_; ++r) {
-            const std::uint64_t n = CountInRange(row, width, ranges_[r]);
-            if (n > 0 && inRange_[r] == 0)
-                firstRowInRange_[r] = rows_;
-            inRange_[r] += n;
-        }
-        if (eachIndex_)
-            AddToTable(row, width);
-        ++rows_;
-    }
-    // Every row of an 8-bit `image`, for a kind that does not read them
-    // otherwise.
-    void AddPicture(const CDibImage& image);
+    // The pixels whose index lies in `range`, whose first and end are
+    // boundaries (or 256), and the first of them in reading order (rows from
+    // the top, each from the left); none when there is none.
+    std::uint64_t InRange(IndexRange range) const;
+    std::optional<std::array<int, 2>> FirstInRange(IndexRange range) const;
 
-    // The pixels in range `r` (in the order the ranges were given).
-    std::uint64_t InRange(std::size_t r) const { return inRange_[r]; }
-    // The first of them in reading order of `image`, the picture counted.
-    std::optional<std::array<int, 2>> FirstInRange(const CDibImage& image, std::size_t r) const;
-
-    // Whether every index is counted on its own; the rest needs it.
-    bool CountsEachIndex() const { return eachIndex_; }
+    // Whether entries 0 to entries − 1 of the colour table hold two of
+    // different colours that give one palette word.
+    bool SharesWords(int entries) const;
+    // The pixels of index `index`, and the first pixel in reading order
+    // whose index is one of `indices`: the table of every index, counted at
+    // the first call.
     std::uint64_t Count(int index) const;
-    // The first pixel in reading order of `image` whose index is one of
-    // `indices`; none when no pixel has one.
-    std::optional<std::array<int, 2>> First(const CDibImage& image, const std::bitset<256>& indices) const;
+    std::optional<std::array<int, 2>> First(const std::bitset<256>& indices) const;
 
 private:
-    static constexpr std::size_t kMaxRanges = 2;
+    static constexpr std::size_t kMaxBoundaries = 3;
     // The row where each index was first seen is kept for stretches of rows
     // of this many pixels: looking after each row would cost a narrow
     // picture more than counting does.
     static constexpr std::uint64_t kStretchPixels = 1 << 14;
 
-    static std::uint64_t CountInRange(const std::uint8_t* row, int width, IndexRange range);
-    void AddToTable(const std::uint8_t* row, int width);
-    void CloseStretch();
-    std::optional<std::array<int, 2>> FirstFrom(const CDibImage& image, int row, const std::bitset<256>& indices) const;
+    void CountBands() const;
+    void CountEachIndex() const;
+    // Indices `range` covers, as a mask of bands: bit b for the band from
+    // boundary b to the next (or 256).
+    unsigned BandsIn(IndexRange range) const;
+    std::optional<std::array<int, 2>> FirstFrom(int row, const std::bitset<256>& indices) const;
 
-    std::array<IndexRange, kMaxRanges> ranges_{};
-    std::size_t rangeCount_ = 0;
-    std::array<std::uint64_t, kMaxRanges> inRange_{};
-    std::array<int, kMaxRanges> firstRowInRange_{};
-    bool eachIndex_ = false;
-    std::array<std::array<std::uint32_t, 256>, 4> partial_{}; // a picture has fewer than 2^31 pixels
-    std::array<int, 256> firstStretch_{}; // the first row of the stretch where each index was first seen; -1: not yet
-    int rows_ = 0;
-    int stretchStart_ = 0;
-    std::uint64_t pixelsInStretch_ = 0;
+    const CDibImage& image_;
+    std::array<int, kMaxBoundaries> boundaries_{}; // rising, no two alike
+    std::size_t boundaryCount_ = 0;
+
+    // Counted at the first question about a range.
+    mutable bool bandsCounted_ = false;
+    mutable std::array<std::uint64_t, kMaxBoundaries> inBand_{};
+    mutable std::array<int, kMaxBoundaries> firstRowInBand_{};
+
+    // The fewest entries that hold two of different colours with one word;
+    // 257 when none do (every entry counted). Found at the first question.
+    mutable int sharingEntries_ = -1;
+
+    // Counted at the first question about an index.
+    mutable bool eachCounted_ = false;
+    mutable std::array<std::uint64_t, 256> count_{};
+    mutable std::array<int, 256> firstStretch_{}; // the first row of the stretch where each index was first seen
 };
 
-// The census `kind` takes of an 8-bit `image` for its warnings, when it
-// writes a palette of `paletteEntries` entries (16 or 256, the ".PAL"'s
-// count for --text-rl): the ranges of indices it loses, and each index only
-// when entries of its palette file share a word.
-IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries);
+// The census that the kinds' loss rules read of `image`, for any kinds that
+// run on it: it counts nothing until a kind asks.
+IndexCensus CensusFor(const CDibImage& image);
 
-// The warnings of `kind` for an 8-bit `image` whose pixels `census`, made by
-// CensusFor with the same arguments, counted. Empty for --trans-bmp, whose
-// warnings are TransparentWarnings'.
+// The warnings of `kind` for an 8-bit `image`, read from its `census`, when
+// the kind writes a palette of `paletteEntries` entries (16 or 256, the
+// ".PAL"'s count for --text-rl). Empty for --trans-bmp, whose warnings are
+// TransparentWarnings'.
 std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries);
 
 // The warnings of --trans-bmp for any loaded `image`: reads the pixels only

@@ -6,6 +6,7 @@
 #include "conversion_fixture.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/decode.hpp"
+#include "convert/kind_output.hpp"
 #include "convert/kind_view.hpp"
 #include "convert/palette_word.hpp"
 #include "convert/warnings.hpp"
@@ -343,6 +344,74 @@ TEST(Warnings, NamedPixelsAreTheOnesTheWarningsCount)
         if (made.warnings.size() == 1) {
             EXPECT_EQ(count, made.warnings[0].pixels) << c.name;
         }
+    }
+}
+
+// Keeps every warning it is told, in order.
+class WarningSink final : public RecordingSink {
+public:
+    bool ReportWarnings(std::span<const Warning> reported) override
+    {
+        warnings.insert(warnings.end(), reported.begin(), reported.end());
+        return true;
+    }
+    std::vector<Warning> warnings;
+};
+
+void ExpectSameWarnings(const std::vector<Warning>& got, const std::vector<Warning>& want, const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].kind) << what << " " << i;
+        EXPECT_EQ(got[i].loss, want[i].loss) << what << " " << i;
+        EXPECT_EQ(got[i].pixels, want[i].pixels) << what << " " << i;
+        EXPECT_EQ(got[i].x, want[i].x) << what << " " << i;
+        EXPECT_EQ(got[i].y, want[i].y) << what << " " << i;
+        EXPECT_EQ(got[i].limit, want[i].limit) << what << " " << i;
+        EXPECT_EQ(got[i].indices, want[i].indices) << what << " " << i;
+        EXPECT_EQ(got[i].groups, want[i].groups) << what << " " << i;
+    }
+}
+
+using SharedCensus = ConversionTest;
+
+// The kinds run on one picture share one census of it, whichever of them
+// asks first: each kind's warnings are those it gives when it runs alone,
+// whether the six run on a record (the web page), are checked in the other
+// order (korvane check's census, asked by the last kind first), or convert
+// the file (the convert command).
+TEST_F(SharedCensus, EachKindWarnsAsItDoesAlone)
+{
+    ConversionRequest all = request_;
+    for (const Kind kind : kKindsInOrder)
+        all.*KindFlag(kind) = true;
+    for (const WarningCase& c : kWarningCases) {
+        CDibImage image;
+        ASSERT_EQ(LoadBytes(image, BuildBmp(c.spec)), 1);
+        std::vector<Warning> alone;
+        for (const Kind kind : kKindsInOrder) {
+            const MemoryConversion made = ConvertInMemory(kind, image);
+            alone.insert(alone.end(), made.warnings.begin(), made.warnings.end());
+        }
+
+        WarningSink onRecord;
+        DiscardOutput discard;
+        RunConverters(image, all, discard, onRecord);
+        ExpectSameWarnings(onRecord.warnings, alone, std::string(c.name) + ", on a record");
+
+        const IndexCensus census = CensusFor(image);
+        std::vector<std::vector<Warning>> checked(std::size(kKindsInOrder));
+        for (std::size_t k = std::size(kKindsInOrder); k-- > 0;)
+            checked[k] = CheckInMemory(kKindsInOrder[k], image, &census).warnings;
+        std::vector<Warning> inOrder;
+        for (const std::vector<Warning>& warnings : checked)
+            inOrder.insert(inOrder.end(), warnings.begin(), warnings.end());
+        ExpectSameWarnings(inOrder, alone, std::string(c.name) + ", checked last kind first");
+
+        WriteSource(c.spec);
+        WarningSink fromFile;
+        RunConverters(all, fromFile);
+        ExpectSameWarnings(fromFile.warnings, alone, std::string(c.name) + ", from the file");
     }
 }
 
