@@ -118,28 +118,33 @@ void Add(std::vector<Warning>& warnings, std::optional<Warning> warning)
         warnings.push_back(std::move(*warning));
 }
 
-// The pixels of `row` whose index is at least each of `thresholds`, added to
-// `counts`. Each threshold is one comparison a pixel into a byte counter,
-// which the compiler makes sixteen or more pixels at a time; a counter is
-// added up after at most 240 pixels, before it can overflow.
-void CountAtLeast(const std::uint8_t* row, int width, const std::array<std::uint8_t, 3>& thresholds,
-                  std::array<std::uint32_t, 3>& counts)
+// Adds to `counts` the pixels among `pixels` whose index is at least each
+// of `thresholds`. Each threshold is one comparison a pixel into a byte
+// counter, which the compiler makes sixteen or more pixels at a time; a
+// counter is added up after 240 pixels, before it can overflow, and the
+// runs of 240 have a fixed length, which the compiler makes into straight
+// code.
+void CountAtLeast(const std::uint8_t* pixels, std::size_t count, const std::array<std::uint8_t, 3>& thresholds,
+                  std::array<std::uint64_t, 3>& counts)
 {
-    constexpr int kRun = 240;
-    for (int x = 0; x < width; x += kRun) {
-        const int end = std::min(width, x + kRun);
+    constexpr std::size_t kRun = 240;
+    const auto run = [&](const std::uint8_t* p, std::size_t n) {
         std::uint8_t a = 0;
         std::uint8_t b = 0;
         std::uint8_t c = 0;
-        for (int i = x; i < end; ++i) {
-            a = static_cast<std::uint8_t>(a + (row[i] >= thresholds[0] ? 1 : 0));
-            b = static_cast<std::uint8_t>(b + (row[i] >= thresholds[1] ? 1 : 0));
-            c = static_cast<std::uint8_t>(c + (row[i] >= thresholds[2] ? 1 : 0));
+        for (std::size_t i = 0; i < n; ++i) {
+            a = static_cast<std::uint8_t>(a + (p[i] >= thresholds[0] ? 1 : 0));
+            b = static_cast<std::uint8_t>(b + (p[i] >= thresholds[1] ? 1 : 0));
+            c = static_cast<std::uint8_t>(c + (p[i] >= thresholds[2] ? 1 : 0));
         }
         counts[0] += a;
         counts[1] += b;
         counts[2] += c;
-    }
+    };
+    std::size_t done = 0;
+    for (; done + kRun <= count; done += kRun)
+        run(pixels + done, kRun);
+    run(pixels + done, count - done);
 }
 
 } // namespace
@@ -153,7 +158,7 @@ IndexCensus::IndexCensus(const CDibImage& image, std::initializer_list<int> boun
             boundaries_[boundaryCount_++] = boundary;
     }
     std::sort(boundaries_.begin(), boundaries_.begin() + static_cast<std::ptrdiff_t>(boundaryCount_));
-    firstRowInBand_.fill(-1);
+    bandFrom_.fill(-1);
     firstStretch_.fill(-1);
 }
 
@@ -167,16 +172,26 @@ void IndexCensus::CountBands() const
     for (std::size_t b = 0; b < kMaxBoundaries; ++b)
         thresholds[b] = static_cast<std::uint8_t>(boundaries_[std::min(b, boundaryCount_ - 1)]);
     // The rows in the order they lie in memory, the bottom row first, which
-    // the processor's prefetching follows best; so the last row of a band
-    // seen is its first in reading order.
-    for (int y = image_.GetHeight() - 1; y >= 0; --y) {
-        std::array<std::uint32_t, kMaxBoundaries> atLeast{};
-        CountAtLeast(image_.GetRow(y), image_.GetWidth(), thresholds, atLeast);
+    // the processor's prefetching follows best, in stretches of about
+    // kStretchPixels: where no padding lies between the rows, a stretch is
+    // one run of pixels, so a narrow picture costs no more a pixel than a
+    // wide one. The topmost stretch of a band, the last seen, holds its
+    // first pixel in reading order.
+    const int width = image_.GetWidth();
+    const bool contiguous = image_.RowStride() == static_cast<std::uint64_t>(width);
+    const int rowsAtOnce =
+        contiguous ? std::max(1, static_cast<int>(kStretchPixels / static_cast<std::uint64_t>(width))) : 1;
+    for (int end = image_.GetHeight(), top = 0; end > 0; end = top) {
+        top = std::max(0, end - rowsAtOnce);
+        // Rows end − 1 up to top, one after the other from the lowest.
+        std::array<std::uint64_t, kMaxBoundaries> atLeast{};
+        CountAtLeast(image_.GetRow(end - 1), static_cast<std::size_t>(width) * static_cast<std::size_t>(end - top),
+                     thresholds, atLeast);
         for (std::size_t b = 0; b < boundaryCount_; ++b) {
             // The band from boundary b up to the next one: at least this one, not the next.
-            const std::uint32_t n = atLeast[b] - (b + 1 < boundaryCount_ ? atLeast[b + 1] : 0);
+            const std::uint64_t n = atLeast[b] - (b + 1 < boundaryCount_ ? atLeast[b + 1] : 0);
             if (n > 0)
-                firstRowInBand_[b] = y;
+                bandFrom_[b] = top;
             inBand_[b] += n;
         }
     }
@@ -221,7 +236,7 @@ std::optional<std::array<int, 2>> IndexCensus::FirstInRange(IndexRange range) co
     int row = -1;
     for (std::size_t b = 0; b < boundaryCount_; ++b) {
         if (((bands >> b) & 1u) && inBand_[b] > 0)
-            row = row < 0 ? firstRowInBand_[b] : std::min(row, firstRowInBand_[b]);
+            row = row < 0 ? bandFrom_[b] : std::min(row, bandFrom_[b]);
     }
     if (row < 0)
         return std::nullopt;
@@ -231,19 +246,26 @@ std::optional<std::array<int, 2>> IndexCensus::FirstInRange(IndexRange range) co
 bool IndexCensus::SharesWords(int entries) const
 {
     if (sharingEntries_ < 0) {
-        // Entries sorted by word, then by entry; within each word's run,
-        // the first entry whose colour differs from the run's first makes
-        // the run share a word once the palette reaches it.
+        sharingEntries_ = kIndices + 1;
         std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
         std::array<std::uint32_t, kIndices> colours{};
+        // Most palettes give each entry a word of its own, and then nothing
+        // needs sorting. Bit 0 of a word is always 0.
+        std::bitset<(1 << 15)> seen;
+        bool repeated = false;
         for (int i = 0; i < kIndices; ++i) {
-            byWord[static_cast<std::size_t>(i)] =
-                (std::uint32_t{PaletteWordOf(image_, i)} << 8) | static_cast<std::uint32_t>(i);
+            const std::uint16_t word = PaletteWordOf(image_, i);
+            byWord[static_cast<std::size_t>(i)] = (std::uint32_t{word} << 8) | static_cast<std::uint32_t>(i);
             colours[static_cast<std::size_t>(i)] = EntryColour(image_, i);
+            repeated = repeated || seen.test(word >> 1);
+            seen.set(word >> 1);
         }
-        std::sort(byWord.begin(), byWord.end());
-        sharingEntries_ = kIndices + 1;
-        for (auto run = byWord.begin(); run != byWord.end();) {
+        // Entries sorted by word, then by entry; within each word's run, the
+        // first entry whose colour differs from the run's first makes the
+        // run share a word once the palette reaches it.
+        if (repeated)
+            std::sort(byWord.begin(), byWord.end());
+        for (auto run = byWord.begin(); repeated && run != byWord.end();) {
             const auto next = std::find_if(run, byWord.end(), [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
             const std::uint32_t colour = colours[*run & 0xFF];
             const auto other =

@@ -80,15 +80,15 @@ struct IndexRange {
 
 // What the kinds' loss rules read of an 8-bit picture, taken once however
 // many kinds run on it, and only as far as one of them asks: the pixels in
-// each band of indices between the boundaries the rules turn on, with the
-// first row of each band, in one pass over the rows that compares every
-// pixel with each boundary many pixels at a time; which of the palette's
-// entries of different colours give one word; and, only when the palette
-// file of a kind that asks has such entries (which a palette made for the
-// target has not), how many pixels have each index and roughly where each
-// was first seen, in a second pass. A table of every index costs several
-// times the comparisons (an increment a pixel does not vectorise), so it
-// is kept for the pictures that need it.
+// each band of indices between the boundaries the rules turn on, and where
+// each band first appears to within a stretch of rows, in one pass that
+// compares every pixel with each boundary many pixels at a time; which of
+// the palette's entries of different colours give one word; and, only when
+// the palette file of a kind that asks has such entries (which a palette
+// made for the target has not), how many pixels have each index and
+// roughly where each was first seen, in a second pass. A table of every
+// index costs several times the comparisons (an increment a pixel does not
+// vectorise), so it is kept for the pictures that need it.
 class IndexCensus {
 public:
     // `image` must outlive the census. `boundaries`: the indices, 1 to 255,
@@ -113,9 +113,10 @@ public:
 
 private:
     static constexpr std::size_t kMaxBoundaries = 3;
-    // The row where each index was first seen is kept for stretches of rows
-    // of this many pixels: looking after each row would cost a narrow
-    // picture more than counting does.
+    // Where a band or an index first appears is kept for stretches of rows
+    // of this many pixels, and its first pixel found by reading that
+    // stretch again: looking after each row would cost a narrow picture
+    // more than counting does.
     static constexpr std::uint64_t kStretchPixels = 1 << 14;
 
     void CountBands() const;
@@ -132,7 +133,7 @@ private:
     // Counted at the first question about a range.
     mutable bool bandsCounted_ = false;
     mutable std::array<std::uint64_t, kMaxBoundaries> inBand_{};
-    mutable std::array<int, kMaxBoundaries> firstRowInBand_{};
+    mutable std::array<int, kMaxBoundaries> bandFrom_{}; // the top row of the stretch where each band first appears
 
     // The fewest entries that hold two of different colours with one word;
     // 257 when none do (every entry counted). Found at the first question.

@@ -28,14 +28,19 @@ void OutputFile::Write(const void* data, std::size_t size)
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (size >= kBufferSize) {
         // A large block goes straight to the file rather than through the buffer.
-        Flush();
-        WriteRaw(bytes, size);
+        WriteStraight(bytes, size);
         return;
     }
     if (kBufferSize - used_ < size)
         Flush();
     std::memcpy(buffer_.get() + used_, bytes, size);
     used_ += size;
+}
+
+void OutputFile::WriteStraight(const void* data, std::size_t size)
+{
+    Flush();
+    WriteRaw(static_cast<const std::uint8_t*>(data), size);
 }
 
 void OutputFile::Flush()

@@ -50,6 +50,10 @@ public:
         buffer_[used_++] = byte;
     }
     void Write(const void* data, std::size_t size);
+    // Writes `size` bytes to the file straight from `data`, after the bytes
+    // the buffer holds: for a caller that gathers blocks of its own, whose
+    // last block would only be copied into the buffer to be written again.
+    void WriteStraight(const void* data, std::size_t size);
     // Room for the next `size` bytes of the file (at most kBufferSize), which
     // the caller fills before it calls any other member. Bytes made straight
     // in the buffer need no buffer of the caller's and no copy.

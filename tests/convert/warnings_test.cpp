@@ -208,45 +208,49 @@ TEST(Warnings, NoneForAPictureEveryKindHolds)
     }
 }
 
-// The census places each index only to within a stretch of rows: the first
-// pixel is still exact when it lies many stretches down a narrow picture,
-// and when another index's first pixel comes earlier.
+// The census places each band and each index only to within a stretch of
+// rows: the first pixel is still exact when it lies many stretches down a
+// narrow picture, and when another index's first pixel comes earlier, both
+// where padding lies between the rows (3 pixels wide) and where the rows
+// lie one after the other and are counted as one run (4 pixels wide).
 TEST(Warnings, FirstPixelIsExactFarDownANarrowPicture)
 {
-    constexpr int kWidth = 3;
-    constexpr int kHeight = 30000; // 90,000 pixels: several stretches
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight), 2);
-    pixels[static_cast<std::size_t>(kWidth * 21001 + 2)] = 16;
-    pixels[static_cast<std::size_t>(kWidth * 29999 + 1)] = 16;
-    pixels[static_cast<std::size_t>(kWidth * 12345 + 1)] = 250;
-    const Bytes bmp = BuildBmp(Picture(kWidth, kHeight, pixels, DistinctWords()));
+    for (const int width : {3, 4}) {
+        constexpr int kHeight = 30000; // 90,000 pixels or more: several stretches
+        const auto at = [width](int x, int y) { return static_cast<std::size_t>(width * y + x); };
+        std::vector<std::uint32_t> pixels(at(0, kHeight), 2);
+        pixels[at(2, 21001)] = 16;
+        pixels[at(1, 29999)] = 16;
+        pixels[at(1, 12345)] = 250;
+        const Bytes bmp = BuildBmp(Picture(width, kHeight, pixels, DistinctWords()));
 
-    const MemoryConversion made = ConvertBytes(Kind::kFlat16, bmp);
-    ASSERT_EQ(made.warnings.size(), 1u);
-    EXPECT_EQ(made.warnings[0].pixels, 3u);
-    EXPECT_EQ(made.warnings[0].x, 1);
-    EXPECT_EQ(made.warnings[0].y, 12345);
+        const MemoryConversion made = ConvertBytes(Kind::kFlat16, bmp);
+        ASSERT_EQ(made.warnings.size(), 1u) << width;
+        EXPECT_EQ(made.warnings[0].pixels, 3u) << width;
+        EXPECT_EQ(made.warnings[0].x, 1) << width;
+        EXPECT_EQ(made.warnings[0].y, 12345) << width;
 
-    pixels[static_cast<std::size_t>(kWidth * 12345 + 1)] = 2;
-    const MemoryConversion later =
-        ConvertBytes(Kind::kRl16, BuildBmp(Picture(kWidth, kHeight, pixels, DistinctWords())));
-    ASSERT_GE(later.warnings.size(), 1u);
-    EXPECT_EQ(later.warnings[0].pixels, 2u);
-    EXPECT_EQ(later.warnings[0].x, 2);
-    EXPECT_EQ(later.warnings[0].y, 21001);
+        pixels[at(1, 12345)] = 2;
+        const MemoryConversion later =
+            ConvertBytes(Kind::kRl16, BuildBmp(Picture(width, kHeight, pixels, DistinctWords())));
+        ASSERT_GE(later.warnings.size(), 1u) << width;
+        EXPECT_EQ(later.warnings[0].pixels, 2u) << width;
+        EXPECT_EQ(later.warnings[0].x, 2) << width;
+        EXPECT_EQ(later.warnings[0].y, 21001) << width;
 
-    // Entries that share a word are counted one by one, and placed to
-    // within a stretch of rows.
-    std::vector<Rgb> shared = DistinctWords();
-    shared[7] = Rgb{static_cast<std::uint8_t>(shared[3].red + 2), shared[3].green, 1, 0}; // 3's word
-    pixels[static_cast<std::size_t>(kWidth * 25000 + 1)] = 3;
-    pixels[static_cast<std::size_t>(kWidth * 20000)] = 7;
-    const MemoryConversion words = ConvertBytes(Kind::kFlat256, BuildBmp(Picture(kWidth, kHeight, pixels, shared)));
-    ASSERT_EQ(words.warnings.size(), 1u);
-    EXPECT_EQ(words.warnings[0].groups, (std::vector<std::vector<int>>{{3, 7}}));
-    EXPECT_EQ(words.warnings[0].pixels, 2u);
-    EXPECT_EQ(words.warnings[0].x, 0);
-    EXPECT_EQ(words.warnings[0].y, 20000);
+        // Entries that share a word are counted one by one, and placed to
+        // within a stretch of rows.
+        std::vector<Rgb> shared = DistinctWords();
+        shared[7] = Rgb{static_cast<std::uint8_t>(shared[3].red + 2), shared[3].green, 1, 0}; // 3's word
+        pixels[at(1, 25000)] = 3;
+        pixels[at(0, 20000)] = 7;
+        const MemoryConversion words = ConvertBytes(Kind::kFlat256, BuildBmp(Picture(width, kHeight, pixels, shared)));
+        ASSERT_EQ(words.warnings.size(), 1u) << width;
+        EXPECT_EQ(words.warnings[0].groups, (std::vector<std::vector<int>>{{3, 7}})) << width;
+        EXPECT_EQ(words.warnings[0].pixels, 2u) << width;
+        EXPECT_EQ(words.warnings[0].x, 0) << width;
+        EXPECT_EQ(words.warnings[0].y, 20000) << width;
+    }
 }
 
 // --trans-bmp makes index 0 transparent; where the source's own alpha says
