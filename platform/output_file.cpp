@@ -4,7 +4,7 @@
 
 namespace korvane::platform {
 
-OutputFile::OutputFile() : buffer_(new std::uint8_t[kBufferSize]) {}
+OutputFile::OutputFile() = default;
 
 OutputFile::~OutputFile()
 {
@@ -31,8 +31,8 @@ void OutputFile::Write(const void* data, std::size_t size)
         WriteStraight(bytes, size);
         return;
     }
-    if (kBufferSize - used_ < size)
-        Flush();
+    if (room_ - used_ < size)
+        MakeRoom();
     std::memcpy(buffer_.get() + used_, bytes, size);
     used_ += size;
 }
@@ -47,6 +47,16 @@ void OutputFile::Flush()
 {
     WriteRaw(buffer_.get(), used_);
     used_ = 0;
+}
+
+void OutputFile::MakeRoom()
+{
+    if (!buffer_) {
+        buffer_.reset(new std::uint8_t[kBufferSize]);
+        room_ = kBufferSize;
+        return;
+    }
+    Flush();
 }
 
 bool OutputFile::Fail(int code)
