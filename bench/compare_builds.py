@@ -163,6 +163,7 @@ def knows_warnings(korvane):
 
 
 def main(old, new):
+    old, new = os.path.abspath(old), os.path.abspath(new)  # each runs in its output folder
     ways = [("--all", ["--all"])] + [(kind, [kind]) for kind in KINDS]
     if knows_warnings(old) and knows_warnings(new):
         ways += [("--strict", ["--all", "--strict"]), ("check", ["check"])]
