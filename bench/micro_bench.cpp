@@ -6,14 +6,14 @@
 // read as a fraction of the machine's. Every benchmark checks its result once
 // before it is timed, so a fast wrong answer cannot be reported.
 
-#include "convert/kind_view.hpp"
-#include "convert/palette_word.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/run_length.hpp"
 #include "convert/warnings.hpp"
+#include "format/palette_word.hpp"
+#include "format/pixel_packing.hpp"
+#include "format/run_length.hpp"
 #include "image/byte_sink.hpp"
 #include "image/dib_format.hpp"
 #include "image/dib_image.hpp"
+#include "inspect/kind_view.hpp"
 #include "platform/block_memory.hpp"
 #include "platform/output_file.hpp"
 

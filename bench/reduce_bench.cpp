@@ -10,7 +10,7 @@
 // reduce` among them, from PNG to PNG; ImageMagick turns sources and results
 // into raw RGBA for this.
 
-#include "convert/colour_reduction.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <cmath>
 #include <cstdio>

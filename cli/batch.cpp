@@ -1,8 +1,8 @@
 #include "cli/batch.hpp"
 
 #include "convert/convert_command.hpp"
-#include "image/picture_pixels.hpp"
 #include "platform/block_memory.hpp"
+#include "reduction/colour_rows.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -42,8 +42,10 @@ void ForEachItem(std::size_t count, int jobs, const std::function<void(std::size
         helper.join();
 }
 
-Palette BuildSharedPalette(const std::vector<Picture>& pictures, const ConversionRequest& request, int jobs)
+void BuildSharedPalette(const std::vector<Picture>& pictures, ConversionRequest& request, int jobs)
 {
+    if (!request.reduction.sharedPalette)
+        return;
     const ReductionOptions options = request.reduction.Options();
     // One histogram a thread, summed at the end: sums do not care which
     // thread counted which picture.
@@ -51,25 +53,24 @@ Palette BuildSharedPalette(const std::vector<Picture>& pictures, const Conversio
         std::max<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), pictures.size()), 1));
     ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t thread) {
         CDibImage image;
-        RgbaPicture colours;
-        if (image.Load(pictures[i].path.c_str(), request.maxPixels) && ReadColours(image, colours))
-            histograms[thread].Add(colours, options.keyColour);
+        if (image.Load(pictures[i].path.c_str(), request.maxPixels))
+            histograms[thread].Add(RecordRows(image), options.keyColour);
     });
     for (std::size_t t = 1; t < histograms.size(); ++t)
         histograms.front().Merge(histograms[t]);
     Palette palette;
     BuildPalette(histograms.front(), options, palette);
-    return palette;
+    request.reduction.palette = std::move(palette);
 }
 
-std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
+std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& request, int jobs,
                                   bool strict, RunReport& report, const platform::StopRequest* stop)
 {
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
     // No output of any picture may replace an input of the run: every
     // picture's request knows them all.
-    ConversionRequest base = kinds;
+    ConversionRequest base = request;
     for (const Picture& picture : pictures)
         base.inputs.Add(picture.path);
     // Written by one thread each; a vector<bool> shares bytes between elements.
@@ -79,11 +80,11 @@ std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const Co
         // A stop asked for lets the pictures begun finish and starts no more.
         if (stop != nullptr && stop->Requested())
             return;
-        ConversionRequest request = base;
-        request.m_strBmpPath = pictures[i].path;
-        request.m_strBaseName = pictures[i].baseName;
+        ConversionRequest picture = base;
+        picture.m_strBmpPath = pictures[i].path;
+        picture.m_strBaseName = pictures[i].baseName;
         PictureSink sink(strict);
-        const ConvertOutcome outcome = RunConverters(request, sink);
+        const ConvertOutcome outcome = RunConverters(picture, sink);
         succeeded[i] = outcome.AllSucceeded();
         report.Finished(i, pictures[i].path, sink.Take(), !outcome.AllSucceeded());
     });

@@ -6,9 +6,9 @@
 
 #include "cli/inputs.hpp"
 #include "cli/report.hpp"
-#include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
 #include "platform/stop_request.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -25,21 +25,22 @@ int DefaultJobs();
 // given back on a thread are kept for its next item (BlockReuse).
 void ForEachItem(std::size_t count, int jobs, const std::function<void(std::size_t item, std::size_t thread)>& work);
 
-// --shared-palette: the palette of at most request.reduction's N colours
-// built from the colours of every picture that loads (under the request's
-// pixel limit), read on `jobs` threads. The histograms are exact sums, so
-// neither the order of the pictures nor the threads change it. A picture
-// that does not load adds nothing; its conversion will say why.
-Palette BuildSharedPalette(const std::vector<Picture>& pictures, const ConversionRequest& request, int jobs);
+// --shared-palette, when request.reduction asks for it: the first pass, which
+// puts into request.reduction the palette of at most its N colours built from
+// the colours of every picture that loads (under the request's pixel limit),
+// read on `jobs` threads. The histograms are exact sums, so neither the
+// order of the pictures nor the threads change it. A picture that does not
+// load adds nothing; its conversion will say why. Nothing without the option.
+void BuildSharedPalette(const std::vector<Picture>& pictures, ConversionRequest& request, int jobs);
 
-// Converts every picture with the kinds of `kinds` into its output folder, on
+// Converts every picture with the kinds of `request` into its output folder, on
 // at most `jobs` threads (the calling one among them), and reports each to
 // `report`. `strict`: a kind that would warn fails instead and writes
-// nothing. No output replaces a picture, nor a file of `kinds.inputs`. Once
+// nothing. No output replaces a picture, nor a file of `request.inputs`. Once
 // `stop` is requested, no further picture is begun; those begun are finished.
 // Returns, for each picture, whether every kind of it succeeded (false for
 // one not begun).
-std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& kinds, int jobs,
+std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& request, int jobs,
                                   bool strict, RunReport& report, const platform::StopRequest* stop = nullptr);
 
 } // namespace korvane::cli

@@ -6,7 +6,7 @@
 #include "cli/options.hpp"
 #include "cli/report.hpp"
 #include "convert/converters.hpp"
-#include "convert/reduce_picture.hpp"
+#include "convert/source.hpp"
 #include "image/dib_image.hpp"
 #include "platform/console_text.hpp"
 
@@ -93,21 +93,17 @@ std::string CheckLine(CommandLine& line)
 // One picture: its warnings and failures, kind by kind in their fixed order,
 // into `sink`, on the record the convert command would convert. True when
 // there was any.
-bool CheckPicture(const std::string& path, const ConversionRequest& kinds, PictureSink& sink)
+bool CheckPicture(const std::string& path, const ConversionRequest& request, PictureSink& sink)
 {
     CDibImage image;
-    image.Load(path.c_str(), kinds.maxPixels);
-    if (image.Oversize())
-        sink.ShowOversize(*image.Oversize());
+    image.Load(path.c_str(), request.maxPixels);
     CDibImage reduced;
-    ReductionError error = ReductionError::kNone;
-    const CDibImage& converted = RecordToConvert(image, kinds.reduction, reduced, error);
-    bool any = error != ReductionError::kNone;
-    if (any)
-        sink.ShowReductionFailure(error);
+    const CDibImage& converted = PictureToConvert(image, request.reduction, reduced, sink);
+    // A picture that did not load or could not be reduced fails every kind.
+    bool any = false;
     const IndexCensus census = CensusFor(converted); // counted once for every kind
     for (const Kind kind : kKindsInOrder) {
-        if (!(kinds.*KindFlag(kind)))
+        if (!(request.*KindFlag(kind)))
             continue;
         const MemoryConversion result = CheckInMemory(kind, converted, &census);
         if (!result.warnings.empty())
@@ -144,8 +140,7 @@ int RunCheck(const std::vector<std::string>& args)
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
     const int jobs = DefaultJobs();
-    if (line.reduction.sharedPalette)
-        line.request.reduction.palette = BuildSharedPalette(pictures, line.request, jobs);
+    BuildSharedPalette(pictures, line.request, jobs);
     ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
         PictureSink sink;
         const bool flagged = CheckPicture(pictures[i].path, line.request, sink);

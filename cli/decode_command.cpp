@@ -1,12 +1,12 @@
 #include "cli/decode_command.hpp"
 
 #include "cli/command.hpp"
-#include "convert/decode.hpp"
 #include "convert/request.hpp"
 #include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/indexed_picture.hpp"
 #include "image/png_writer.hpp"
+#include "inspect/decode.hpp"
 #include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
 
@@ -92,7 +92,7 @@ std::string CheckDecodeLine(DecodeLine& line)
     if (line.operands.empty())
         return "no file given";
     for (const std::string& file : line.operands) {
-        if (!PictureKindOf(file))
+        if (!PictureFormatOf(file))
             return "cannot tell the kind of '" + file + "' from its name: it must end in " + std::string(suffix::kGrp) +
                    ", " + std::string(suffix::kRl16) + ", " + std::string(suffix::kRl256) + " or " +
                    std::string(suffix::kTrl);
@@ -101,7 +101,7 @@ std::string CheckDecodeLine(DecodeLine& line)
 }
 
 // Why a file was refused, in words.
-std::string Describe(const DecodeResult& r, PictureKind kind, int width)
+std::string Describe(const DecodeResult& r, PictureFormat kind, int width)
 {
     switch (r.error) {
     case DecodeError::kNone:
@@ -113,7 +113,7 @@ std::string Describe(const DecodeResult& r, PictureKind kind, int width)
     case DecodeError::kNoPixels:
         return "holds no pixels";
     case DecodeError::kShorterThanPalette:
-        return std::string("ends inside its palette of ") + (kind == PictureKind::kRl16 ? "16" : "256") + " words";
+        return std::string("ends inside its palette of ") + (kind == PictureFormat::kRl16 ? "16" : "256") + " words";
     case DecodeError::kHalfPixelWord:
         return "ends in half a pixel word";
     case DecodeError::kBrokenPair:
@@ -152,7 +152,7 @@ std::string OutputOf(const DecodeLine& line, const std::string& path)
 // Decodes one file and writes its picture; false after a line on stderr.
 bool DecodeOne(const DecodeLine& line, const std::string& path)
 {
-    const PictureKind kind = *PictureKindOf(path);
+    const PictureFormat kind = *PictureFormatOf(path);
     DecodedPicture decoded;
     const DecodeResult result = DecodeFile(kind, path, line.width, line.palette, decoded);
     if (result.error != DecodeError::kNone) {

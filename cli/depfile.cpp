@@ -4,18 +4,18 @@
 
 namespace korvane::cli {
 
-std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& kinds,
+std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& request,
                                       const std::vector<bool>& succeeded)
 {
     // A picture's files are made from the picture, the palette file it was
     // mapped to, and with a shared palette every picture of the run.
     std::vector<std::string> common;
-    if (kinds.reduction.sharedPalette) {
+    if (request.reduction.sharedPalette) {
         for (const Picture& picture : pictures)
             common.push_back(picture.path);
     }
-    if (!kinds.reduction.paletteFile.empty())
-        common.push_back(kinds.reduction.paletteFile);
+    if (!request.reduction.paletteFile.empty())
+        common.push_back(request.reduction.paletteFile);
     std::vector<DepfileRule> rules;
     for (std::size_t i = 0; i < pictures.size() && i < succeeded.size(); ++i) {
         if (!succeeded[i])
@@ -25,7 +25,7 @@ std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, cons
             if (path != pictures[i].path)
                 prerequisites.push_back(path);
         }
-        rules.push_back({PictureOutputs(pictures[i], kinds), std::move(prerequisites)});
+        rules.push_back({PictureOutputs(pictures[i], request), std::move(prerequisites)});
     }
     return rules;
 }

@@ -28,7 +28,7 @@ struct DepfileRule {
 // from every other picture of the run when they shared a palette, and from
 // the --palette file. A picture with a failed kind gets none, so that no
 // build tool takes its files for up to date.
-std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& kinds,
+std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& request,
                                       const std::vector<bool>& succeeded);
 
 // `path` as a file name in a rule, escaped as GCC escapes it and as Make,

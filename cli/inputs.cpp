@@ -139,13 +139,13 @@ Inputs ResolveInputs(const std::vector<std::string>& inputs)
     return result;
 }
 
-std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& kinds)
+std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& request)
 {
-    ConversionRequest where = kinds;
+    ConversionRequest where = request;
     where.m_strBaseName = picture.baseName;
     std::vector<std::string> paths;
     for (const Kind kind : kKindsInOrder) {
-        if (!(kinds.*KindFlag(kind)))
+        if (!(request.*KindFlag(kind)))
             continue;
         for (const std::string_view suffix : KindSuffixes(kind)) {
             std::string path = OutputPath(where, suffix);
@@ -182,9 +182,9 @@ std::string DescribeClash(const std::vector<Picture>& pictures, const std::strin
 
 } // namespace
 
-std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds)
+std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& request)
 {
-    return DescribeClash(pictures, kinds.m_strOutFolder, korvane::FindOutputClash(BaseNames(pictures), kinds));
+    return DescribeClash(pictures, request.m_strOutFolder, korvane::FindOutputClash(BaseNames(pictures), request));
 }
 
 std::string FindOutputClash(const std::vector<Picture>& pictures, const std::string& folder,

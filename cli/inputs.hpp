@@ -41,13 +41,13 @@ bool IsPictureFileName(std::string_view name);
 // without extension.
 Inputs ResolveInputs(const std::vector<std::string>& inputs);
 
-// The files that the kinds of `kinds` write for `picture`, in the order they
+// The files that the kinds of `request` write for `picture`, in the order they
 // write them; the ".GRP" that both flat kinds write is named once.
-std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& kinds);
+std::vector<std::string> PictureOutputs(const Picture& picture, const ConversionRequest& request);
 
 // Why the pictures cannot be converted together: two of them would write a
 // file of the same name into the output folder. Empty when they can.
-std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& kinds);
+std::string FindOutputClash(const std::vector<Picture>& pictures, const ConversionRequest& request);
 // The same for pictures that each write main name + each of `suffixes` into
 // `folder` (korvane reduce).
 std::string FindOutputClash(const std::vector<Picture>& pictures, const std::string& folder,

@@ -105,10 +105,7 @@ int Convert(const std::vector<std::string>& args)
     const int jobs = line.jobs > 0 ? line.jobs : cli::DefaultJobs();
     // Every picture's colours first, then every picture mapped to the one
     // palette they give; a watch maps what changes to that palette too.
-    if (line.reduction.sharedPalette) {
-        line.request.reduction.palette = cli::BuildSharedPalette(pictures, line.request, jobs);
-        line.request.reduction.sharedPalette = true;
-    }
+    cli::BuildSharedPalette(pictures, line.request, jobs);
     const std::vector<bool> succeeded =
         cli::ConvertPictures(pictures, line.request, jobs, line.strict, report, stop ? &*stop : nullptr);
 

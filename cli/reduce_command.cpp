@@ -135,14 +135,14 @@ std::optional<std::string> ReduceOne(const ReduceLine& line, const ReductionRequ
     platform::FileError why;
     const int written =
         line.bmp ? WriteIndexedBmp(reduced.picture, out.c_str(), &why)
-                 : WriteIndexedPng(reduced.picture, out.c_str(), &why, {.zeroTransparent = reduced.zeroReserved});
+                 : WriteIndexedPng(reduced.picture, out.c_str(), &why, {.zeroTransparent = reduced.zeroTransparent});
     if (!written) {
         sink.ReportFailure({.message = "cannot be written", .cause = why});
         return std::nullopt;
     }
     return platform::PathToUtf8(out) + ": " + std::to_string(reduced.picture.width) + " x " +
            std::to_string(reduced.picture.height) + ", " + std::to_string(reduced.picture.colours.size()) + " colours" +
-           (reduced.zeroReserved ? ", index 0 transparent" : "");
+           (reduced.zeroTransparent ? ", index 0 transparent" : "");
 }
 
 } // namespace
@@ -192,8 +192,7 @@ int RunReduce(const std::vector<std::string>& args)
     request.maxPixels = line.pixelLimit;
     request.reduction = line.reduction.request;
     const int jobs = line.jobs > 0 ? line.jobs : DefaultJobs();
-    if (line.reduction.sharedPalette)
-        request.reduction.palette = BuildSharedPalette(pictures, request, jobs);
+    BuildSharedPalette(pictures, request, jobs);
 
     platform::KeepBuffersInTheHeap();
     std::vector<std::string> sources;

@@ -1,7 +1,6 @@
 #include "cli/reduction_options.hpp"
 
 #include "cli/command.hpp"
-#include "convert/given_palette.hpp"
 #include "platform/path_text.hpp"
 
 namespace korvane::cli {
@@ -76,7 +75,7 @@ std::string ApplyPalette(ReductionLine& line, const std::string& value)
     if (value.empty())
         return "option '--palette' wants a file";
     // Read once every option is: --help and --version go first.
-    line.paletteFile = value;
+    line.request.paletteFile = value;
     return {};
 }
 
@@ -102,7 +101,7 @@ std::string ApplyKeyColour(ReductionLine& line, const std::string& value)
 
 std::string ApplySharedPalette(ReductionLine& line, const std::string&)
 {
-    line.sharedPalette = true;
+    line.request.sharedPalette = true;
     return {};
 }
 
@@ -138,23 +137,23 @@ const ReductionOptionText kReductionOptionTexts[5] = {
 std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool colorsByDefault)
 {
     ReductionRequest& request = line.request;
-    if (request.colours != 0 && line.paletteFile)
+    const bool paletteGiven = !request.paletteFile.empty();
+    if (request.colours != 0 && paletteGiven)
         return "options '--colors' and '--palette' exclude each other: reduce to N colours, or map to FILE's";
-    if (colorsByDefault && request.colours == 0 && !line.paletteFile)
+    if (colorsByDefault && request.colours == 0 && !paletteGiven)
         request.colours = kMaxReducedColours;
-    if (line.sharedPalette && request.colours == 0)
+    if (request.sharedPalette && request.colours == 0)
         return "option '--shared-palette' needs '--colors N'";
-    if (request.colours == 0 && !line.paletteFile && (line.ditherGiven || line.keyGiven))
+    if (request.colours == 0 && !paletteGiven && (line.ditherGiven || line.keyGiven))
         return std::string("option '") + (line.ditherGiven ? "--dither" : "--key-colour") +
                "' needs '--colors N' or '--palette FILE'";
-    if (!line.paletteFile)
+    if (!paletteGiven)
         return {};
 
     Palette palette;
-    if (std::string error = ReadGivenPalette(*line.paletteFile, maxPixels, palette); !error.empty())
+    if (std::string error = ReadGivenPalette(request.paletteFile, maxPixels, palette); !error.empty())
         return error;
     request.palette = std::move(palette);
-    request.paletteFile = *line.paletteFile;
     return {};
 }
 
@@ -177,12 +176,63 @@ std::string DescribeReductionError(ReductionError error)
     case ReductionError::kNoOpaqueEntry:
         return "cannot be mapped to the palette: its one colour is taken by the transparent pixels (index 0), and "
                "none is left for the others";
+    case ReductionError::kTooLarge:
+        return "cannot be reduced: its rows at 8 bits a pixel would take more than 1 GiB, the most a picture may take";
+    case ReductionError::kOutOfMemory:
+        return "cannot be reduced: there is not enough memory";
     case ReductionError::kBadPicture:
     case ReductionError::kBadColourCount:
     case ReductionError::kBadPalette:
         break;
     }
     return "cannot be reduced";
+}
+
+std::string DescribePaletteFileError(const PaletteFileResult& r)
+{
+    const std::string line = "line " + std::to_string(r.line) + ": ";
+    switch (r.error) {
+    case PaletteFileError::kNone:
+        return "";
+    case PaletteFileError::kEmpty:
+        return "is empty";
+    case PaletteFileError::kPicture:
+        return "is a picture, not a palette file";
+    case PaletteFileError::kNotAPalette:
+        return "is not a palette file (" + std::to_string(r.value) +
+               " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 bytes), "
+               "not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of "
+               "32)";
+    case PaletteFileError::kWordBitSet:
+        return "is not a palette file of Korvane's: word " + std::to_string(r.value) +
+               " has bit 0 set, which no palette word has";
+    case PaletteFileError::kAdobeCount:
+        return "is an Adobe colour table of " + std::to_string(r.value) + " colours; it must name 1 to 256";
+    case PaletteFileError::kJascVersion:
+        return line + "a JASC-PAL palette must have the version 0100 here";
+    case PaletteFileError::kJascCount:
+        return line + "a JASC-PAL palette must have its number of colours here, 1 to 256";
+    case PaletteFileError::kColourLine:
+        return line + "a colour must be three numbers from 0 to 255 (red, green, blue)";
+    case PaletteFileError::kJascMissingColours:
+        return "ends after " + std::to_string(r.value) + " of its " + std::to_string(r.count) + " colours";
+    case PaletteFileError::kJascExtraLine:
+        return line + "more colours than the " + std::to_string(r.count) + " it announces";
+    case PaletteFileError::kGimpNoColours:
+        return "is a GIMP palette of no colours";
+    case PaletteFileError::kGimpTooManyColours:
+        return line + "more than 256 colours; a palette holds at most 256";
+    case PaletteFileError::kUnreadable:
+        return "cannot be read";
+    case PaletteFileError::kPictureNotLoaded:
+        if (r.value != 0)
+            return "is a picture of more pixels than the limit of " + std::to_string(r.value) + " (--max-pixels)";
+        return "is a picture that cannot be read (damaged, or of a kind Korvane does not read)";
+    case PaletteFileError::kPictureWithoutTable:
+        return "is a picture of " + std::to_string(r.value) +
+               " bits a pixel, which has no colour table; give a palette file or a picture of 256 colours at most";
+    }
+    return "cannot be read as a palette";
 }
 
 } // namespace korvane::cli

@@ -6,7 +6,8 @@
 // read (the combinations, the palette file).
 
 #include "cli/option_parser.hpp"
-#include "convert/reduce_picture.hpp"
+#include "reduction/given_palette.hpp"
+#include "reduction/reduce_picture.hpp"
 
 #include <optional>
 #include <string>
@@ -15,11 +16,11 @@
 
 namespace korvane::cli {
 
-// The options as given; CheckReduction makes a ReductionRequest of them.
+// The options as given. Each goes into the request as it comes (--palette
+// only its file's name, which CheckReduction reads); the line keeps only
+// what the checks of the whole line need besides.
 struct ReductionLine {
-    ReductionRequest request;               // --colors, --dither and --key-colour, read as they come
-    std::optional<std::string> paletteFile; // --palette FILE, read by CheckReduction
-    bool sharedPalette = false;
+    ReductionRequest request;
     bool ditherGiven = false;
     bool keyGiven = false;
 };
@@ -51,6 +52,10 @@ std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, P
 
 // What a command line says when a picture cannot be reduced.
 std::string DescribeReductionError(ReductionError error);
+
+// Why a palette file was refused, in words that follow its name on a line
+// ("sprites.pal: line 4: ..."): what is wrong and what was expected.
+std::string DescribePaletteFileError(const PaletteFileResult& result);
 
 // --- the declarations -------------------------------------------------------
 

@@ -39,7 +39,7 @@ std::string NamePart(const std::string& path)
 
 PictureWatch::PictureWatch(const CommandLine& line, std::vector<Picture> pictures,
                            const std::vector<std::string>& folders, const platform::StopRequest& stop)
-    : line_(line), stop_(stop), folderInputs_(folders), pictures_(std::move(pictures))
+    : line_(line), stop_(stop), folderInputs_(folders), firstRun_(std::move(pictures))
 {
 }
 
@@ -71,14 +71,13 @@ std::string PictureWatch::Start()
         if (!FolderOf(folder, true, failure))
             return failure;
     }
-    const std::vector<Picture> pictures = std::move(pictures_);
-    pictures_.clear();
-    for (const Picture& picture : pictures) {
+    for (const Picture& picture : firstRun_) {
         const std::optional<std::size_t> folder = FolderOf(FolderPart(picture.path), false, failure);
         if (!folder)
             return failure;
         AddPicture(picture, *folder, true);
     }
+    firstRun_.clear();
     if (const std::string& file = line_.request.reduction.paletteFile; !file.empty()) {
         paletteFolder_ = FolderOf(FolderPart(file), false, failure);
         if (!paletteFolder_)
@@ -111,13 +110,14 @@ bool PictureWatch::PaletteSaved(const platform::FileChange& change)
 
 void PictureWatch::AddPicture(Picture picture, std::size_t folder, bool read)
 {
-    read_.push_back(read ? platform::StampFile(picture.path) : std::nullopt);
-    pictureFolder_.push_back(folder);
-    pictureName_.push_back(platform::FileNameKey(NamePart(picture.path)));
     for (const std::string& output : PictureOutputs(picture, line_.request))
         outputNames_.push_back(platform::FileNameKey(NamePart(output)));
-    succeeded_.push_back(false);
-    pictures_.push_back(std::move(picture));
+    Watched watched;
+    watched.folder = folder;
+    watched.nameKey = platform::FileNameKey(NamePart(picture.path));
+    watched.read = read ? platform::StampFile(picture.path) : std::nullopt;
+    watched.picture = std::move(picture);
+    pictures_.push_back(std::move(watched));
 }
 
 bool PictureWatch::WrittenByRun(const Folder& folder, const std::string& name) const
@@ -135,7 +135,7 @@ std::optional<std::size_t> PictureWatch::Find(std::size_t folder, const std::str
 {
     const std::string key = platform::FileNameKey(name);
     for (std::size_t i = 0; i < pictures_.size(); ++i) {
-        if (pictureFolder_[i] == folder && pictureName_[i] == key)
+        if (pictures_[i].folder == folder && pictures_[i].nameKey == key)
             return i;
     }
     return std::nullopt;
@@ -150,7 +150,7 @@ void PictureWatch::AddNewPictures(std::size_t folder, const std::string& name, s
         const std::string key = platform::FileNameKey(NamePart(picture.path));
         if ((!name.empty() && key != platform::FileNameKey(name)) || Find(folder, NamePart(picture.path)))
             continue;
-        std::vector<Picture> all = pictures_;
+        std::vector<Picture> all = Pictures();
         all.push_back(picture);
         if (const std::string clash = FindOutputClash(all, line_.request); !clash.empty()) {
             platform::WriteText(stderr, std::string(kConvertCommand.name) + ": " + clash + "\n");
@@ -170,7 +170,7 @@ std::vector<std::size_t> PictureWatch::Due(const std::vector<platform::FileChang
         if (PaletteSaved(change)) {
             // Every picture again, though its own file has not changed.
             for (std::size_t i = 0; i < pictures_.size(); ++i) {
-                read_[i].reset();
+                pictures_[i].read.reset();
                 due.push_back(i);
             }
         }
@@ -179,7 +179,7 @@ std::vector<std::size_t> PictureWatch::Due(const std::vector<platform::FileChang
             // Changes may have been missed: every picture of the folder is
             // looked at, and the folder read again.
             for (std::size_t i = 0; i < pictures_.size(); ++i) {
-                if (pictureFolder_[i] == change.folder)
+                if (pictures_[i].folder == change.folder)
                     due.push_back(i);
             }
             if (folder.whole)
@@ -205,26 +205,27 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
     std::vector<Picture> batch;
     std::vector<std::size_t> which;
     for (const std::size_t i : due) {
-        std::optional<platform::FileStamp> now = platform::StampFile(pictures_[i].path);
-        if (!now || now == read_[i])
+        Watched& watched = pictures_[i];
+        std::optional<platform::FileStamp> now = platform::StampFile(watched.picture.path);
+        if (!now || now == watched.read)
             continue; // gone (renamed away, deleted), or unchanged
-        read_[i] = now;
-        batch.push_back(pictures_[i]);
+        watched.read = now;
+        batch.push_back(watched.picture);
         which.push_back(i);
     }
     if (batch.empty())
         return;
 
-    ConversionRequest kinds = line_.request;
-    kinds.inputs = platform::FileSet(PicturePaths());
+    ConversionRequest request = line_.request;
+    request.inputs = platform::FileSet(PicturePaths());
     if (palette_)
-        kinds.reduction.palette = palette_;
+        request.reduction.palette = palette_;
     RunReport report({batch.size(), line_.quiet, false});
     const std::vector<bool> converted =
-        ConvertPictures(batch, kinds, line_.jobs > 0 ? line_.jobs : DefaultJobs(), line_.strict, report, &stop_);
+        ConvertPictures(batch, request, line_.jobs > 0 ? line_.jobs : DefaultJobs(), line_.strict, report, &stop_);
     std::string lines;
     for (std::size_t k = 0; k < batch.size(); ++k) {
-        succeeded_[which[k]] = converted[k];
+        pictures_[which[k]].succeeded = converted[k];
         if (converted[k])
             lines += platform::PathToUtf8(batch[k].path) + ": converted\n";
     }
@@ -241,11 +242,19 @@ void PictureWatch::Flush()
     std::fflush(stderr);
 }
 
+std::vector<Picture> PictureWatch::Pictures() const
+{
+    std::vector<Picture> pictures;
+    for (const Watched& watched : pictures_)
+        pictures.push_back(watched.picture);
+    return pictures;
+}
+
 std::vector<std::string> PictureWatch::PicturePaths() const
 {
     std::vector<std::string> paths;
-    for (const Picture& picture : pictures_)
-        paths.push_back(picture.path);
+    for (const Watched& watched : pictures_)
+        paths.push_back(watched.picture.path);
     return paths;
 }
 
@@ -253,8 +262,11 @@ void PictureWatch::WriteDepfile() const
 {
     if (!line_.depfile)
         return;
+    std::vector<bool> succeeded;
+    for (const Watched& watched : pictures_)
+        succeeded.push_back(watched.succeeded);
     const std::string failure =
-        cli::WriteDepfile(kConvertCommand, *line_.depfile, PictureRules(pictures_, line_.request, succeeded_),
+        cli::WriteDepfile(kConvertCommand, *line_.depfile, PictureRules(Pictures(), line_.request, succeeded),
                           platform::FileSet(PicturePaths()));
     if (!failure.empty())
         platform::WriteText(stderr, failure + "\n");
@@ -262,8 +274,8 @@ void PictureWatch::WriteDepfile() const
 
 int PictureWatch::Run(std::vector<bool> succeeded)
 {
-    for (std::size_t i = 0; i < succeeded.size() && i < succeeded_.size(); ++i)
-        succeeded_[i] = succeeded[i];
+    for (std::size_t i = 0; i < succeeded.size() && i < pictures_.size(); ++i)
+        pictures_[i].succeeded = succeeded[i];
     const std::string name(kConvertCommand.name);
     if (!stop_.Requested() && !line_.quiet)
         platform::WriteText(stderr, name + ": watching " + std::to_string(pictures_.size()) + " picture" +

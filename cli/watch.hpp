@@ -45,6 +45,14 @@ private:
         std::optional<platform::FileIdentity> identity;
         bool whole = false; // a folder INPUT: new pictures in it join the run
     };
+    // A picture of the run, as the watch keeps it.
+    struct Watched {
+        Picture picture;
+        std::size_t folder = 0;                  // its folder's number
+        std::string nameKey;                     // its file name's key there
+        std::optional<platform::FileStamp> read; // its file when last read
+        bool succeeded = false;                  // every kind succeeded when it was last converted
+    };
 
     // The number of the watched folder `path` names, watched now if it was
     // not; nothing, with the failure line, when it cannot be watched.
@@ -59,6 +67,7 @@ private:
     // Whether `change` saved the --palette file anew; if so, reads it again.
     bool PaletteSaved(const platform::FileChange& change);
     void Convert(const std::vector<std::size_t>& due);
+    std::vector<Picture> Pictures() const;
     std::vector<std::string> PicturePaths() const;
     static void Flush();
     void WriteDepfile() const;
@@ -68,11 +77,8 @@ private:
     platform::FileWatch watch_;
     std::vector<Folder> folders_; // numbered as watch_ numbers them
     std::vector<std::string> folderInputs_;
-    std::vector<Picture> pictures_;
-    std::vector<std::size_t> pictureFolder_;               // each picture's folder
-    std::vector<std::string> pictureName_;                 // its file name's key there
-    std::vector<std::optional<platform::FileStamp>> read_; // its file when last read
-    std::vector<bool> succeeded_;
+    std::vector<Picture> firstRun_; // the pictures of the first run, until Start watches them
+    std::vector<Watched> pictures_;
     std::optional<platform::FileIdentity> outFolder_;
     std::vector<std::string> outputNames_; // keys of the names the run writes into the output folder
     // The --palette file: its folder, its name's key there, the file when

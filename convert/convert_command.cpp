@@ -2,6 +2,7 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
+#include "convert/source.hpp"
 #include "platform/block_memory.hpp"
 
 namespace korvane {
@@ -10,15 +11,13 @@ namespace {
 
 struct Step {
     Kind kind;
-    ConverterFunction convert; // on the request's source and output paths
     int (*write)(const CDibImage&, const IndexCensus&, KindOutput&, MessageSink&); // on a loaded record
 };
 
 // The order in which the kinds always run, whatever order they were asked in.
 constexpr Step kSteps[] = {
-    {Kind::kFlat16, ConvertFlat16, WriteFlat16}, {Kind::kFlat256, ConvertFlat256, WriteFlat256},
-    {Kind::kRl16, ConvertRl16, WriteRl16},       {Kind::kRl256, ConvertRl256, WriteRl256},
-    {Kind::kTextRl, ConvertTextRl, WriteTextRl}, {Kind::kTransBmp, ConvertTransparentBmp, WriteTransparentBmp},
+    {Kind::kFlat16, WriteFlat16}, {Kind::kFlat256, WriteFlat256}, {Kind::kRl16, WriteRl16},
+    {Kind::kRl256, WriteRl256},   {Kind::kTextRl, WriteTextRl},   {Kind::kTransBmp, WriteTransparentBmp},
 };
 
 // Passes a converter's reports on, marked with the kind that is running.
@@ -66,25 +65,32 @@ ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& mess
     // the same sizes as the one before; their blocks are kept for the next.
     const platform::BlockReuse reuse;
     SharedSource source;
-    return RunSteps(request, messages,
-                    [&](const Step& step, MessageSink& marked) { return step.convert(request, marked, &source); });
+    return RunSteps(request, messages, [&](const Step& step, MessageSink& marked) {
+        return ConvertKind(step.kind, request, marked, &source);
+    });
 }
 
-ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& kinds, KindOutput& output,
+ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& request, KindOutput& output,
                              MessageSink& messages)
 {
     const platform::BlockReuse reuse;
-    if (image.Oversize())
-        messages.ShowOversize(*image.Oversize());
     CDibImage reduced;
-    ReductionError error = ReductionError::kNone;
-    const CDibImage& converted = RecordToConvert(image, kinds.reduction, reduced, error);
-    if (error != ReductionError::kNone)
-        messages.ShowReductionFailure(error);
+    const CDibImage& converted = PictureToConvert(image, request.reduction, reduced, messages);
     const IndexCensus census = CensusFor(converted);
-    return RunSteps(kinds, messages, [&](const Step& step, MessageSink& marked) {
+    return RunSteps(request, messages, [&](const Step& step, MessageSink& marked) {
         return step.write(converted, census, output, marked);
     });
+}
+
+int ConvertKind(Kind kind, const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
+{
+    CDibImage own;
+    CDibImage ownReduced;
+    std::optional<IndexCensus> ownCensus;
+    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
+    FileOutput output(request, shared);
+    const IndexCensus& census = shared != nullptr ? shared->Census() : ownCensus.emplace(CensusFor(image));
+    return WriteKind(kind, image, census, output, messages);
 }
 
 int WriteKind(Kind kind, const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)

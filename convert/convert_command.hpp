@@ -24,15 +24,15 @@ struct ConvertOutcome {
 // output folder.
 ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& messages);
 
-// On a record loaded already (from bytes, say): the kinds that `kinds` asks
-// for (its flags and its colour reduction alone are read) in the same order,
-// each on `image`, or on its reduced picture (RecordToConvert), every file
-// into `output`, every report marked with its kind as above. A record
+// On a record loaded already (from bytes, say): the kinds that `request`
+// asks for (its flags and its colour reduction alone are read) in the same
+// order, each on `image`, or on its reduced picture (PictureToConvert), every
+// file into `output`, every report marked with its kind as above. A record
 // refused for its size is reported once (ShowOversize), as is one that
 // cannot be reduced (ShowReductionFailure), before the kinds' own messages;
 // a record that is not loaded fails each kind as a source that cannot be
 // read does.
-ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& kinds, KindOutput& output,
+ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& request, KindOutput& output,
                              MessageSink& messages);
 
 // "変換処理完了" for a non-zero result, "保存処理中にエラーが発生しました" for 0.

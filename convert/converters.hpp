@@ -7,11 +7,11 @@
 // record comes with its census (CensusFor), which every kind run on it
 // shares, so that its pixels are counted once for all of them.
 //
-// On the request (ConvertFlat16 ...): each loads the request's source anew
-// (or takes it from the convert command's SharedSource, which reads it again
-// when the file has changed) and runs the same kind into the request's
-// output paths. A file already finished when a later one fails stays; a
-// file that fails keeps its old bytes.
+// On the request (ConvertKind, which ConvertFlat16 ... name for each kind):
+// the request's source loaded anew (or taken from the convert command's
+// SharedSource, which reads it again when the file has changed), then the
+// same kind into the request's output paths. A file already finished when a
+// later one fails stays; a file that fails keeps its old bytes.
 //
 // Both return 1 on success, 0 on failure.
 
@@ -42,16 +42,40 @@ int WriteTransparentBmp(const CDibImage& image, const IndexCensus& census, KindO
 // The one of the six above that makes `kind`.
 int WriteKind(Kind kind, const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
 
+// One kind on the request: the source loaded anew (or taken from the
+// convert command's SharedSource, `shared`), then the kind's writer on it
+// into the request's output paths (a FileOutput).
+int ConvertKind(Kind kind, const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
+
 // Any of the six on the request, as the convert command and the tests hold them.
 using ConverterFunction = int (*)(const ConversionRequest&, MessageSink&, SharedSource*);
 
-int ConvertFlat16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
-int ConvertFlat256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
-int ConvertRl16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
-int ConvertRl256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
-int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
+inline int ConvertFlat16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr)
+{
+    return ConvertKind(Kind::kFlat16, request, messages, shared);
+}
+inline int ConvertFlat256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr)
+{
+    return ConvertKind(Kind::kFlat256, request, messages, shared);
+}
+inline int ConvertRl16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr)
+{
+    return ConvertKind(Kind::kRl16, request, messages, shared);
+}
+inline int ConvertRl256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr)
+{
+    return ConvertKind(Kind::kRl256, request, messages, shared);
+}
+inline int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr)
+{
+    return ConvertKind(Kind::kTextRl, request, messages, shared);
+}
 // A source that cannot be loaded gives 0 without a message.
-int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages, SharedSource* shared = nullptr);
+inline int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages,
+                                 SharedSource* shared = nullptr)
+{
+    return ConvertKind(Kind::kTransBmp, request, messages, shared);
+}
 
 // What one kind makes of a record in memory: what a preview of the kind,
 // colour reduction or a web page takes, for a record from any source.

@@ -2,10 +2,9 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
-#include "convert/palette_word.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/source.hpp"
 #include "convert/warnings.hpp"
+#include "format/palette_word.hpp"
+#include "format/pixel_packing.hpp"
 #include "image/dib_image.hpp"
 
 #include <algorithm>
@@ -76,16 +75,6 @@ int WriteFlat(const CDibImage& image, const IndexCensus& census, KindOutput& out
     return 1;
 }
 
-int ConvertFlat(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const FlatKind& kind)
-{
-    CDibImage own;
-    CDibImage ownReduced;
-    std::optional<IndexCensus> ownCensus;
-    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
-    FileOutput output(request, shared);
-    return WriteFlat(image, SourceCensus(image, shared, ownCensus), output, messages, kind);
-}
-
 } // namespace
 
 int WriteFlat16(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
@@ -96,16 +85,6 @@ int WriteFlat16(const CDibImage& image, const IndexCensus& census, KindOutput& o
 int WriteFlat256(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
     return WriteFlat(image, census, output, messages, kFlat256);
-}
-
-int ConvertFlat16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
-{
-    return ConvertFlat(request, messages, shared, kFlat16);
-}
-
-int ConvertFlat256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
-{
-    return ConvertFlat(request, messages, shared, kFlat256);
 }
 
 } // namespace korvane

@@ -4,11 +4,11 @@
 // picture, the kind and, where the system refused a file, its reason. And
 // where a kind tells what its files will not show as the source does.
 
-#include "convert/colour_reduction.hpp"
 #include "convert/request.hpp"
 #include "convert/warnings.hpp"
 #include "image/picture_size.hpp"
 #include "platform/file_error.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <optional>
 #include <span>

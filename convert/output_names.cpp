@@ -14,13 +14,13 @@ std::string DefaultBaseName(const std::string& bmpPath)
     return name;
 }
 
-std::optional<OutputClash> FindOutputClash(std::span<const std::string> baseNames, const ConversionRequest& kinds,
+std::optional<OutputClash> FindOutputClash(std::span<const std::string> baseNames, const ConversionRequest& request,
                                            FileNameKeyOf key)
 {
     // Both flat kinds of one picture write its ".GRP": that is no clash.
     std::vector<std::string_view> suffixes;
     for (const Kind kind : kKindsInOrder) {
-        if (kinds.*KindFlag(kind))
+        if (request.*KindFlag(kind))
             suffixes.insert(suffixes.end(), KindSuffixes(kind).begin(), KindSuffixes(kind).end());
     }
     return FindOutputClash(baseNames, suffixes, key);

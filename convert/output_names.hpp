@@ -31,9 +31,9 @@ struct OutputClash {
 using FileNameKeyOf = std::string (*)(std::string_view name);
 
 // The first picture (in the run's order) that would write a file of a name an
-// earlier one writes, with the kinds that `kinds` asks for and the main names
+// earlier one writes, with the kinds that `request` asks for and the main names
 // `baseNames` (one a picture); none when every file has a name of its own.
-std::optional<OutputClash> FindOutputClash(std::span<const std::string> baseNames, const ConversionRequest& kinds,
+std::optional<OutputClash> FindOutputClash(std::span<const std::string> baseNames, const ConversionRequest& request,
                                            FileNameKeyOf key = platform::FileNameKey);
 // The same for pictures that each write main name + each of `suffixes` (a
 // suffix twice is one file of the picture's).

@@ -2,11 +2,10 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
-#include "convert/palette_word.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/run_length.hpp"
-#include "convert/source.hpp"
 #include "convert/warnings.hpp"
+#include "format/palette_word.hpp"
+#include "format/pixel_packing.hpp"
+#include "format/run_length.hpp"
 #include "image/dib_image.hpp"
 #include "image/memory_block.hpp"
 
@@ -89,16 +88,6 @@ int WriteRl(const CDibImage& image, const IndexCensus& census, KindOutput& outpu
     return 1;
 }
 
-int ConvertRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared, const RlKind& kind)
-{
-    CDibImage own;
-    CDibImage ownReduced;
-    std::optional<IndexCensus> ownCensus;
-    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
-    FileOutput output(request, shared);
-    return WriteRl(image, SourceCensus(image, shared, ownCensus), output, messages, kind);
-}
-
 } // namespace
 
 int WriteRl16(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
@@ -109,16 +98,6 @@ int WriteRl16(const CDibImage& image, const IndexCensus& census, KindOutput& out
 int WriteRl256(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
     return WriteRl(image, census, output, messages, kRl256);
-}
-
-int ConvertRl16(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
-{
-    return ConvertRl(request, messages, shared, kRl16);
-}
-
-int ConvertRl256(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
-{
-    return ConvertRl(request, messages, shared, kRl256);
 }
 
 } // namespace korvane

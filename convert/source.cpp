@@ -13,16 +13,22 @@ namespace {
 const CDibImage& LoadInto(CDibImage& image, CDibImage& reduced, const ConversionRequest& request, MessageSink& messages)
 {
     image.Load(request.m_strBmpPath.c_str(), request.maxPixels);
+    return PictureToConvert(image, request.reduction, reduced, messages);
+}
+
+} // namespace
+
+const CDibImage& PictureToConvert(const CDibImage& image, const ReductionRequest& reduction, CDibImage& reduced,
+                                  MessageSink& messages)
+{
     if (image.Oversize())
         messages.ShowOversize(*image.Oversize());
     ReductionError error = ReductionError::kNone;
-    const CDibImage& converted = RecordToConvert(image, request.reduction, reduced, error);
+    const CDibImage& converted = RecordToConvert(image, reduction, reduced, error);
     if (error != ReductionError::kNone)
         messages.ShowReductionFailure(error);
     return converted;
 }
-
-} // namespace
 
 const CDibImage& SharedSource::Load(const ConversionRequest& request, MessageSink& messages)
 {
@@ -62,13 +68,6 @@ const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const Convers
     if (shared != nullptr)
         return shared->Load(request, messages);
     return LoadInto(own, ownReduced, request, messages);
-}
-
-const IndexCensus& SourceCensus(const CDibImage& image, SharedSource* shared, std::optional<IndexCensus>& own)
-{
-    if (shared != nullptr)
-        return shared->Census();
-    return own.emplace(CensusFor(image));
 }
 
 bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,

@@ -53,19 +53,19 @@ private:
     std::vector<Written> written_; // files of the record now held
 };
 
+// What the kinds convert of `image`, loaded or refused: `image` itself, or
+// its reduced picture (into `reduced`) when `reduction` asks for colour
+// reduction (RecordToConvert). A picture refused for its size is reported to
+// `messages` (ShowOversize) before the kinds show their own messages, one
+// that cannot be reduced likewise (ShowReductionFailure). The record
+// returned tells by m_bLoaded whether there is anything to convert.
+const CDibImage& PictureToConvert(const CDibImage& image, const ReductionRequest& reduction, CDibImage& reduced,
+                                  MessageSink& messages);
+
 // Loads the request's source: through `shared` when the convert command
-// gives one, otherwise into `own` (and `ownReduced`). A picture refused for
-// its size is reported to `messages` (ShowOversize) before the caller shows
-// its own message, one that cannot be reduced likewise
-// (ShowReductionFailure). The record returned is what the kinds convert: the
-// source, or its reduced picture when the request asks for colour reduction
-// (RecordToConvert); it tells by m_bLoaded whether the load worked.
+// gives one, otherwise into `own` (and `ownReduced`); then PictureToConvert.
 const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const ConversionRequest& request,
                             MessageSink& messages, SharedSource* shared);
-
-// The census of `image`, the record LoadSource gave: `shared`'s when the
-// convert command gives one, otherwise made in `own`.
-const IndexCensus& SourceCensus(const CDibImage& image, SharedSource* shared, std::optional<IndexCensus>& own);
 
 // True when no output path with one of `suffixes` names the source or a file
 // of request.inputs, through any link. Otherwise reports kOutputIsSource with

@@ -3,11 +3,10 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
-#include "convert/palette_word.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/run_length.hpp"
-#include "convert/source.hpp"
 #include "convert/warnings.hpp"
+#include "format/palette_word.hpp"
+#include "format/pixel_packing.hpp"
+#include "format/run_length.hpp"
 #include "image/dib_image.hpp"
 #include "image/memory_block.hpp"
 
@@ -65,16 +64,6 @@ int WriteTextRl(const CDibImage& image, const IndexCensus& census, KindOutput& o
                       [&](ByteSink& out) { WritePaletteWords(out, image, entries); }))
         return Failed(messages, messages::kTextPalCreateFailed, error);
     return 1;
-}
-
-int ConvertTextRl(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
-{
-    CDibImage own;
-    CDibImage ownReduced;
-    std::optional<IndexCensus> ownCensus;
-    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
-    FileOutput output(request, shared);
-    return WriteTextRl(image, SourceCensus(image, shared, ownCensus), output, messages);
 }
 
 } // namespace korvane

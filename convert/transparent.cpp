@@ -2,7 +2,6 @@
 
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
-#include "convert/source.hpp"
 #include "convert/warnings.hpp"
 #include "image/bmp32_writer.hpp"
 #include "image/dib_image.hpp"
@@ -46,16 +45,6 @@ int WriteTransparentBmp(const CDibImage& image, const IndexCensus&, KindOutput& 
     if (!colour || !mask)
         return Failed(messages, messages::kTransBmpCreateFailed, colour ? maskError : colourError);
     return 1;
-}
-
-int ConvertTransparentBmp(const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
-{
-    CDibImage own;
-    CDibImage ownReduced;
-    std::optional<IndexCensus> ownCensus;
-    const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
-    FileOutput output(request, shared);
-    return WriteTransparentBmp(image, SourceCensus(image, shared, ownCensus), output, messages);
 }
 
 } // namespace korvane

@@ -9,13 +9,13 @@
 //             n bytes      the palette file (for ".GRP" and ".TRL")
 //             the rest     the picture file
 
-#include "convert/decode.hpp"
-#include "convert/pixel_packing.hpp"
-#include "convert/run_length.hpp"
+#include "format/pixel_packing.hpp"
+#include "format/run_length.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_writer.hpp"
+#include "inspect/decode.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -35,7 +35,7 @@ constexpr std::uint64_t kMaxBmpPixels = std::uint64_t{1} << 12;
 
 // The file the converters would write for `picture`'s indices, without its
 // palette part's words (zeros): what DecodePixels must read back.
-Bytes Encode(PictureKind kind, const IndexedPicture& picture)
+Bytes Encode(PictureFormat kind, const IndexedPicture& picture)
 {
     const int w = picture.width;
     const auto width = static_cast<std::size_t>(w);
@@ -43,16 +43,16 @@ Bytes Encode(PictureKind kind, const IndexedPicture& picture)
     Bytes packed;
     Bytes file;
     switch (kind) {
-    case PictureKind::kGrp:
+    case PictureFormat::kGrp:
         file.resize(2 * width * height);
         for (std::size_t y = 0; y < height; ++y)
             PackPixelWords(picture.indices.data() + y * width, w, file.data() + 2 * y * width);
         return file;
-    case PictureKind::kRl256:
+    case PictureFormat::kRl256:
         packed = picture.indices;
         file.assign(512, 0);
         break;
-    case PictureKind::kRl16: {
+    case PictureFormat::kRl16: {
         packed.resize((width + 1) / 2 * height);
         std::uint8_t* p = packed.data();
         for (std::size_t y = 0; y < height; ++y)
@@ -60,7 +60,7 @@ Bytes Encode(PictureKind kind, const IndexedPicture& picture)
         file.assign(32, 0);
         break;
     }
-    case PictureKind::kTrl: {
+    case PictureFormat::kTrl: {
         const std::size_t planeSize = width / 8 * height;
         packed.resize(4 * planeSize);
         for (std::size_t y = 0; y < height; ++y)
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 5)
         return -1;
-    const auto kind = static_cast<PictureKind>(data[0] & 3);
+    const auto kind = static_cast<PictureFormat>(data[0] & 3);
     const int width = 1 + (data[1] | (data[2] << 8));
     const std::size_t paletteSize = std::min<std::size_t>(data[3] | (data[4] << 8), size - 5);
     const std::uint8_t* palette = data + 5;
@@ -103,9 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(picture.width == width && picture.height == layout.height && picture.height >= 1);
     Check(picture.indices.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(picture.height));
     const std::uint8_t highest = *std::max_element(picture.indices.begin(), picture.indices.end());
-    if (kind == PictureKind::kRl16 || kind == PictureKind::kTrl)
+    if (kind == PictureFormat::kRl16 || kind == PictureFormat::kTrl)
         Check(highest < 16);
-    Check(decoded.paletteWords.size() == (kind == PictureKind::kRl16 ? 16u : kind == PictureKind::kRl256 ? 256u : 0u));
+    Check(decoded.paletteWords.size() == (kind == PictureFormat::kRl16    ? 16u
+                                          : kind == PictureFormat::kRl256 ? 256u
+                                                                          : 0u));
 
     // Encoded again, the indices decode to themselves.
     const Bytes again = Encode(kind, picture);
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(DecodePixels(kind, again.data(), again.size(), width, redecoded) == DecodeError::kNone);
     Check(redecoded.picture.indices == picture.indices);
 
-    if (kind == PictureKind::kGrp || kind == PictureKind::kTrl) {
+    if (kind == PictureFormat::kGrp || kind == PictureFormat::kTrl) {
         if (ParsePaletteFile(palette, paletteSize, decoded.paletteWords) != DecodeError::kNone)
             return 0;
         Check(paletteSize % 2 == 0 && decoded.paletteWords.size() == paletteSize / 2);

@@ -2,8 +2,9 @@
 // is read as exactly one format or refused with a reason; what is read has 1
 // to 256 colours, and a small picture maps to it with every index inside it.
 
-#include "convert/colour_reduction.hpp"
-#include "convert/given_palette.hpp"
+#include "cli/reduction_options.hpp"
+#include "reduction/colour_reduction.hpp"
+#include "reduction/given_palette.hpp"
 
 #include <cstdlib>
 #include <span>
@@ -38,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PaletteFileResult result = ReadPaletteFile(bytes);
     Check(size == 0 || result.format == DetectPaletteFormat(bytes));
     if (result.error != PaletteFileError::kNone) {
-        Check(result.colours.empty() && !DescribePaletteFileError(result).empty());
+        Check(result.colours.empty() && !cli::DescribePaletteFileError(result).empty());
         Check(result.format != PaletteFormat::kWords);
         return 0;
     }
-    Check(DescribePaletteFileError(result).empty());
+    Check(cli::DescribePaletteFileError(result).empty());
     Check(result.format != PaletteFormat::kUnknown && result.format != PaletteFormat::kPicture);
     Check(!result.colours.empty() && result.colours.size() <= 256);
     if (result.format == PaletteFormat::kJasc)
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(error == ReductionError::kNoOpaqueEntry);
         return 0;
     }
-    Check(error == ReductionError::kNone && reduced.zeroReserved);
+    Check(error == ReductionError::kNone && reduced.zeroTransparent);
     Check(reduced.picture.colours.size() == result.colours.size());
     for (std::size_t i = 0; i < reduced.picture.indices.size(); ++i) {
         const bool transparent = IsTransparent(picture.pixels.data() + 4 * i, options.keyColour);

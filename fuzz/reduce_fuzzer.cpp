@@ -13,7 +13,7 @@
 //             byte 5       the width − 1
 //             the rest     RGBA pixels, whole rows
 
-#include "convert/colour_reduction.hpp"
+#include "reduction/colour_reduction.hpp"
 
 #include <cstdlib>
 
@@ -47,7 +47,7 @@ int Distance2(const std::uint8_t* px, const bmp::RGBQUAD& c)
 
 bool SameResult(const ReducedPicture& a, const ReducedPicture& b)
 {
-    if (a.zeroReserved != b.zeroReserved || a.picture.indices != b.picture.indices ||
+    if (a.zeroTransparent != b.zeroTransparent || a.picture.indices != b.picture.indices ||
         a.picture.colours.size() != b.picture.colours.size())
         return false;
     for (std::size_t i = 0; i < a.picture.colours.size(); ++i) {
@@ -68,9 +68,9 @@ void CheckMapped(const RgbaPicture& picture, const ReducedPicture& out, const Re
     Check(!colours.empty() && colours.size() <= limit);
     // Every entry a colour the target shows; with index 0 reserved, entry 0
     // the key colour as given (black without one).
-    for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
+    for (std::size_t e = out.zeroTransparent ? 1 : 0; e < colours.size(); ++e)
         Check(Shown(colours[e]));
-    if (out.zeroReserved) {
+    if (out.zeroTransparent) {
         const RgbColour key = options.keyColour.value_or(RgbColour{});
         Check(colours[0].rgbRed == key.red && colours[0].rgbGreen == key.green && colours[0].rgbBlue == key.blue);
     }
@@ -81,16 +81,16 @@ void CheckMapped(const RgbaPicture& picture, const ReducedPicture& out, const Re
         const bool transparent = IsTransparent(px, options.keyColour);
         anyTransparent = anyTransparent || transparent;
         Check(index < colours.size());
-        if (out.zeroReserved)
+        if (out.zeroTransparent)
             Check((index == 0) == transparent);
         if (transparent || options.dither != Dither::kNone)
             continue;
         // A nearest entry, and of equally near ones the first.
         const int got = Distance2(px, colours[index]);
-        for (std::size_t e = out.zeroReserved ? 1 : 0; e < colours.size(); ++e)
+        for (std::size_t e = out.zeroTransparent ? 1 : 0; e < colours.size(); ++e)
             Check(e < index ? got < Distance2(px, colours[e]) : got <= Distance2(px, colours[e]));
     }
-    Check(!anyTransparent || out.zeroReserved);
+    Check(!anyTransparent || out.zeroTransparent);
 }
 
 } // namespace
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Palette sharedBackward;
     Check(BuildPalette(forward, options, shared) == ReductionError::kNone);
     Check(BuildPalette(backward, options, sharedBackward) == ReductionError::kNone);
-    Check(shared.zeroReserved == sharedBackward.zeroReserved && shared.colours.size() == sharedBackward.colours.size());
+    Check(shared.zeroIsKey == sharedBackward.zeroIsKey && shared.colours.size() == sharedBackward.colours.size());
     for (std::size_t e = 0; e < shared.colours.size(); ++e) {
         const bmp::RGBQUAD& x = shared.colours[e];
         const bmp::RGBQUAD& y = sharedBackward.colours[e];
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReducedPicture mapped;
         Check(MapToPalette(*half, shared, options, mapped) == ReductionError::kNone);
         CheckMapped(*half, mapped, options, static_cast<std::size_t>(options.colours));
-        Check(!shared.zeroReserved || mapped.zeroReserved);
+        Check(!shared.zeroIsKey || mapped.zeroTransparent);
         Check(mapped.picture.colours.size() == shared.colours.size());
         for (std::size_t e = 0; e < shared.colours.size(); ++e)
             Check(mapped.picture.colours[e].rgbRed == shared.colours[e].rgbRed &&

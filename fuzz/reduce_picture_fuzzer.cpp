@@ -12,9 +12,9 @@
 //                    bit 2 a key colour: black
 
 #include "convert/converters.hpp"
-#include "convert/reduce_picture.hpp"
 #include "fuzz_input.hpp"
 #include "image/picture_pixels.hpp"
+#include "reduction/reduce_picture.hpp"
 
 #include <span>
 
@@ -71,17 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (how == Reduction::kReduced) {
         Check(reduced.picture.colours.size() <= static_cast<std::size_t>(request.colours));
-        for (std::size_t e = reduced.zeroReserved ? 1 : 0; e < reduced.picture.colours.size(); ++e)
+        for (std::size_t e = reduced.zeroTransparent ? 1 : 0; e < reduced.picture.colours.size(); ++e)
             Check(Shown(reduced.picture.colours[e]));
         bool anyTransparent = false;
         for (std::size_t i = 0; i < indices.size(); ++i) {
             const bool transparent = IsTransparent(colours.pixels.data() + 4 * i, request.keyColour);
             anyTransparent = anyTransparent || transparent;
             Check(indices[i] < reduced.picture.colours.size());
-            if (reduced.zeroReserved)
+            if (reduced.zeroTransparent)
                 Check((indices[i] == 0) == transparent);
         }
-        Check(anyTransparent == reduced.zeroReserved);
+        Check(anyTransparent == reduced.zeroTransparent);
     } else {
         // Kept: an indexed picture whose indices all lie below N.
         Check(IsIndexed(source));
@@ -95,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ReducedPicture again;
     Check(ReducePicture(source, request, again) == ReductionError::kNone);
-    Check(again.picture.indices == reduced.picture.indices && again.zeroReserved == reduced.zeroReserved);
+    Check(again.picture.indices == reduced.picture.indices && again.zeroTransparent == reduced.zeroTransparent);
     return 0;
 }

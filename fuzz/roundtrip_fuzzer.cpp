@@ -10,10 +10,10 @@
 //             the rest   the indices, top row first; a last part row is dropped
 
 #include "convert/converters.hpp"
-#include "convert/decode.hpp"
-#include "convert/palette_word.hpp"
+#include "format/palette_word.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "image/bmp8_writer.hpp"
+#include "inspect/decode.hpp"
 
 #include <functional>
 #include <optional>
@@ -51,7 +51,7 @@ void Compare(Kind kind, const CDibImage& image, const IndexedPicture& source,
         palette = conversion.files[1].bytes;
     DecodedPicture decoded;
     const DecodeResult result =
-        DecodeBytes(*PictureKindOf(picture.suffix), picture.bytes, source.width, palette, decoded);
+        DecodeBytes(*PictureFormatOf(picture.suffix), picture.bytes, source.width, palette, decoded);
     Check(result.error == DecodeError::kNone);
     Check(decoded.picture.width == source.width && decoded.picture.height == source.height);
     for (int y = 0; y < source.height; ++y) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr std::uint32_t kV4HeaderSize = 108;
 constexpr std::uint32_t kPixelOffset = kFileHeaderSize + kV4HeaderSize; // 122
 constexpr std::uint32_t kLcsSrgb = 0x73524742;                          // 'sRGB'
+// The bit-field masks: the pixel's bytes are red, green, blue, alpha.
+constexpr std::uint32_t kMasks[4] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
 
 // File header and BITMAPV4HEADER; every field not set here is 0, which
 // includes the colour endpoints and the three gamma values.
@@ -39,10 +42,8 @@ std::array<std::uint8_t, kPixelOffset> MakeHeaders(std::int32_t width, std::int3
     WriteLe16(&h[26], 1);
     WriteLe16(&h[28], 32);
     WriteLe32(&h[30], kBiBitfields);
-    WriteLe32(&h[54], 0x000000FF);
-    WriteLe32(&h[58], 0x0000FF00);
-    WriteLe32(&h[62], 0x00FF0000);
-    WriteLe32(&h[66], 0xFF000000);
+    for (std::size_t i = 0; i < 4; ++i)
+        WriteLe32(&h[54 + 4 * i], kMasks[i]);
     WriteLe32(&h[70], kLcsSrgb);
     return h;
 }
@@ -115,14 +116,6 @@ int WriteBmp32Indexed(const CDibImage& image, ByteSink& sink, PixelOfIndex pixel
     return 1;
 }
 
-std::uint32_t TableColour(const CDibImage& image, int index)
-{
-    RGBQUAD entry;
-    return image.GetColorTableEntry(index, entry)
-               ? entry.rgbBlue | (std::uint32_t{entry.rgbGreen} << 8) | (std::uint32_t{entry.rgbRed} << 16)
-               : 0;
-}
-
 } // namespace
 
 std::uint64_t Bmp32FileSize(const CDibImage& image)
@@ -139,7 +132,7 @@ std::uint64_t Bmp32FileSize(const CDibImage& image)
 int WriteColorAlphaBmp(const CDibImage& image, ByteSink& sink)
 {
     if (image.GetBitCount() == 8)
-        return WriteBmp32Indexed(image, sink, [&image](int i) { return ColourAlphaPixel(TableColour(image, i), i); });
+        return WriteBmp32Indexed(image, sink, [&image](int i) { return ColourAlphaPixel(EntryColour(image, i), i); });
     return WriteBmp32(image, sink, [&image](int x, int y) {
         return ColourAlphaPixel(image.GetPixelColor(x, y), image.GetPixelIndex(x, y));
     });
@@ -164,6 +157,29 @@ int WriteMaskBmp(const CDibImage& image, const char* path, platform::FileError* 
     if (Bmp32FileSize(image) == 0)
         return 0;
     return WriteThroughFile(path, error, [&image](ByteSink& sink) { return WriteMaskBmp(image, sink); });
+}
+
+bool DecodeColourAlphaBmp(std::span<const std::uint8_t> file, RgbaPicture& out)
+{
+    if (file.size() < kPixelOffset || ReadLe16(&file[0]) != kBmpSignature)
+        return false;
+    const std::uint32_t width = ReadLe32(&file[18]);
+    const std::uint32_t height = ReadLe32(&file[22]);
+    bool ours = ReadLe32(&file[10]) == kPixelOffset && ReadLe32(&file[14]) == kV4HeaderSize &&
+                ReadLe16(&file[28]) == 32 && ReadLe32(&file[30]) == kBiBitfields;
+    for (std::size_t i = 0; i < 4; ++i)
+        ours = ours && ReadLe32(&file[54 + 4 * i]) == kMasks[i];
+    if (!ours || width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX ||
+        (file.size() - kPixelOffset) / 4 / width < height)
+        return false;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.pixels.resize(rowBytes * height);
+    for (std::size_t y = 0; y < height; ++y) // the first row stored is the bottom one
+        std::copy_n(file.data() + kPixelOffset + (height - 1 - y) * rowBytes, rowBytes,
+                    out.pixels.data() + y * rowBytes);
+    return true;
 }
 
 } // namespace korvane

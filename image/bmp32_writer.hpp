@@ -1,13 +1,16 @@
 #pragma once
 // The two 32-bit BMP files of a record: the picture with alpha, index 0
 // transparent, and its black-and-white mask (black where the index is 0).
-// Each is written into a byte sink, or to a file through the same code.
+// Each is written into a byte sink, or to a file through the same code; the
+// picture with alpha is read back from its bytes.
 
 #include "image/byte_sink.hpp"
 #include "image/dib_image.hpp"
+#include "image/rgba_picture.hpp"
 #include "platform/file_error.hpp"
 
 #include <cstdint>
+#include <span>
 
 namespace korvane {
 
@@ -27,5 +30,11 @@ int WriteMaskBmp(const CDibImage& image, ByteSink& sink);
 // given, learns why.
 int WriteColorAlphaBmp(const CDibImage& image, const char* path, platform::FileError* error = nullptr);
 int WriteMaskBmp(const CDibImage& image, const char* path, platform::FileError* error = nullptr);
+
+// The pixels of a picture with alpha as WriteColorAlphaBmp writes it (its
+// 122 bytes of headers, 32 bits in red, green, blue, alpha byte order, then
+// the rows bottom first): straight RGBA, top row first. False, leaving `out`
+// alone, for bytes of any other layout or too few.
+bool DecodeColourAlphaBmp(std::span<const std::uint8_t> file, RgbaPicture& out);
 
 } // namespace korvane

@@ -14,24 +14,6 @@ namespace {
 // Most programs write 72 dots per inch; the value means nothing to a screen.
 constexpr std::int32_t kPixelsPerMetreAt72Dpi = 2835;
 
-// Where the rows start and the whole file's size; 0 when the picture cannot
-// be written.
-struct Bmp8Layout {
-    std::uint64_t offBits = 0;
-    std::uint64_t fileSize = 0;
-};
-
-Bmp8Layout LayoutOf(const IndexedPicture& picture)
-{
-    if (!IsWritable(picture))
-        return {};
-    const std::uint64_t rowsSize = RowStride(picture.width, 8) * static_cast<std::uint64_t>(picture.height);
-    const std::uint64_t offBits = kFileHeaderSize + kInfoHeaderSize + kRgbQuadSize * picture.colours.size();
-    if (offBits + rowsSize > UINT32_MAX)
-        return {};
-    return {offBits, offBits + rowsSize};
-}
-
 } // namespace
 
 //   offset  0  "BM", file size, 0, 0, offset of the rows
@@ -39,29 +21,40 @@ Bmp8Layout LayoutOf(const IndexedPicture& picture)
 //              size of the rows, 2835, 2835, colours, 0
 //   offset 54  the colours: blue, green, red, 0 each
 //   then       the rows, bottom row first, each padded with zeros to 4 bytes
-int WriteIndexedBmp(const IndexedPicture& picture, ByteSink& sink)
+bool IndexedBmpHeaders(const IndexedPicture& picture, BITMAPFILEHEADER& file, BITMAPINFOHEADER& info)
 {
-    const Bmp8Layout layout = LayoutOf(picture);
-    if (layout.fileSize == 0)
-        return 0;
-    // The whole file fits in 32 bits, so a row fits a 32-bit size_t as well.
-    const auto stride = static_cast<std::size_t>(RowStride(picture.width, 8));
-
-    BITMAPFILEHEADER file;
+    if (!IsWritable(picture))
+        return false;
+    const std::uint64_t rowsSize = RowStride(picture.width, 8) * static_cast<std::uint64_t>(picture.height);
+    const std::uint64_t offBits = kFileHeaderSize + kInfoHeaderSize + kRgbQuadSize * picture.colours.size();
+    if (offBits + rowsSize > UINT32_MAX)
+        return false;
+    file = BITMAPFILEHEADER();
     file.bfType = kBmpSignature;
-    file.bfSize = static_cast<std::uint32_t>(layout.fileSize);
-    file.bfOffBits = static_cast<std::uint32_t>(layout.offBits);
-    BITMAPINFOHEADER info;
+    file.bfSize = static_cast<std::uint32_t>(offBits + rowsSize);
+    file.bfOffBits = static_cast<std::uint32_t>(offBits);
+    info = BITMAPINFOHEADER();
     info.biSize = kInfoHeaderSize;
     info.biWidth = picture.width;
     info.biHeight = picture.height;
     info.biPlanes = 1;
     info.biBitCount = 8;
     info.biCompression = kBiRgb;
-    info.biSizeImage = static_cast<std::uint32_t>(layout.fileSize - layout.offBits);
+    info.biSizeImage = static_cast<std::uint32_t>(rowsSize);
     info.biXPelsPerMeter = kPixelsPerMetreAt72Dpi;
     info.biYPelsPerMeter = kPixelsPerMetreAt72Dpi;
     info.biClrUsed = static_cast<std::uint32_t>(picture.colours.size());
+    return true;
+}
+
+int WriteIndexedBmp(const IndexedPicture& picture, ByteSink& sink)
+{
+    BITMAPFILEHEADER file;
+    BITMAPINFOHEADER info;
+    if (!IndexedBmpHeaders(picture, file, info))
+        return 0;
+    // The whole file fits in 32 bits, so a row fits a 32-bit size_t as well.
+    const auto stride = static_cast<std::size_t>(RowStride(picture.width, 8));
 
     std::uint8_t fileBytes[kFileHeaderSize];
     file.Encode(fileBytes);
@@ -87,7 +80,9 @@ int WriteIndexedBmp(const IndexedPicture& picture, ByteSink& sink)
 
 int WriteIndexedBmp(const IndexedPicture& picture, const char* path, platform::FileError* error)
 {
-    if (LayoutOf(picture).fileSize == 0)
+    BITMAPFILEHEADER file;
+    BITMAPINFOHEADER info;
+    if (!IndexedBmpHeaders(picture, file, info))
         return 0;
     return WriteThroughFile(path, error, [&picture](ByteSink& sink) { return WriteIndexedBmp(picture, sink); });
 }

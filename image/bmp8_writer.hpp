@@ -9,6 +9,10 @@
 
 namespace korvane {
 
+// The file and info headers of the BMP below; false when `picture` is not
+// IsWritable or its file would pass the format's 32-bit size field.
+bool IndexedBmpHeaders(const IndexedPicture& picture, bmp::BITMAPFILEHEADER& file, bmp::BITMAPINFOHEADER& info);
+
 // Writes `picture` as an uncompressed 8-bit BMP: 40-byte info header, a colour
 // table of exactly its colours (biClrUsed), rows bottom row first, each padded
 // to 4 bytes. Returns 1; 0, writing nothing, when the picture is not

@@ -20,6 +20,7 @@
 namespace korvane {
 
 class ByteSource;
+struct IndexedPicture;
 
 // The pixel block of a picture of width × height pixels at `bits` bits a
 // pixel (rows padded to 4 bytes), or 0 when the picture passes the caps of
@@ -58,6 +59,11 @@ public:
     const std::optional<platform::FileStamp>& SourceStamp() const { return m_sourceStamp; }
     // Empties a loaded record; an empty one is left alone.
     void Release();
+    // Makes the record that Load gives for the 8-bit BMP WriteIndexedBmp
+    // writes of `picture` (headers, colour table and rows alike), without the
+    // file (indexed_record.cpp). Returns 1; 0, leaving the record empty, when
+    // no such file is written, its rows pass the caps, or memory runs out.
+    int LoadIndexed(const IndexedPicture& picture);
 
     // The palette index of pixel (x, y), y from the top: 0 to 255 at 4 and 8
     // bits, -1 outside the picture, for other bit counts, or when not loaded.
@@ -121,5 +127,10 @@ private:
     platform::FileError m_loadError;
     std::optional<platform::FileStamp> m_sourceStamp;
 };
+
+// The colour that entry `i` of `image`'s colour table shows, as 0x00RRGGBB:
+// black for an entry the table does not hold, as GetPixelColor gives a pixel
+// of that index.
+std::uint32_t EntryColour(const CDibImage& image, int i);
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "image/picture_pixels.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace korvane {
 
@@ -66,54 +67,67 @@ bool ReadColours(const CDibImage& image, RgbaPicture& picture)
     picture = RgbaPicture{};
     if (!image.m_bLoaded)
         return false;
-    const int width = image.GetWidth();
-    const auto bits = static_cast<unsigned>(image.GetBitCount());
-    picture.width = width;
+    const ColourRowReader reader(image);
+    picture.width = image.GetWidth();
     picture.height = image.GetHeight();
     picture.pixels.resize(4 * PixelCount(image));
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(picture.width);
+    for (int y = 0; y < picture.height; ++y)
+        reader.Read(y, picture.pixels.data() + static_cast<std::size_t>(y) * rowBytes);
+    return true;
+}
 
-    // Each table entry as red, green, blue, opaque; an index past the table
-    // is black, as GetPixelColor gives it.
-    std::array<std::array<std::uint8_t, 4>, 256> table{};
-    for (auto& entry : table)
+ColourRowReader::ColourRowReader(const CDibImage& image)
+    : image_(image), bits_(static_cast<unsigned>(image.GetBitCount()))
+{
+    for (auto& entry : table_)
         entry = {0, 0, 0, 0xFF};
     for (int i = 0; i < image.ColorCount() && i < 256; ++i) {
         RGBQUAD quad;
         image.GetColorTableEntry(i, quad);
-        table[static_cast<std::size_t>(i)] = {quad.rgbRed, quad.rgbGreen, quad.rgbBlue, 0xFF};
+        table_[static_cast<std::size_t>(i)] = {quad.rgbRed, quad.rgbGreen, quad.rgbBlue, 0xFF};
     }
-    const std::array<std::uint32_t, 3> masks = bits == 16 ? Masks16(image) : std::array<std::uint32_t, 3>{};
+    if (bits_ == 16)
+        masks_ = Masks16(image);
+}
 
-    std::uint8_t* out = picture.pixels.data();
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* row = image.GetRow(y);
-        for (int x = 0; x < width; ++x, out += 4) {
-            if (bits <= 8) {
-                const auto& entry = table[IndexIn(row, x, bits)];
-                out[0] = entry[0];
-                out[1] = entry[1];
-                out[2] = entry[2];
-            } else if (bits == 16) {
-                const std::uint16_t pixel = ReadLe16(row + 2 * static_cast<std::size_t>(x));
-                out[0] = MaskedComponent(pixel, masks[0]);
-                out[1] = MaskedComponent(pixel, masks[1]);
-                out[2] = MaskedComponent(pixel, masks[2]);
-            } else {
-                const std::uint8_t* p = row + static_cast<std::size_t>(x) * bits / 8;
-                out[0] = p[2];
-                out[1] = p[1];
-                out[2] = p[0];
-            }
-            out[3] = 0xFF;
+void ColourRowReader::Read(int y, std::uint8_t* out) const
+{
+    const int width = image_.GetWidth();
+    const std::uint8_t* row = image_.GetRow(y);
+    std::uint8_t* px = out;
+    // One loop for each layout, so that no pixel asks which it is.
+    switch (bits_) {
+    case 1:
+    case 4:
+    case 8:
+        for (int x = 0; x < width; ++x, px += 4)
+            std::memcpy(px, table_[IndexIn(row, x, bits_)].data(), 4);
+        break;
+    case 16:
+        for (int x = 0; x < width; ++x, px += 4) {
+            const std::uint16_t pixel = ReadLe16(row + 2 * static_cast<std::size_t>(x));
+            px[0] = MaskedComponent(pixel, masks_[0]);
+            px[1] = MaskedComponent(pixel, masks_[1]);
+            px[2] = MaskedComponent(pixel, masks_[2]);
+            px[3] = 0xFF;
         }
+        break;
+    default: {
+        const std::size_t step = bits_ / 8; // 3 or 4 bytes: blue, green, red (and a byte no alpha)
+        for (const std::uint8_t* p = row; px < out + 4 * static_cast<std::size_t>(width); p += step, px += 4) {
+            px[0] = p[2];
+            px[1] = p[1];
+            px[2] = p[0];
+            px[3] = 0xFF;
+        }
+        break;
     }
-    if (image.HasAlpha()) {
-        out = picture.pixels.data() + 3;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < width; ++x, out += 4)
-                *out = image.GetPixelAlpha(x, y);
     }
-    return true;
+    if (image_.HasAlpha()) {
+        for (int x = 0; x < width; ++x)
+            out[4 * static_cast<std::size_t>(x) + 3] = image_.GetPixelAlpha(x, y);
+    }
 }
 
 } // namespace korvane

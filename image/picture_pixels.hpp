@@ -7,6 +7,7 @@
 #include "image/dib_image.hpp"
 #include "image/rgba_picture.hpp"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,5 +28,25 @@ bool ReadIndices(const CDibImage& image, std::vector<std::uint8_t>& indices);
 // the stored blue, green and red. The alpha is GetPixelAlpha's. False,
 // leaving `picture` empty, when the record is not loaded.
 bool ReadColours(const CDibImage& image, RgbaPicture& picture);
+
+// A loaded picture's colours a row at a time, as ReadColours gives them, so
+// that a large picture is read without holding all its colours at once. The
+// record must outlive the reader.
+class ColourRowReader {
+public:
+    explicit ColourRowReader(const CDibImage& image);
+    int Width() const { return image_.GetWidth(); }
+    int Height() const { return image_.GetHeight(); }
+    // Row y (from the top) as straight RGBA: 4 × Width() bytes into `out`.
+    void Read(int y, std::uint8_t* out) const;
+
+private:
+    const CDibImage& image_;
+    unsigned bits_ = 0;
+    // Each table entry as red, green, blue, opaque; an index past the table
+    // is black, as GetPixelColor gives it.
+    std::array<std::array<std::uint8_t, 4>, 256> table_{};
+    std::array<std::uint32_t, 3> masks_{}; // of 16-bit rows
+};
 
 } // namespace korvane

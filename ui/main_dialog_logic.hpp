@@ -8,9 +8,9 @@
 // map their controls, pickers, message boxes and painting onto it and decide
 // nothing themselves.
 
-#include "convert/kind_view.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
+#include "inspect/kind_view.hpp"
 #include "ui/layout.hpp"
 #include "ui/preview.hpp"
 

@@ -1,9 +1,10 @@
 #include "ui/preview.hpp"
 
-#include "convert/kind_view.hpp"
 #include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 #include "image/rgba_picture.hpp"
+#include "inspect/kind_view.hpp"
+#include "inspect/marks.hpp"
 
 namespace korvane::ui {
 

@@ -2,8 +2,8 @@
 // The preview's pixels, the same for every face: which pixel of a picture
 // each pixel of the preview shows, given as rows of RGBA pixels that a face
 // paints one to one (a QImage over them in Qt, a 32-bit DIB in Win32). Any
-// picture that gives a colour at (x, y) can be shown: the dialog's record
-// today, decoded and reduced pictures tomorrow.
+// picture that gives a colour at (x, y) can be shown: a loaded record (the
+// picture or its reduced picture), or what a kind's files show (its view).
 
 #include <cstddef>
 #include <cstdint>

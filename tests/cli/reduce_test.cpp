@@ -77,7 +77,7 @@ protected:
     const std::string out = dir / "out";
 };
 
-// The issue's own case: a true-colour sprite with alpha, all six kinds, at
+// The case that made --colors worth having: a true-colour sprite with alpha, all six kinds, at
 // most 16 colours, and index 0 exactly on its transparent pixels (the
 // ".GRP" holds each pixel's index in its low byte).
 TEST_F(ReduceCli, AllKindsOfATrueColourSpriteWithIndexZeroOnItsTransparentPixels)
@@ -366,6 +366,31 @@ TEST_F(ReduceCli, PictureThatCannotBeReducedIsNamedOnce)
     const test::ProgramRun reduced = Korvane({"reduce", "--palette", dir / "one.gpl", "-o", out, sprite});
     EXPECT_EQ(reduced.status, 1);
     EXPECT_EQ(reduced.err, "korvane reduce: " + sprite + ": " + why + "\n");
+    EXPECT_TRUE(test::ListFolder(out).empty());
+}
+
+// A picture whose reduced record would pass the most a picture may take:
+// one line says so before the kinds fail (the picture: 1 bit a pixel,
+// 32800 × 32768, its headers alone, which load with rows of zeros).
+TEST_F(ReduceCli, PictureTooLargeToConvertReducedIsNamedOnce)
+{
+    test::BmpSpec spec;
+    spec.bitCount = 1;
+    spec.palette = test::GreyPalette(2);
+    Bytes file = test::BuildBmp(spec);
+    file.resize(file.size() - 4); // the one row
+    for (std::size_t i = 0; i < 4; ++i) {
+        file[18 + i] = static_cast<std::uint8_t>(32800u >> (8 * i));
+        file[22 + i] = static_cast<std::uint8_t>(32768u >> (8 * i));
+    }
+    const std::string big = dir / "big.bmp";
+    test::WriteFile(big, file);
+    const test::ProgramRun r = Korvane({"--flat16", "--colors", "256", "--max-pixels", "2000000000", "-o", out, big});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "korvane: " + big +
+                  ": cannot be reduced: its rows at 8 bits a pixel would take more than 1 GiB, the most a picture "
+                  "may take");
     EXPECT_TRUE(test::ListFolder(out).empty());
 }
 

@@ -2,8 +2,8 @@
 // separate process on Linux and (as korvane.exe) under Wine: the warning
 // lines, -q, --strict, and korvane check.
 
-#include "convert/palette_word.hpp"
-#include "convert/run_length.hpp"
+#include "format/palette_word.hpp"
+#include "format/run_length.hpp"
 #include "platform/path_text.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/run_program.hpp"

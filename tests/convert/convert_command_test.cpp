@@ -1,9 +1,9 @@
 // RunConverters runs the ticked kinds in one fixed order; each result
 // replaces the last, and a failure does not stop the kinds after it.
 
-#include "conversion_fixture.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
+#include "support/conversion_fixture.hpp"
 #include "support/png_builder.hpp"
 
 #include <bitset>

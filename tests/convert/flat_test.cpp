@@ -1,7 +1,7 @@
-#include "conversion_fixture.hpp"
 #include "convert/converters.hpp"
 #include "convert/messages.hpp"
 #include "support/bmp_builder.hpp"
+#include "support/conversion_fixture.hpp"
 #include "support/recording_sink.hpp"
 
 #include <gtest/gtest.h>

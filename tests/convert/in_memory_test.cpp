@@ -2,8 +2,8 @@
 // for the same picture: the same files, byte for byte, in the order the kind
 // writes them; or the same failure and no file.
 
-#include "conversion_fixture.hpp"
 #include "convert/messages.hpp"
+#include "support/conversion_fixture.hpp"
 #include "support/png_builder.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The palettes of the flat and RL kinds: the "_16.PAL" and "_256.PAL" files,
 // and the same bytes at the head of the "_16.RL" and "_256.RL" files.
 
-#include "conversion_fixture.hpp"
+#include "support/conversion_fixture.hpp"
 
 namespace korvane::test {
 namespace {

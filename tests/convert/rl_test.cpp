@@ -1,9 +1,9 @@
 // "_16.RL" and "_256.RL": palette words, then the run-length stream of the
 // picture packed two pixels (16) or one pixel (256) to a byte.
 
-#include "conversion_fixture.hpp"
-#include "convert/decode.hpp"
 #include "convert/messages.hpp"
+#include "inspect/decode.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <filesystem>
 #include <random>
@@ -167,14 +167,14 @@ TEST_F(ConversionTest, RlStreamsExpandToTheSource)
 
         const Bytes rl256 = FileOf(Convert(Kind::kRl256, picture), suffix::kRl256);
         DecodedPicture decoded;
-        ASSERT_EQ(DecodePixels(PictureKind::kRl256, rl256.data(), rl256.size(), width, decoded), DecodeError::kNone);
+        ASSERT_EQ(DecodePixels(PictureFormat::kRl256, rl256.data(), rl256.size(), width, decoded), DecodeError::kNone);
         EXPECT_EQ(decoded.picture.height, height);
         EXPECT_EQ(decoded.picture.indices, source);
 
         if (!fitsNibbles)
             continue;
         const Bytes rl16 = FileOf(Convert(Kind::kRl16, picture), suffix::kRl16);
-        ASSERT_EQ(DecodePixels(PictureKind::kRl16, rl16.data(), rl16.size(), width, decoded), DecodeError::kNone);
+        ASSERT_EQ(DecodePixels(PictureFormat::kRl16, rl16.data(), rl16.size(), width, decoded), DecodeError::kNone);
         EXPECT_EQ(decoded.picture.height, height);
         EXPECT_EQ(decoded.picture.indices, source);
         if (width % 2 != 0) {

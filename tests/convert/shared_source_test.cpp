@@ -3,10 +3,10 @@
 // rewritten, or a ".GRP" that the first flat kind wrote and someone changed.
 // A failing palette of the first flat kind gives the moment in between.
 
-#include "conversion_fixture.hpp"
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
 #include "convert/source.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <cctype>
 #include <chrono>

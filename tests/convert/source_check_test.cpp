@@ -1,8 +1,8 @@
 // The five converters that demand an 8-bit source refuse every other one with
 // the same message, before anything is written.
 
-#include "conversion_fixture.hpp"
 #include "convert/messages.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <optional>
 

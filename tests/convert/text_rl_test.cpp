@@ -1,9 +1,9 @@
 // ".TRL": the run-length stream of four bit planes laid back to back;
 // ".PAL": palette words up to the highest non-black entry, in blocks of 16.
 
-#include "conversion_fixture.hpp"
-#include "convert/decode.hpp"
 #include "convert/messages.hpp"
+#include "inspect/decode.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <filesystem>
 #include <random>
@@ -221,7 +221,7 @@ TEST_F(TextRl, PlanesExpandToTheSource)
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << width << " x " << height);
         const Bytes trl = Trl(width, height, pixels);
         DecodedPicture decoded;
-        ASSERT_EQ(DecodePixels(PictureKind::kTrl, trl.data(), trl.size(), width, decoded), DecodeError::kNone);
+        ASSERT_EQ(DecodePixels(PictureFormat::kTrl, trl.data(), trl.size(), width, decoded), DecodeError::kNone);
         EXPECT_EQ(decoded.picture.height, height);
         Bytes low;
         for (std::uint32_t p : pixels)

@@ -1,8 +1,8 @@
 // "_F.bmp" and "_F_a.bmp": the picture as a 32-bit BMP with index 0
 // transparent, and its black-and-white mask. Any readable BMP is converted.
 
-#include "conversion_fixture.hpp"
 #include "convert/messages.hpp"
+#include "support/conversion_fixture.hpp"
 
 #include <filesystem>
 

@@ -3,14 +3,15 @@
 // past the census's stretches, a run that takes warnings as failures leaving
 // every target as it was, and the marks and views the dialog draws from them.
 
-#include "conversion_fixture.hpp"
 #include "convert/convert_command.hpp"
-#include "convert/decode.hpp"
 #include "convert/kind_output.hpp"
-#include "convert/kind_view.hpp"
-#include "convert/palette_word.hpp"
 #include "convert/warnings.hpp"
+#include "format/palette_word.hpp"
 #include "image/bmp32_writer.hpp"
+#include "inspect/decode.hpp"
+#include "inspect/kind_view.hpp"
+#include "inspect/marks.hpp"
+#include "support/conversion_fixture.hpp"
 #include "support/png_builder.hpp"
 
 #include <ostream>

@@ -2,10 +2,10 @@
 
 #include "convert/convert_command.hpp"
 #include "convert/messages.hpp"
-#include "convert/reduce_picture.hpp"
 #include "hostile/hostile_corpus.hpp"
 #include "hostile/run_cli.hpp"
 #include "image/picture_pixels.hpp"
+#include "reduction/reduce_picture.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/recording_sink.hpp"
 

@@ -90,6 +90,55 @@ TEST_P(IndexedBmp, SameBytesAsTheBuilder)
     EXPECT_EQ(Written(WriteIndexedBmp, picture), test::BuildBmp(spec));
 }
 
+// The record made straight from a picture is the record its BMP loads as:
+// headers, table and rows byte for byte, whatever the record held before
+// (here a 32-bit picture with bit fields and an alpha mask).
+TEST_P(IndexedBmp, LoadIndexedMakesTheRecordOfItsFile)
+{
+    const IndexedPicture picture = MakePicture(GetParam());
+    CDibImage loaded;
+    ASSERT_EQ(loaded.Load(Written(WriteIndexedBmp, picture)), 1);
+
+    test::BmpSpec before;
+    before.bitCount = 32;
+    before.compression = bmp::kBiBitfields;
+    before.infoHeaderSize = 56;
+    before.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    before.pixels = {0x123456};
+    CDibImage made;
+    ASSERT_EQ(test::LoadBytes(made, test::BuildBmp(before)), 1);
+    ASSERT_TRUE(made.HasAlpha());
+    ASSERT_EQ(made.LoadIndexed(picture), 1);
+
+    const auto bytes = [](const MemoryBlock& block) { return Bytes(block.get(), block.get() + block.size()); };
+    std::uint8_t fileA[bmp::kFileHeaderSize];
+    std::uint8_t fileB[bmp::kFileHeaderSize];
+    loaded.m_fileHeader.Encode(fileA);
+    made.m_fileHeader.Encode(fileB);
+    EXPECT_EQ(Bytes(fileA, fileA + sizeof fileA), Bytes(fileB, fileB + sizeof fileB));
+    std::uint8_t infoA[bmp::kInfoHeaderSize];
+    std::uint8_t infoB[bmp::kInfoHeaderSize];
+    loaded.m_infoHeader.Encode(infoA);
+    made.m_infoHeader.Encode(infoB);
+    EXPECT_EQ(Bytes(infoA, infoA + sizeof infoA), Bytes(infoB, infoB + sizeof infoB));
+    EXPECT_EQ(made.m_bLoaded, 1);
+    EXPECT_EQ(made.m_bNoColorTable, loaded.m_bNoColorTable);
+    EXPECT_EQ(bytes(made.m_pBitmapInfo), bytes(loaded.m_pBitmapInfo));
+    EXPECT_EQ(bytes(made.m_pBits), bytes(loaded.m_pBits));
+    EXPECT_FALSE(made.HasAlpha());
+    EXPECT_FALSE(made.SourceStamp());
+    ASSERT_EQ(made.ColorCount(), loaded.ColorCount());
+    for (int i = 0; i < made.ColorCount(); ++i) {
+        bmp::RGBQUAD a;
+        bmp::RGBQUAD b;
+        ASSERT_TRUE(loaded.GetColorTableEntry(i, a));
+        ASSERT_TRUE(made.GetColorTableEntry(i, b));
+        EXPECT_EQ((Bytes{a.rgbRed, a.rgbGreen, a.rgbBlue, a.rgbReserved}),
+                  (Bytes{b.rgbRed, b.rgbGreen, b.rgbBlue, b.rgbReserved}))
+            << "entry " << i;
+    }
+}
+
 // Widths of every padding (0 to 3 bytes a row), one colour to 256.
 const Shape kShapes[] = {{1, 1, 1}, {3, 2, 2}, {4, 1, 3}, {5, 3, 16}, {6, 4, 200}, {16, 2, 256}, {17, 5, 256}};
 
@@ -252,6 +301,24 @@ INSTANTIATE_TEST_SUITE_P(WritersAndPictures, IndexedWritersRefuse,
                          [](const testing::TestParamInfo<std::tuple<Writer, Broken>>& param) {
                              return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
                          });
+
+class IndexedRecordRefuses : public testing::TestWithParam<Broken> {};
+
+// A picture the BMP writer refuses has no record either: the one held before
+// is emptied.
+TEST_P(IndexedRecordRefuses, LeavingTheRecordEmpty)
+{
+    IndexedPicture picture = MakePicture({4, 2, 16});
+    GetParam().change(picture);
+    CDibImage record;
+    ASSERT_EQ(record.LoadIndexed(MakePicture({4, 2, 16})), 1);
+    EXPECT_EQ(record.LoadIndexed(picture), 0);
+    EXPECT_EQ(record.m_bLoaded, 0);
+    EXPECT_EQ(record.GetWidth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, IndexedRecordRefuses, testing::ValuesIn(kBroken),
+                         [](const testing::TestParamInfo<Broken>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace korvane

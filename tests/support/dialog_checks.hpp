@@ -19,7 +19,8 @@
 // Paths in these checks are ASCII, so the system's 8-bit encoding and UTF-8
 // spell them alike.
 
-#include "convert/decode.hpp"
+#include "image/bmp32_writer.hpp"
+#include "inspect/decode.hpp"
 #include "res/dialog_templates.hpp"
 #include "support/dialog_cases.hpp"
 #include "support/run_program.hpp"
@@ -218,15 +219,15 @@ inline RgbaPicture DecodedCommandLineFile(const std::string& folder, int item, i
         return picture;
     }
     struct Files {
-        PictureKind kind;
+        PictureFormat kind;
         const char* picture;
         const char* palette; // nullptr: the RL files hold their own
     };
-    const Files files[] = {{PictureKind::kGrp, ".GRP", "_16.PAL"},
-                           {PictureKind::kGrp, ".GRP", "_256.PAL"},
-                           {PictureKind::kRl16, "_16.RL", nullptr},
-                           {PictureKind::kRl256, "_256.RL", nullptr},
-                           {PictureKind::kTrl, ".TRL", ".PAL"}};
+    const Files files[] = {{PictureFormat::kGrp, ".GRP", "_16.PAL"},
+                           {PictureFormat::kGrp, ".GRP", "_256.PAL"},
+                           {PictureFormat::kRl16, "_16.RL", nullptr},
+                           {PictureFormat::kRl256, "_256.RL", nullptr},
+                           {PictureFormat::kTrl, ".TRL", ".PAL"}};
     const Files& f = files[item - 1];
     DecodedPicture decoded;
     const DecodeResult result =

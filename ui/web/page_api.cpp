@@ -9,12 +9,12 @@
 // colours}), read by OptionsOf alone.
 
 #include "convert/convert_command.hpp"
-#include "convert/kind_view.hpp"
 #include "convert/messages.hpp"
 #include "convert/output_names.hpp"
-#include "convert/reduce_picture.hpp"
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
+#include "inspect/kind_view.hpp"
+#include "reduction/reduce_picture.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/texts.hpp"
 #include "ui/layout.hpp"
@@ -116,11 +116,11 @@ PageOptions OptionsOf(const val& options)
     PageOptions read;
     for (const std::string& id : emscripten::vecFromJSArray<std::string>(options["kinds"])) {
         if (const std::optional<Kind> kind = KindOfId(id))
-            read.kinds.*KindFlag(*kind) = true;
+            read.request.*KindFlag(*kind) = true;
     }
     const val colours = options["colors"];
     if (colours.isNumber())
-        read.kinds.reduction.colours = ui::ReductionColoursOf(ui::ReductionChoiceOf(colours.as<int>()));
+        read.request.reduction.colours = ui::ReductionColoursOf(ui::ReductionChoiceOf(colours.as<int>()));
     return read;
 }
 
@@ -222,7 +222,7 @@ std::string CheckNames(const val& fileNames, const val& mainNames, const val& op
         if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
             return kNameHasSeparator;
     }
-    const std::optional<OutputClash> clash = FindOutputClash(names, OptionsOf(options).kinds, ZipNameKey);
+    const std::optional<OutputClash> clash = FindOutputClash(names, OptionsOf(options).request, ZipNameKey);
     if (!clash)
         return "";
     return Replace(Replace(Replace(kNamesClash, "%1", files[clash->first]), "%2", files[clash->second]), "%3",
@@ -246,7 +246,7 @@ val Preview(const val& bytes, const val& options, const std::string& view)
         return val::null();
     CDibImage reduced;
     ReductionError error = ReductionError::kNone;
-    const CDibImage& shown = RecordToConvert(image, read.kinds.reduction, reduced, error);
+    const CDibImage& shown = RecordToConvert(image, read.request.reduction, reduced, error);
     if (!shown.m_bLoaded)
         return val::null();
 

@@ -38,7 +38,7 @@ private:
 
 int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options, CDibImage& image)
 {
-    return image.Load(bytes, options.kinds.maxPixels);
+    return image.Load(bytes, options.request.maxPixels);
 }
 
 PictureRun RunPicture(std::vector<std::uint8_t> bytes, const PageOptions& options, const std::string& baseName,
@@ -55,7 +55,7 @@ PictureRun RunPicture(std::vector<std::uint8_t> bytes, const PageOptions& option
     HandOffOutput output([&](std::string_view suffix, std::span<const std::uint8_t> file) {
         files(baseName + std::string(suffix), file);
     });
-    run.lastResult = RunConverters(image, options.kinds, output, sink).lastResult;
+    run.lastResult = RunConverters(image, options.request, output, sink).lastResult;
     return run;
 }
 

@@ -20,7 +20,7 @@ namespace korvane::web {
 // What the page's controls ask of every picture of a run, read once from the
 // worker's message.
 struct PageOptions {
-    ConversionRequest kinds; // the ticked kinds, the 減色 choice and the pixel limit; no paths
+    ConversionRequest request; // the ticked kinds, the 減色 choice and the pixel limit; no paths
 };
 
 // One message of a conversion: a failure as the dialog shows it, or one of a
