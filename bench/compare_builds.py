@@ -12,11 +12,12 @@ The pictures cover what the fast paths must keep right: odd widths, widths
 that are not multiples of 16, pictures large enough for the large-block
 paths, files cut short, top-down rows, run-length coded rows, small colour
 tables, 1, 4, 24 and 32 bits, and a file that is no BMP; and what the
-warnings are counted from: palettes whose entries share a colour word, a
-".PAL" shorter than 240 entries, indices far down narrow pictures with and
-without padding between the rows. Each picture is converted with --all,
-with each kind alone, with --strict, and checked (korvane check); then the
-folder of them all with -j 2. Standard library only.
+warnings are counted from: palettes where a few entries or every entry
+share a colour word, a ".PAL" shorter than 240 entries, indices far down
+narrow pictures with and without padding between the rows. Each picture is
+converted with --all, with each kind alone, with --strict, and checked
+(korvane check); then the folder of them all with -j 2. Standard library
+only.
 """
 import hashlib
 import os
@@ -98,6 +99,13 @@ def shared_word_palette():
     return pal
 
 
+def every_word_shared_palette():
+    """Entry 128 + i gives entry i's colour word in another colour, for
+    every i: more entries of shared words than are counted one by one."""
+    low = [(8 * (i % 32), 8 * (i // 32), 0) for i in range(128)]
+    return low + [(r + 3, g + 1, b + 7) for (r, g, b) in low]
+
+
 def text_palette():
     """Entries 1 to 40 coloured, the rest black: a ".PAL" of 48 entries."""
     return [(0, 0, 0)] + [(6 * i, 255 - 6 * i, 3 * i) for i in range(1, 41)] + [(0, 0, 0)] * 215
@@ -136,6 +144,8 @@ def pictures():
     yield "narrow_padded", bmp(3, 30000, 8, far_down(3, 30000, "p"), shared_word_palette())
     yield "narrow_unpadded", bmp(4, 30000, 8, far_down(4, 30000, "q"), shared_word_palette())
     yield "tall_text", bmp(16, 20000, 8, far_down(16, 20000, "r"), text_palette())
+    yield "every_word_shared", bmp(512, 300, 8, indexed_rows(512, 300, "s"), every_word_shared_palette())
+    yield "every_word_shared_tall", bmp(5, 30000, 8, far_down(5, 30000, "t"), every_word_shared_palette())
 
 
 KINDS = ["--flat16", "--flat256", "--rl16", "--rl256", "--text-rl", "--trans-bmp"]

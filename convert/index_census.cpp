@@ -12,17 +12,25 @@ namespace {
 
 constexpr int kIndices = 256;
 
+// Counts over runs of 240 pixels into byte counters, which the compiler
+// makes sixteen or more pixels at a time; a counter is added up after 240
+// pixels, before it can overflow, and the runs have a fixed length, which
+// the compiler makes into straight code. `count(p, n)` counts n ≤ 240 pixels.
+template <typename CountRun> void InRuns(const std::uint8_t* pixels, std::size_t count, CountRun countRun)
+{
+    constexpr std::size_t kRun = 240;
+    std::size_t done = 0;
+    for (; done + kRun <= count; done += kRun)
+        countRun(pixels + done, kRun);
+    countRun(pixels + done, count - done);
+}
+
 // Adds to `counts` the pixels among `pixels` whose index is at least each
-// of `thresholds`. Each threshold is one comparison a pixel into a byte
-// counter, which the compiler makes sixteen or more pixels at a time; a
-// counter is added up after 240 pixels, before it can overflow, and the
-// runs of 240 have a fixed length, which the compiler makes into straight
-// code.
+// of `thresholds`: one comparison a pixel for each.
 void CountAtLeast(const std::uint8_t* pixels, std::size_t count, const std::array<std::uint8_t, 3>& thresholds,
                   std::array<std::uint64_t, 3>& counts)
 {
-    constexpr std::size_t kRun = 240;
-    const auto run = [&](const std::uint8_t* p, std::size_t n) {
+    InRuns(pixels, count, [&](const std::uint8_t* p, std::size_t n) {
         std::uint8_t a = 0;
         std::uint8_t b = 0;
         std::uint8_t c = 0;
@@ -34,11 +42,20 @@ void CountAtLeast(const std::uint8_t* pixels, std::size_t count, const std::arra
         counts[0] += a;
         counts[1] += b;
         counts[2] += c;
-    };
-    std::size_t done = 0;
-    for (; done + kRun <= count; done += kRun)
-        run(pixels + done, kRun);
-    run(pixels + done, count - done);
+    });
+}
+
+// The pixels among `pixels` whose index is `index`.
+std::uint64_t CountEqual(const std::uint8_t* pixels, std::size_t count, std::uint8_t index)
+{
+    std::uint64_t total = 0;
+    InRuns(pixels, count, [&](const std::uint8_t* p, std::size_t n) {
+        std::uint8_t a = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            a = static_cast<std::uint8_t>(a + (p[i] == index ? 1 : 0));
+        total += a;
+    });
+    return total;
 }
 
 } // namespace
@@ -56,6 +73,28 @@ IndexCensus::IndexCensus(const CDibImage& image, std::initializer_list<int> boun
     firstStretch_.fill(-1);
 }
 
+template <typename Add, typename Close> void IndexCensus::WalkStretches(Add add, Close close) const
+{
+    // The rows in the order they lie in memory, the bottom row first, which
+    // the processor's prefetching follows best. Where no padding lies
+    // between the rows, a stretch is one run of pixels, so a narrow picture
+    // costs no more a pixel than a wide one.
+    const int width = image_.GetWidth();
+    const bool contiguous = image_.RowStride() == static_cast<std::uint64_t>(width);
+    const int rowsAtOnce = std::max(1, static_cast<int>(kStretchPixels / static_cast<std::uint64_t>(width)));
+    for (int end = image_.GetHeight(), top = 0; end > 0; end = top) {
+        top = std::max(0, end - rowsAtOnce);
+        if (contiguous) {
+            // Rows end − 1 up to top, one after the other from the lowest.
+            add(image_.GetRow(end - 1), static_cast<std::size_t>(width) * static_cast<std::size_t>(end - top));
+        } else {
+            for (int y = end - 1; y >= top; --y)
+                add(image_.GetRow(y), static_cast<std::size_t>(width));
+        }
+        close(top);
+    }
+}
+
 void IndexCensus::CountBands() const
 {
     bandsCounted_ = true;
@@ -65,30 +104,19 @@ void IndexCensus::CountBands() const
     std::array<std::uint8_t, kMaxBoundaries> thresholds{};
     for (std::size_t b = 0; b < kMaxBoundaries; ++b)
         thresholds[b] = static_cast<std::uint8_t>(boundaries_[std::min(b, boundaryCount_ - 1)]);
-    // The rows in the order they lie in memory, the bottom row first, which
-    // the processor's prefetching follows best, in stretches of about
-    // kStretchPixels: where no padding lies between the rows, a stretch is
-    // one run of pixels, so a narrow picture costs no more a pixel than a
-    // wide one. The topmost stretch of a band, the last seen, holds its
-    // first pixel in reading order.
-    const int width = image_.GetWidth();
-    const bool contiguous = image_.RowStride() == static_cast<std::uint64_t>(width);
-    const int rowsAtOnce =
-        contiguous ? std::max(1, static_cast<int>(kStretchPixels / static_cast<std::uint64_t>(width))) : 1;
-    for (int end = image_.GetHeight(), top = 0; end > 0; end = top) {
-        top = std::max(0, end - rowsAtOnce);
-        // Rows end − 1 up to top, one after the other from the lowest.
-        std::array<std::uint64_t, kMaxBoundaries> atLeast{};
-        CountAtLeast(image_.GetRow(end - 1), static_cast<std::size_t>(width) * static_cast<std::size_t>(end - top),
-                     thresholds, atLeast);
-        for (std::size_t b = 0; b < boundaryCount_; ++b) {
-            // The band from boundary b up to the next one: at least this one, not the next.
-            const std::uint64_t n = atLeast[b] - (b + 1 < boundaryCount_ ? atLeast[b + 1] : 0);
-            if (n > 0)
-                bandFrom_[b] = top;
-            inBand_[b] += n;
-        }
-    }
+    std::array<std::uint64_t, kMaxBoundaries> atLeast{}; // in the stretch
+    WalkStretches(
+        [&](const std::uint8_t* pixels, std::size_t count) { CountAtLeast(pixels, count, thresholds, atLeast); },
+        [&](int top) {
+            for (std::size_t b = 0; b < boundaryCount_; ++b) {
+                // The band from boundary b up to the next one: at least this one, not the next.
+                const std::uint64_t n = atLeast[b] - (b + 1 < boundaryCount_ ? atLeast[b + 1] : 0);
+                if (n > 0)
+                    bandFrom_[b] = top; // the last stretch seen is the topmost
+                inBand_[b] += n;
+            }
+            atLeast = {};
+        });
 }
 
 unsigned IndexCensus::BandsIn(IndexRange range) const
@@ -137,90 +165,118 @@ std::optional<std::array<int, 2>> IndexCensus::FirstInRange(IndexRange range) co
     return FirstFrom(row, range.Indices());
 }
 
+void IndexCensus::FindSharing() const
+{
+    sharingEntries_ = kIndices + 1;
+    std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
+    std::array<std::uint32_t, kIndices> colours{};
+    // Most palettes give each entry a word of its own, and then nothing
+    // needs sorting. Bit 0 of a word is always 0.
+    std::bitset<(1 << 15)> seen;
+    bool repeated = false;
+    for (int i = 0; i < kIndices; ++i) {
+        const std::uint16_t word = PaletteWordOf(image_, i);
+        byWord[static_cast<std::size_t>(i)] = (std::uint32_t{word} << 8) | static_cast<std::uint32_t>(i);
+        colours[static_cast<std::size_t>(i)] = EntryColour(image_, i);
+        repeated = repeated || seen.test(word >> 1);
+        seen.set(word >> 1);
+    }
+    if (!repeated)
+        return;
+    // Entries sorted by word, then by entry. A word's run whose entries
+    // differ in colour shares its word once the palette reaches its first
+    // entry of another colour than the run's first; all its entries are
+    // the census's to count.
+    std::sort(byWord.begin(), byWord.end());
+    std::bitset<kIndices> sharing;
+    for (auto run = byWord.begin(); run != byWord.end();) {
+        const auto next = std::find_if(run, byWord.end(), [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
+        const std::uint32_t colour = colours[*run & 0xFF];
+        const auto other = std::find_if(run, next, [&](std::uint32_t key) { return colours[key & 0xFF] != colour; });
+        if (other != next) {
+            sharingEntries_ = std::min(sharingEntries_, static_cast<int>(*other & 0xFF) + 1);
+            for (auto key = run; key != next; ++key)
+                sharing.set(*key & 0xFF);
+        }
+        run = next;
+    }
+    for (std::size_t i = 0; i < kIndices; ++i) {
+        if (sharing.test(i))
+            sharing_[sharingCount_++] = static_cast<std::uint8_t>(i);
+    }
+}
+
 bool IndexCensus::SharesWords(int entries) const
 {
-    if (sharingEntries_ < 0) {
-        sharingEntries_ = kIndices + 1;
-        std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
-        std::array<std::uint32_t, kIndices> colours{};
-        // Most palettes give each entry a word of its own, and then nothing
-        // needs sorting. Bit 0 of a word is always 0.
-        std::bitset<(1 << 15)> seen;
-        bool repeated = false;
-        for (int i = 0; i < kIndices; ++i) {
-            const std::uint16_t word = PaletteWordOf(image_, i);
-            byWord[static_cast<std::size_t>(i)] = (std::uint32_t{word} << 8) | static_cast<std::uint32_t>(i);
-            colours[static_cast<std::size_t>(i)] = EntryColour(image_, i);
-            repeated = repeated || seen.test(word >> 1);
-            seen.set(word >> 1);
-        }
-        // Entries sorted by word, then by entry; within each word's run, the
-        // first entry whose colour differs from the run's first makes the
-        // run share a word once the palette reaches it.
-        if (repeated)
-            std::sort(byWord.begin(), byWord.end());
-        for (auto run = byWord.begin(); repeated && run != byWord.end();) {
-            const auto next = std::find_if(run, byWord.end(), [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
-            const std::uint32_t colour = colours[*run & 0xFF];
-            const auto other =
-                std::find_if(run, next, [&](std::uint32_t key) { return colours[key & 0xFF] != colour; });
-            if (other != next)
-                sharingEntries_ = std::min(sharingEntries_, static_cast<int>(*other & 0xFF) + 1);
-            run = next;
-        }
-    }
+    if (sharingEntries_ < 0)
+        FindSharing();
     return entries >= sharingEntries_;
 }
 
-void IndexCensus::CountEachIndex() const
+void IndexCensus::CountSharing() const
 {
-    eachCounted_ = true;
-    // Four tables, so that a run of one index does not wait on its own last
-    // increment; a picture has fewer than 2^31 pixels.
-    std::array<std::array<std::uint32_t, kIndices>, 4> partial{};
-    const auto closeStretch = [&](int stretchStart) {
-        for (std::size_t i = 0; i < kIndices; ++i) {
-            if (firstStretch_[i] < 0 && (partial[0][i] | partial[1][i] | partial[2][i] | partial[3][i]) != 0)
-                firstStretch_[i] = stretchStart;
-        }
-    };
-    const int width = image_.GetWidth();
-    int stretchStart = 0;
-    std::uint64_t pixelsInStretch = 0;
-    for (int y = 0; y < image_.GetHeight(); ++y) {
-        const std::uint8_t* row = image_.GetRow(y);
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            ++partial[0][row[x]];
-            ++partial[1][row[x + 1]];
-            ++partial[2][row[x + 2]];
-            ++partial[3][row[x + 3]];
-        }
-        for (; x < width; ++x)
-            ++partial[0][row[x]];
-        pixelsInStretch += static_cast<std::uint64_t>(width);
-        if (pixelsInStretch >= kStretchPixels) {
-            closeStretch(stretchStart); // the stretch ends with this row
-            stretchStart = y + 1;
-            pixelsInStretch = 0;
-        }
+    sharingCounted_ = true;
+    if (sharingEntries_ < 0)
+        FindSharing();
+    if (sharingCount_ <= kMaxCountedOneByOne) {
+        // One comparison a pixel for each entry.
+        std::array<std::uint64_t, kMaxCountedOneByOne> inStretch{};
+        WalkStretches(
+            [&](const std::uint8_t* pixels, std::size_t count) {
+                for (std::size_t s = 0; s < sharingCount_; ++s)
+                    inStretch[s] += CountEqual(pixels, count, sharing_[s]);
+            },
+            [&](int top) {
+                for (std::size_t s = 0; s < sharingCount_; ++s) {
+                    if (inStretch[s] > 0)
+                        firstStretch_[sharing_[s]] = top; // the last stretch seen is the topmost
+                    count_[sharing_[s]] += inStretch[s];
+                }
+                inStretch = {};
+            });
+        return;
     }
-    closeStretch(stretchStart);
-    for (std::size_t i = 0; i < kIndices; ++i)
-        count_[i] = std::uint64_t{partial[0][i]} + partial[1][i] + partial[2][i] + partial[3][i];
+    // Too many to compare each: a table of every index, in four parts so
+    // that a run of one index does not wait on its own last increment. A
+    // picture has fewer than 2^31 pixels.
+    std::array<std::array<std::uint32_t, kIndices>, 4> partial{};
+    std::array<std::uint64_t, kIndices> before{}; // the counts before the stretch
+    WalkStretches(
+        [&](const std::uint8_t* pixels, std::size_t count) {
+            std::size_t x = 0;
+            for (; x + 4 <= count; x += 4) {
+                ++partial[0][pixels[x]];
+                ++partial[1][pixels[x + 1]];
+                ++partial[2][pixels[x + 2]];
+                ++partial[3][pixels[x + 3]];
+            }
+            for (; x < count; ++x)
+                ++partial[0][pixels[x]];
+        },
+        [&](int top) {
+            for (std::size_t i = 0; i < kIndices; ++i) {
+                const std::uint64_t now = std::uint64_t{partial[0][i]} + partial[1][i] + partial[2][i] + partial[3][i];
+                if (now != before[i])
+                    firstStretch_[i] = top; // the last stretch seen is the topmost
+                before[i] = now;
+            }
+        });
+    count_ = before;
 }
 
 std::uint64_t IndexCensus::Count(int index) const
 {
-    if (!eachCounted_)
-        CountEachIndex();
+    if (!sharingCounted_)
+        CountSharing();
+    assert(std::find(sharing_.begin(), sharing_.begin() + static_cast<std::ptrdiff_t>(sharingCount_), index) !=
+           sharing_.begin() + static_cast<std::ptrdiff_t>(sharingCount_));
     return count_[static_cast<std::size_t>(index)];
 }
 
 std::optional<std::array<int, 2>> IndexCensus::First(const std::bitset<256>& indices) const
 {
-    if (!eachCounted_)
-        CountEachIndex();
+    if (!sharingCounted_)
+        CountSharing();
     int from = -1;
     for (std::size_t i = 0; i < kIndices; ++i) {
         if (indices.test(i) && count_[i] > 0)

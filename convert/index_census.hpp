@@ -35,10 +35,10 @@ struct IndexRange {
 // compares every pixel with each boundary many pixels at a time; which of
 // the palette's entries of different colours give one word; and, only when
 // the palette file of a kind that asks has such entries (which a palette
-// made for the target has not), how many pixels have each index and
-// roughly where each was first seen, in a second pass. A table of every
-// index costs several times the comparisons (an increment a pixel does not
-// vectorise), so it is kept for the pictures that need it.
+// made for the target has not), how many pixels have each of the entries of
+// those words and where each first appears, in a second pass: one
+// comparison a pixel for each entry when they are few, a table of every
+// index (an increment a pixel, which does not vectorise) when they are many.
 class IndexCensus {
 public:
     // `image` must outlive the census. `boundaries`: the indices, 1 to 255,
@@ -55,9 +55,10 @@ public:
     // Whether entries 0 to entries − 1 of the colour table hold two of
     // different colours that give one palette word.
     bool SharesWords(int entries) const;
-    // The pixels of index `index`, and the first pixel in reading order
-    // whose index is one of `indices`: the table of every index, counted at
-    // the first call.
+    // The pixels of index `index`, an entry whose word another entry of the
+    // table of a different colour gives too (the only ones a loss rule asks
+    // about); and the first pixel in reading order whose index is one of
+    // `indices`, all such entries. Counted at the first call.
     std::uint64_t Count(int index) const;
     std::optional<std::array<int, 2>> First(const std::bitset<256>& indices) const;
 
@@ -68,9 +69,17 @@ private:
     // stretch again: looking after each row would cost a narrow picture
     // more than counting does.
     static constexpr std::uint64_t kStretchPixels = 1 << 14;
+    // Up to this many entries of shared words are counted one comparison a
+    // pixel each; past it, a table of every index costs less.
+    static constexpr std::size_t kMaxCountedOneByOne = 16;
 
+    // Every pixel in stretches of rows: `add(pixels, count)` for each run of
+    // pixels, `close(top)` at the end of each stretch, whose top row is `top`;
+    // the stretches from the bottom of the picture up.
+    template <typename Add, typename Close> void WalkStretches(Add add, Close close) const;
     void CountBands() const;
-    void CountEachIndex() const;
+    void FindSharing() const;
+    void CountSharing() const;
     // Indices `range` covers, as a mask of bands: bit b for the band from
     // boundary b to the next (or 256).
     unsigned BandsIn(IndexRange range) const;
@@ -85,14 +94,17 @@ private:
     mutable std::array<std::uint64_t, kMaxBoundaries> inBand_{};
     mutable std::array<int, kMaxBoundaries> bandFrom_{}; // the top row of the stretch where each band first appears
 
-    // The fewest entries that hold two of different colours with one word;
-    // 257 when none do (every entry counted). Found at the first question.
+    // Found at the first question about the palette: the fewest entries
+    // that hold two of different colours with one word (257 when none do),
+    // and the entries of such words, rising.
     mutable int sharingEntries_ = -1;
+    mutable std::array<std::uint8_t, 256> sharing_{};
+    mutable std::size_t sharingCount_ = 0;
 
-    // Counted at the first question about an index.
-    mutable bool eachCounted_ = false;
+    // Counted at the first question about an index: those entries' pixels.
+    mutable bool sharingCounted_ = false;
     mutable std::array<std::uint64_t, 256> count_{};
-    mutable std::array<int, 256> firstStretch_{}; // the first row of the stretch where each index was first seen
+    mutable std::array<int, 256> firstStretch_{}; // the top row of the stretch where each first appears
 };
 
 } // namespace korvane

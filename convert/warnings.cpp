@@ -53,22 +53,24 @@ std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& imag
 {
     if (!census.SharesWords(entries))
         return std::nullopt; // no two entries of different colours share a word
-    std::map<std::uint16_t, std::vector<int>> used;
-    for (const auto& [word, group] : ByWord(image, entries)) {
-        for (const int entry : group) {
-            if (census.Count(entry) > 0)
-                used[word].push_back(entry);
-        }
-    }
     Warning warning{.kind = kind, .loss = Loss::kSharedWord};
-    for (auto& [word, group] : used) {
+    for (const auto& [word, group] : ByWord(image, entries)) {
+        // A word of one colour loses nothing, whichever of its entries are
+        // used; the census counts only the entries of the others.
         if (group.size() < 2 || !DifferInColour(image, group))
             continue;
+        std::vector<int> used;
         for (const int entry : group) {
+            if (census.Count(entry) > 0)
+                used.push_back(entry);
+        }
+        if (used.size() < 2 || !DifferInColour(image, used))
+            continue;
+        for (const int entry : used) {
             warning.indices.set(static_cast<std::size_t>(entry));
             warning.pixels += census.Count(entry);
         }
-        warning.groups.push_back(std::move(group));
+        warning.groups.push_back(std::move(used));
     }
     if (warning.groups.empty())
         return std::nullopt;

@@ -254,6 +254,42 @@ TEST(Warnings, FirstPixelIsExactFarDownANarrowPicture)
     }
 }
 
+// The entries of shared words are counted a comparison a pixel each when
+// they are few, and through a table of every index when they are many: both
+// give the same warning, wherever the rows lie.
+TEST(Warnings, SharedWordsAreCountedAlikeWhenFewOrMany)
+{
+    for (const bool many : {false, true}) {
+        // Entry 128 + i gives entry i's word in another colour: for every i,
+        // or only for 3.
+        std::vector<Rgb> palette = DistinctWords();
+        for (int i = 0; i < 128; ++i) {
+            if (many || i == 3) {
+                Rgb other = palette[static_cast<std::size_t>(i)];
+                other.blue = 5;
+                palette[static_cast<std::size_t>(128 + i)] = other;
+            }
+        }
+        for (const int width : {3, 4}) {
+            constexpr int kHeight = 20000;
+            const auto at = [width](int x, int y) { return static_cast<std::size_t>(width * y + x); };
+            std::vector<std::uint32_t> pixels(at(0, kHeight), 2);
+            pixels[at(1, 15000)] = 131;
+            pixels[at(2, 9000)] = 3;
+            pixels[at(0, 19999)] = 3;
+            pixels[at(0, 100)] = 5;
+            const MemoryConversion made =
+                ConvertBytes(Kind::kFlat256, BuildBmp(Picture(width, kHeight, pixels, palette)));
+            const std::string what = std::string(many ? "many" : "few") + ", width " + std::to_string(width);
+            ASSERT_EQ(made.warnings.size(), 1u) << what;
+            EXPECT_EQ(made.warnings[0].groups, (std::vector<std::vector<int>>{{3, 131}})) << what;
+            EXPECT_EQ(made.warnings[0].pixels, 3u) << what;
+            EXPECT_EQ(made.warnings[0].x, 2) << what;
+            EXPECT_EQ(made.warnings[0].y, 9000) << what;
+        }
+    }
+}
+
 // --trans-bmp makes index 0 transparent; where the source's own alpha says
 // otherwise, each way is one warning, and the marks and the written alpha
 // agree with it pixel for pixel.
