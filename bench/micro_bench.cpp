@@ -361,14 +361,21 @@ Bytes ViewPictureBmp()
 // picture: its bands of indices, which every kind that loses a range of
 // indices asks for, and the table of every index, which only a palette with
 // entries of different colours giving one word needs; bytes are pixels.
-void BM_IndexCensus(benchmark::State& state, bool eachIndex)
+// Loads the views' picture into `image`; false, the benchmark skipped, when it does not load.
+bool LoadViewPicture(CDibImage& image, benchmark::State& state)
 {
     const Bytes file = ViewPictureBmp();
+    if (image.Load(file))
+        return true;
+    state.SkipWithError("the picture does not load");
+    return false;
+}
+
+void BM_IndexCensus(benchmark::State& state, bool eachIndex)
+{
     CDibImage image;
-    if (!image.Load(file)) {
-        state.SkipWithError("the picture does not load");
+    if (!LoadViewPicture(image, state))
         return;
-    }
     // Checked once against a plain count.
     std::uint64_t past15 = 0;
     std::array<std::uint64_t, 256> each{};
@@ -396,12 +403,9 @@ BENCHMARK_CAPTURE(BM_IndexCensus, each_index, true);
 
 void BM_KindView(benchmark::State& state, Kind kind)
 {
-    const Bytes file = ViewPictureBmp();
     CDibImage image;
-    if (!image.Load(file)) {
-        state.SkipWithError("the picture does not load");
+    if (!LoadViewPicture(image, state))
         return;
-    }
     // Checked once: the whole picture shown, the warnings there.
     const KindView view = ViewKind(kind, image);
     if (view.failure || view.shown.width != 1024 || view.shown.height != 1024 ||

@@ -209,6 +209,18 @@ TEST(Warnings, NoneForAPictureEveryKindHolds)
     }
 }
 
+// The first warning of `made`: how many pixels it names, the first of them,
+// and the groups of entries that share a word (none for a range of indices).
+void ExpectFirstWarning(const MemoryConversion& made, std::uint64_t pixels, int x, int y,
+                        const std::vector<std::vector<int>>& groups, const std::string& what)
+{
+    ASSERT_FALSE(made.warnings.empty()) << what;
+    EXPECT_EQ(made.warnings[0].pixels, pixels) << what;
+    EXPECT_EQ(made.warnings[0].x, x) << what;
+    EXPECT_EQ(made.warnings[0].y, y) << what;
+    EXPECT_EQ(made.warnings[0].groups, groups) << what;
+}
+
 // The census places each band and each index only to within a stretch of
 // rows: the first pixel is still exact when it lies many stretches down a
 // narrow picture, and when another index's first pixel comes earlier, both
@@ -225,19 +237,15 @@ TEST(Warnings, FirstPixelIsExactFarDownANarrowPicture)
         pixels[at(1, 12345)] = 250;
         const Bytes bmp = BuildBmp(Picture(width, kHeight, pixels, DistinctWords()));
 
+        const std::string what = "width " + std::to_string(width);
         const MemoryConversion made = ConvertBytes(Kind::kFlat16, bmp);
-        ASSERT_EQ(made.warnings.size(), 1u) << width;
-        EXPECT_EQ(made.warnings[0].pixels, 3u) << width;
-        EXPECT_EQ(made.warnings[0].x, 1) << width;
-        EXPECT_EQ(made.warnings[0].y, 12345) << width;
+        EXPECT_EQ(made.warnings.size(), 1u) << what;
+        ExpectFirstWarning(made, 3, 1, 12345, {}, what);
 
         pixels[at(1, 12345)] = 2;
         const MemoryConversion later =
             ConvertBytes(Kind::kRl16, BuildBmp(Picture(width, kHeight, pixels, DistinctWords())));
-        ASSERT_GE(later.warnings.size(), 1u) << width;
-        EXPECT_EQ(later.warnings[0].pixels, 2u) << width;
-        EXPECT_EQ(later.warnings[0].x, 2) << width;
-        EXPECT_EQ(later.warnings[0].y, 21001) << width;
+        ExpectFirstWarning(later, 2, 2, 21001, {}, what);
 
         // Entries that share a word are counted one by one, and placed to
         // within a stretch of rows.
@@ -246,11 +254,8 @@ TEST(Warnings, FirstPixelIsExactFarDownANarrowPicture)
         pixels[at(1, 25000)] = 3;
         pixels[at(0, 20000)] = 7;
         const MemoryConversion words = ConvertBytes(Kind::kFlat256, BuildBmp(Picture(width, kHeight, pixels, shared)));
-        ASSERT_EQ(words.warnings.size(), 1u) << width;
-        EXPECT_EQ(words.warnings[0].groups, (std::vector<std::vector<int>>{{3, 7}})) << width;
-        EXPECT_EQ(words.warnings[0].pixels, 2u) << width;
-        EXPECT_EQ(words.warnings[0].x, 0) << width;
-        EXPECT_EQ(words.warnings[0].y, 20000) << width;
+        EXPECT_EQ(words.warnings.size(), 1u) << what;
+        ExpectFirstWarning(words, 2, 0, 20000, {{3, 7}}, what);
     }
 }
 
@@ -281,11 +286,8 @@ TEST(Warnings, SharedWordsAreCountedAlikeWhenFewOrMany)
             const MemoryConversion made =
                 ConvertBytes(Kind::kFlat256, BuildBmp(Picture(width, kHeight, pixels, palette)));
             const std::string what = std::string(many ? "many" : "few") + ", width " + std::to_string(width);
-            ASSERT_EQ(made.warnings.size(), 1u) << what;
-            EXPECT_EQ(made.warnings[0].groups, (std::vector<std::vector<int>>{{3, 131}})) << what;
-            EXPECT_EQ(made.warnings[0].pixels, 3u) << what;
-            EXPECT_EQ(made.warnings[0].x, 2) << what;
-            EXPECT_EQ(made.warnings[0].y, 9000) << what;
+            EXPECT_EQ(made.warnings.size(), 1u) << what;
+            ExpectFirstWarning(made, 3, 2, 9000, {{3, 131}}, what);
         }
     }
 }
