@@ -22,18 +22,23 @@ run's folder is removed before, untimed):
                                  nothing but the machine, the ceiling of
                                  the speed-up
 
+With --baseline, a second build (the last landed commit's, say) runs each
+of its three commands right beside this build's, in the same rounds, each
+round in the other order; the copy is timed once a round for both.
+
 Before it times anything, the script checks that every picture converted,
-that one thread and two write the same bytes, and that a few pictures
-converted alone (korvane --all -n NAME PICTURE) give the same files as in the
-batch; after the last run it checks the bytes once more. It reports the
-median wall time of each command (of one thread on each core as well), the
-ratio of the batch on two threads to the copy (goal: at most 1.5), the
-speed-up from one thread to two (goal: at least 1.6 on two cores) beside
-that of the two processes, CPU times and the load average. Standard library
-only.
+that one thread and two write the same bytes (in both builds), and that a
+few pictures converted alone (korvane --all -n NAME PICTURE) give the same
+files as in the batch; after the last run it checks the bytes once more. It
+reports the median wall time of each command (of one thread on each core as
+well), the ratio of the batch on two threads to the copy (goal: at most
+0.85), the speed-up from one thread to two beside that of the two
+processes, CPU times and the load average, then one table of both builds'
+figures and their ratio. Standard library only.
 """
 import argparse
 import hashlib
+import json
 import os
 import shutil
 import statistics
@@ -42,13 +47,14 @@ import sys
 import time
 
 import make_picture
+import side_by_side
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples"))
 from make_sample import write_bmp8  # noqa: E402
 
 SIZE = 256
 GRID = 20  # GRID x GRID pictures
-GOAL_RATIO = 1.5
+GOAL_RATIO = 0.85
 GOAL_SPEEDUP = 1.6
 MIB = 1024 * 1024
 
@@ -132,19 +138,47 @@ def fresh(folder):
     shutil.rmtree(folder, ignore_errors=True)
 
 
+class Build:
+    """One korvane program, its own output folders and its timings."""
+
+    def __init__(self, label, korvane, folder):
+        self.label = label
+        self.korvane = os.path.abspath(korvane)
+        self.folder = folder
+        self.times = {key: [] for key in ("j2", "j1", "two")}
+        self.cpu = {key: [] for key in ("j2", "j1", "two")}
+        self.on_core = {}
+
+    def out(self, jobs):
+        return os.path.join(self.folder, f"j{jobs}")
+
+    def halves_out(self):
+        return [os.path.join(self.folder, "half_a_out"), os.path.join(self.folder, "half_b_out")]
+
+    def batch(self, jobs, out, source):
+        os.makedirs(out)
+        return [self.korvane, "--all", "-j", str(jobs), "-o", out, source]
+
+    def timed(self, key, command, core=None):
+        wall, used = command()
+        self.times[key].append(wall)
+        self.cpu[key].append(used)
+        if core is not None:
+            self.on_core.setdefault(core, []).append(wall)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("korvane", help="the korvane program to time")
+    parser.add_argument("--baseline", help="another korvane program, timed in alternation with the first")
     parser.add_argument("--work", default="build/bench-work", help="folder for the pictures and the outputs")
     parser.add_argument("--runs", type=int, default=7, help="runs of each command")
+    parser.add_argument("--json", help="also write the figures to this file, for side_by_side.py")
     args = parser.parse_args()
 
-    korvane = os.path.abspath(args.korvane)
     work = os.path.abspath(os.path.join(args.work, "batch"))
     pictures = os.path.join(work, "in")
     ref = os.path.join(work, "ref")
-    out2 = os.path.join(work, "j2")
-    out1 = os.path.join(work, "j1")
     copy = os.path.join(work, "copy")
     names = write_pictures(pictures)
     # The two halves, as links to the same pictures.
@@ -154,85 +188,100 @@ def main():
         os.makedirs(half)
         for name in part:
             os.link(os.path.join(pictures, name), os.path.join(half, name))
-    halves_out = [os.path.join(work, "half_a_out"), os.path.join(work, "half_b_out")]
-
-    def batch(jobs, out, source=pictures):
-        os.makedirs(out)
-        return [korvane, "--all", "-j", str(jobs), "-o", out, source]
+    builds = [Build("this build", args.korvane, os.path.join(work, "this"))]
+    if args.baseline:
+        builds.append(Build("baseline", args.baseline, os.path.join(work, "baseline")))
 
     # The reference folder, and the checks before any timing.
     fresh(ref)
-    run(batch(2, ref))
+    run(builds[0].batch(2, ref, pictures))
     want = digests(ref)
     if len(want) != 9 * len(names):
         sys.exit(f"bench: {len(want)} files written, not {9 * len(names)}")
-    fresh(out1)
-    run(batch(1, out1))
-    if digests(out1) != want:
-        sys.exit("bench: one thread and two wrote different files")
-    for name in names[::57]:  # seven pictures across the grid, alone
-        alone = os.path.join(work, "alone")
-        fresh(alone)
-        os.makedirs(alone)
-        stem = name[:-4]
-        run([korvane, "--all", "-o", alone, "-n", stem, os.path.join(pictures, name)])
-        for output, digest in digests(alone).items():
-            if want.get(output) != digest:
-                sys.exit(f"bench: {output} differs from the one the picture gives alone")
-        fresh(alone)
+    for build in builds:
+        for jobs in (1, 2):
+            fresh(build.out(jobs))
+            run(build.batch(jobs, build.out(jobs), pictures))
+            if digests(build.out(jobs)) != want:
+                sys.exit(f"bench: {build.label} with -j {jobs} wrote other files than this build with -j 2")
+        for name in names[::57]:  # seven pictures across the grid, alone
+            alone = os.path.join(work, "alone")
+            fresh(alone)
+            os.makedirs(alone)
+            stem = name[:-4]
+            run([build.korvane, "--all", "-o", alone, "-n", stem, os.path.join(pictures, name)])
+            for output, digest in digests(alone).items():
+                if want.get(output) != digest:
+                    sys.exit(f"bench: {build.label}: {output} differs from the one the picture gives alone")
+            fresh(alone)
 
     load_before = os.getloadavg()
     usable = cores()[:2]
-    keys = ("j2", "j1", "copy", "two")
-    times = {key: [] for key in keys}
-    cpu = {key: [] for key in keys}
-    on_core = {core: [] for core in usable}
+    copy_times, copy_cpu = [], []
     for round_ in range(args.runs):
         core = usable[round_ % len(usable)]
-        for out in (out2, copy, out1, *halves_out):
-            fresh(out)
-        runs = (
-            ("j2", lambda: cpu_of(batch(2, out2))),
-            ("copy", lambda: cpu_of(["cp", "-r", ref, copy])),
-            ("j1", lambda: cpu_of(batch(1, out1), core=core)),
-            ("two", lambda: cpu_of(*(batch(1, o, h) for o, h in zip(halves_out, halves)))),
-        )
-        for key, timed in runs:
-            wall, used = timed()
-            times[key].append(wall)
-            cpu[key].append(used)
-            if key == "j1":
-                on_core[core].append(wall)
+        # The builds take turns at going first, so that neither always runs
+        # after the other.
+        order = builds if round_ % 2 == 0 else builds[::-1]
+        for build in builds:
+            for out in (build.out(2), build.out(1), *build.halves_out()):
+                fresh(out)
+        fresh(copy)
+        for build in order:
+            build.timed("j2", lambda: cpu_of(build.batch(2, build.out(2), pictures)))
+        wall, used = cpu_of(["cp", "-r", ref, copy])
+        copy_times.append(wall)
+        copy_cpu.append(used)
+        for build in order:
+            build.timed("j1", lambda: cpu_of(build.batch(1, build.out(1), pictures), core=core), core)
+        for build in order:
+            build.timed("two", lambda: cpu_of(*(build.batch(1, o, h) for o, h in zip(build.halves_out(), halves))))
     load_after = os.getloadavg()
 
-    for folder in (out2, out1, copy):
-        if digests(folder) != want:
-            sys.exit(f"bench: {folder} differs from the reference run")
-    halves_written = {**digests(halves_out[0]), **digests(halves_out[1])}
-    if halves_written != want:
-        sys.exit("bench: the two halves differ from the reference run")
+    for build in builds:
+        for folder in (build.out(2), build.out(1)):
+            if digests(folder) != want:
+                sys.exit(f"bench: {folder} differs from the reference run")
+        halves_written = {**digests(build.halves_out()[0]), **digests(build.halves_out()[1])}
+        if halves_written != want:
+            sys.exit(f"bench: {build.label}'s two halves differ from the reference run")
 
     total = sum(os.path.getsize(os.path.join(ref, n)) for n in want)
-    m = {key: statistics.median(v) for key, v in times.items()}
-    c = {key: statistics.median(v) for key, v in cpu.items()}
+    c = statistics.median(copy_times)
+    cc = statistics.median(copy_cpu)
     print(f"pictures     {len(names)} of {SIZE} x {SIZE}, 8 bits, cut from the benchmark picture")
     print(f"outputs      {len(want)} files, {total / MIB:.1f} MiB; one thread, two threads and each picture "
-          f"alone write the same bytes")
+          f"alone write the same bytes" + (", in both builds" if len(builds) > 1 else ""))
     print(f"runs         {args.runs} of each, alternating; {os.cpu_count()} cores; load average "
           f"{load_before[0]:.2f} before, {load_after[0]:.2f} after")
-    for key, label in (("j2", "korvane -j 2"), ("j1", "korvane -j 1"), ("copy", "cp -r"),
-                       ("two", "two halves")):
-        print(f"{label:<13}median {m[key] * 1000:7.1f} ms  (min {min(times[key]) * 1000:.1f}, "
-              f"max {max(times[key]) * 1000:.1f}); CPU median {c[key] * 1000:.1f} ms")
-    if len(usable) > 1:
-        print("-j 1 by core " + ", ".join(f"core {core}: {statistics.median(v) * 1000:.1f} ms"
-                                          for core, v in on_core.items()))
-    print(f"ratio        -j 2 against the copy: {m['j2'] / m['copy']:.2f}  (goal at most {GOAL_RATIO}); "
-          f"CPU time {c['j2'] / c['copy']:.2f}")
-    print(f"speed-up     -j 1 to -j 2: {m['j1'] / m['j2']:.2f}  (goal at least {GOAL_SPEEDUP} on two cores); "
-          f"CPU time of -j 2 against -j 1 {c['j2'] / c['j1']:.2f}")
-    print(f"ceiling      -j 1 to two processes on the halves: {m['j1'] / m['two']:.2f}")
     print(f"CPU pressure {cpu_pressure()}")
+    print(f"{'cp -r':<13}median {c * 1000:7.1f} ms  (min {min(copy_times) * 1000:.1f}, "
+          f"max {max(copy_times) * 1000:.1f}); CPU median {cc * 1000:.1f} ms")
+    figures = {}
+    for build in builds:
+        m = {key: statistics.median(v) for key, v in build.times.items()}
+        u = {key: statistics.median(v) for key, v in build.cpu.items()}
+        for key, label in (("j2", "-j 2"), ("j1", "-j 1"), ("two", "two halves")):
+            times = build.times[key]
+            print(f"{build.label}, {label:<11} median {m[key] * 1000:7.1f} ms  (min {min(times) * 1000:.1f}, "
+                  f"max {max(times) * 1000:.1f}); CPU median {u[key] * 1000:.1f} ms")
+        if len(usable) > 1:
+            print(f"{build.label}, -j 1 by core " + ", ".join(
+                f"core {core}: {statistics.median(v) * 1000:.1f} ms" for core, v in build.on_core.items()))
+        figures[build.label] = {
+            "batch of 400, -j 2 (ms)": m["j2"] * 1000,
+            "cp -r of its outputs (ms)": c * 1000,
+            f"**-j 2 to the copy** (goal <= {GOAL_RATIO})": m["j2"] / c,
+            "CPU -j 2 to the copy": u["j2"] / cc,
+            "batch of 400, -j 1 (ms)": m["j1"] * 1000,
+            f"speed-up -j 1 to -j 2 (goal >= {GOAL_SPEEDUP})": m["j1"] / m["j2"],
+            "ceiling: -j 1 to two processes": m["j1"] / m["two"],
+        }
+    print()
+    side_by_side.print_table(figures)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(figures, f, indent=1)
 
 
 if __name__ == "__main__":

@@ -11,9 +11,14 @@ after it, and run
 The pictures cover what the fast paths must keep right: odd widths, widths
 that are not multiples of 16, pictures large enough for the large-block
 paths, files cut short, top-down rows, run-length coded rows, small colour
-tables, 1, 4, 24 and 32 bits, and a file that is no BMP. Standard library only.
+tables, 1, 4, 24 and 32 bits, and a file that is no BMP; and what the
+warnings are counted from: palettes where a few entries or every entry
+share a colour word, a ".PAL" shorter than 240 entries, indices far down
+narrow pictures with and without padding between the rows. Each picture is
+converted with --all, with each kind alone, with --strict, and checked
+(korvane check); then the folder of them all with -j 2. Standard library
+only.
 """
-import filecmp
 import hashlib
 import os
 import struct
@@ -82,6 +87,41 @@ def rle8(width, height, label):
     return bytes(out)
 
 
+def shared_word_palette():
+    """256 entries, where entries 3 and 7, 20 and 21, 200 and 201 give one
+    colour word with different colours, and 40 and 41 one word with one
+    colour."""
+    pal = [(8 * (i % 32), 8 * (i // 32 % 8), 8 * (i // 64)) for i in range(256)]
+    pal[7] = (pal[3][0] + 5, pal[3][1] + 2, pal[3][2])
+    pal[21] = (pal[20][0] + 1, pal[20][1], pal[20][2] + 3)
+    pal[201] = (pal[200][0], pal[200][1] + 7, pal[200][2])
+    pal[41] = pal[40]
+    return pal
+
+
+def every_word_shared_palette():
+    """Entry 128 + i gives entry i's colour word in another colour, for
+    every i: more entries of shared words than are counted one by one."""
+    low = [(8 * (i % 32), 8 * (i // 32), 0) for i in range(128)]
+    return low + [(r + 3, g + 1, b + 7) for (r, g, b) in low]
+
+
+def text_palette():
+    """Entries 1 to 40 coloured, the rest black: a ".PAL" of 48 entries."""
+    return [(0, 0, 0)] + [(6 * i, 255 - 6 * i, 3 * i) for i in range(1, 41)] + [(0, 0, 0)] * 215
+
+
+def far_down(width, height, label):
+    """Index 2 everywhere, with a few indices past 15, past 47 and past 239
+    and entries 3 and 7 scattered far down the picture."""
+    raw = shake(label, 16)
+    pixels = bytearray([2]) * (width * height)
+    for k, index in enumerate((16, 250, 60, 3, 7, 200, 201)):
+        y = height // 3 + (raw[k] * height) // 400
+        pixels[y * width + raw[8 + k] % width] = index
+    return [bytes(pixels[y * width:(y + 1) * width]) for y in range(height)]
+
+
 def pictures():
     yield "odd_width_8bit", bmp(1023, 517, 8, indexed_rows(1023, 517, "a"), palette(256))
     yield "large_8bit_runs", bmp(2048, 1100, 8, indexed_rows(2048, 1100, "b", 16, runs=True), palette(256))
@@ -98,30 +138,71 @@ def pictures():
     yield "24bit", bmp(300, 200, 24, packed_rows(300, 200, 24, "k"))
     yield "32bit", bmp(64, 64, 32, packed_rows(64, 64, 32, "l"))
     yield "not_a_bmp", b"GIF89a" + bytes(100)
+    yield "shared_words", bmp(640, 96, 8, indexed_rows(640, 96, "m", runs=True), shared_word_palette())
+    yield "shared_words_odd", bmp(333, 57, 8, indexed_rows(333, 57, "n"), shared_word_palette())
+    yield "short_text_palette", bmp(256, 64, 8, indexed_rows(256, 64, "o"), text_palette())
+    yield "narrow_padded", bmp(3, 30000, 8, far_down(3, 30000, "p"), shared_word_palette())
+    yield "narrow_unpadded", bmp(4, 30000, 8, far_down(4, 30000, "q"), shared_word_palette())
+    yield "tall_text", bmp(16, 20000, 8, far_down(16, 20000, "r"), text_palette())
+    yield "every_word_shared", bmp(512, 300, 8, indexed_rows(512, 300, "s"), every_word_shared_palette())
+    yield "every_word_shared_tall", bmp(5, 30000, 8, far_down(5, 30000, "t"), every_word_shared_palette())
 
 
-def run(korvane, picture, out):
+KINDS = ["--flat16", "--flat256", "--rl16", "--rl256", "--text-rl", "--trans-bmp"]
+
+
+def run(korvane, args, out):
+    """Runs korvane with `args` into the fresh folder `out`: its exit status,
+    stdout, stderr and the files it wrote, each with its bytes."""
     os.makedirs(out)
-    p = subprocess.run([korvane, "--all", "-o", out, "-n", "OUT", picture], capture_output=True)
-    return p.returncode, p.stdout, p.stderr
+    p = subprocess.run([korvane, *args], capture_output=True, cwd=out)
+    files = {}
+    for folder, _, names in os.walk(out):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, out)] = f.read()
+    return p.returncode, p.stdout, p.stderr, files
+
+
+def knows_warnings(korvane):
+    """Whether the build has korvane check and --strict (every build since
+    the warnings came)."""
+    p = subprocess.run([korvane, "check", "--help"], capture_output=True)
+    return p.returncode == 0 and p.stdout.startswith(b"Usage: korvane check")
 
 
 def main(old, new):
+    old, new = os.path.abspath(old), os.path.abspath(new)  # each runs in its output folder
+    ways = [("--all", ["--all"])] + [(kind, [kind]) for kind in KINDS]
+    if knows_warnings(old) and knows_warnings(new):
+        ways += [("--strict", ["--all", "--strict"]), ("check", ["check"])]
+    else:
+        print("(korvane check and --strict left out: a build does not have them)")
     failures = 0
     with tempfile.TemporaryDirectory(prefix="korvane-compare-") as tmp:
+        folder = os.path.join(tmp, "pictures")
+        os.makedirs(folder)
         for name, data in pictures():
-            picture = os.path.join(tmp, name + ".bmp")
+            picture = os.path.join(folder, name + ".bmp")
             with open(picture, "wb") as f:
                 f.write(data)
-            a = run(old, picture, os.path.join(tmp, name, "old"))
-            b = run(new, picture, os.path.join(tmp, name, "new"))
-            files_a = sorted(os.listdir(os.path.join(tmp, name, "old")))
-            files_b = sorted(os.listdir(os.path.join(tmp, name, "new")))
-            same = a == b and files_a == files_b and all(
-                filecmp.cmp(os.path.join(tmp, name, "old", f), os.path.join(tmp, name, "new", f), shallow=False)
-                for f in files_a)
-            print(f"{'same' if same else 'DIFFERENT':<10} {name:<18} status {a[0]}, {len(files_a)} files")
-            failures += not same
+            different = []
+            for label, args in ways:
+                command = args[:1] + (["-n", "OUT"] if args[0] != "check" else []) + args[1:] + [picture]
+                a = run(old, command, os.path.join(tmp, name, label, "old"))
+                b = run(new, command, os.path.join(tmp, name, label, "new"))
+                if a != b:
+                    different.append(label)
+            status = run(new, ["--all", "-n", "OUT", picture], os.path.join(tmp, name, "status"))[0]
+            print(f"{'same' if not different else 'DIFFERENT':<10} {name:<18} status {status} "
+                  f"{'(' + ', '.join(different) + ')' if different else ''}")
+            failures += bool(different)
+        # The folder of them all on two threads: the same files and lines in the same order.
+        a = run(old, ["--all", "-j", "2", "-o", "out", folder], os.path.join(tmp, "folder", "old"))
+        b = run(new, ["--all", "-j", "2", "-o", "out", folder], os.path.join(tmp, "folder", "new"))
+        print(f"{'same' if a == b else 'DIFFERENT':<10} {'all, -j 2':<18} status {a[0]}, {len(a[3])} files")
+        failures += a != b
     if failures:
         sys.exit(f"compare: {failures} pictures differ")
 

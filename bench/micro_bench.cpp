@@ -6,6 +6,7 @@
 // read as a fraction of the machine's. Every benchmark checks its result once
 // before it is timed, so a fast wrong answer cannot be reported.
 
+#include "convert/warnings.hpp"
 #include "format/palette_word.hpp"
 #include "format/pixel_packing.hpp"
 #include "format/run_length.hpp"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -355,14 +357,55 @@ Bytes ViewPictureBmp()
     return file;
 }
 
-void BM_KindView(benchmark::State& state, Kind kind)
+// The census the kinds' warnings are read from, of the views' 1024 × 1024
+// picture: its bands of indices, which every kind that loses a range of
+// indices asks for, and the table of every index, which only a palette with
+// entries of different colours giving one word needs; bytes are pixels.
+// Loads the views' picture into `image`; false, the benchmark skipped, when it does not load.
+bool LoadViewPicture(CDibImage& image, benchmark::State& state)
 {
     const Bytes file = ViewPictureBmp();
+    if (image.Load(file))
+        return true;
+    state.SkipWithError("the picture does not load");
+    return false;
+}
+
+void BM_IndexCensus(benchmark::State& state, bool eachIndex)
+{
     CDibImage image;
-    if (!image.Load(file)) {
-        state.SkipWithError("the picture does not load");
+    if (!LoadViewPicture(image, state))
+        return;
+    // Checked once against a plain count.
+    std::uint64_t past15 = 0;
+    std::array<std::uint64_t, 256> each{};
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const std::uint8_t index = image.GetRow(y)[x];
+            past15 += index >= 16 ? 1 : 0;
+            ++each[index];
+        }
+    }
+    const IndexCensus checked = CensusFor(image);
+    if (past15 == 0 || checked.InRange({16, 256}) != past15 || checked.Count(0) != each[0] ||
+        checked.Count(200) != each[200]) {
+        state.SkipWithError("the census does not count as a plain count does");
         return;
     }
+    for (auto _ : state) {
+        const IndexCensus census = CensusFor(image);
+        benchmark::DoNotOptimize(eachIndex ? census.Count(0) : census.InRange({16, 256}));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1024 * 1024);
+}
+BENCHMARK_CAPTURE(BM_IndexCensus, bands, false);
+BENCHMARK_CAPTURE(BM_IndexCensus, each_index, true);
+
+void BM_KindView(benchmark::State& state, Kind kind)
+{
+    CDibImage image;
+    if (!LoadViewPicture(image, state))
+        return;
     // Checked once: the whole picture shown, the warnings there.
     const KindView view = ViewKind(kind, image);
     if (view.failure || view.shown.width != 1024 || view.shown.height != 1024 ||

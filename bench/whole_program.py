@@ -9,11 +9,17 @@ the previous run. Before it reports anything, the script checks that the
 outputs are byte for byte those of reference.sha256, made by the build before
 any speed work.
 
+With --baseline, a second build (the last landed commit's, say) runs in the
+same rounds, each round in the other order, with its own output folder, so
+that whatever else the machine does falls on both alike; the report is one
+table of both builds' figures and this build's against the baseline's.
+
 Prints the median wall time of each command, their ratio, the peak resident
 memory of the conversion and the file sizes. Standard library only.
 """
 import argparse
 import hashlib
+import json
 import os
 import statistics
 import subprocess
@@ -21,14 +27,15 @@ import sys
 import time
 
 import make_picture
+import side_by_side
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PICTURE = "bench.bmp"
 NAME = "BENCH"
 MIB = 1024 * 1024
 
-# The goals on the 2-core machine the figures were taken on.
-GOAL_RATIO = 1.25  # at most this many times the copy
+# The goals on the 2-core machine the figures are taken on.
+GOAL_RATIO = 1.10  # at most this many times the copy
 GOAL_BYTES_PER_PIXEL = 5
 GOAL_EXTRA_BYTES = 32 * MIB
 
@@ -75,21 +82,41 @@ def run(argv):
     return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024  # Linux gives kilobytes
 
 
+class Build:
+    """One korvane program, its own output folder and its timings."""
+
+    def __init__(self, label, korvane, folder, picture):
+        self.label = label
+        self.folder = folder
+        self.convert = [os.path.abspath(korvane), "--all", "-o", folder, "-n", NAME, picture]
+        self.times, self.cpu, self.peaks = [], [], []
+
+    def time(self):
+        elapsed, cpu, peak = run(self.convert)
+        self.times.append(elapsed)
+        self.cpu.append(cpu)
+        self.peaks.append(peak)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("korvane", help="the korvane program to time")
+    parser.add_argument("--baseline", help="another korvane program, timed in alternation with the first")
     parser.add_argument("--work", default="build/bench-work", help="folder for the picture and the outputs")
     parser.add_argument("--runs", type=int, default=15, help="runs of each command")
     parser.add_argument("--reference", default=os.path.join(HERE, "reference.sha256"))
+    parser.add_argument("--json", help="also write the figures to this file, for side_by_side.py")
     args = parser.parse_args()
 
     ref = read_reference(args.reference)
     outputs = sorted(name for name in ref if name != PICTURE)
     work = os.path.abspath(args.work)
     picture = os.path.join(work, PICTURE)
-    converted = os.path.join(work, "korvane")
     copied = os.path.join(work, "cat")
-    for folder in (work, converted, copied):
+    builds = [Build("this build", args.korvane, os.path.join(work, "korvane"), picture)]
+    if args.baseline:
+        builds.append(Build("baseline", args.baseline, os.path.join(work, "baseline"), picture))
+    for folder in [work, copied] + [b.folder for b in builds]:
         os.makedirs(folder, exist_ok=True)
 
     if not os.path.exists(picture) or sha256(picture) != ref[PICTURE]:
@@ -97,65 +124,79 @@ def main():
         if sha256(picture) != ref[PICTURE]:
             sys.exit("bench: the benchmark picture differs from the reference; make_picture.py changed")
 
-    convert = [os.path.abspath(args.korvane), "--all", "-o", converted, "-n", NAME, picture]
     # One cat per file, each into its own target, as a script would copy them.
     copy_script = "set -e\n" + "".join(
-        f"cat '{os.path.join(converted, n)}' > '{os.path.join(copied, n)}'\n" for n in outputs)
+        f"cat '{os.path.join(builds[0].folder, n)}' > '{os.path.join(copied, n)}'\n" for n in outputs)
     copy = ["sh", "-c", copy_script]
 
     # A first run of each, untimed, fills the page cache and checks the bytes.
-    run(convert)
-    bad = check(converted, outputs, ref)
-    if bad:
-        sys.exit(f"bench: outputs differ from the reference: {', '.join(bad)}")
+    for build in builds:
+        run(build.convert)
+        bad = check(build.folder, outputs, ref)
+        if bad:
+            sys.exit(f"bench: {build.label}'s outputs differ from the reference: {', '.join(bad)}")
     run(copy)
 
+    # Each conversion is followed by a copy; the builds take turns at going
+    # first, so that neither always runs after the other.
     load_before = os.getloadavg()
-    convert_times, copy_times, convert_cpu, copy_cpu, peaks = [], [], [], [], []
-    for _ in range(args.runs):
-        elapsed, cpu, peak = run(convert)
-        convert_times.append(elapsed)
-        convert_cpu.append(cpu)
-        peaks.append(peak)
-        elapsed, cpu, _ = run(copy)
-        copy_times.append(elapsed)
-        copy_cpu.append(cpu)
+    copy_times, copy_cpu = [], []
+    for round_ in range(args.runs):
+        for build in builds if round_ % 2 == 0 else builds[::-1]:
+            build.time()
+            elapsed, cpu, _ = run(copy)
+            copy_times.append(elapsed)
+            copy_cpu.append(cpu)
     load_after = os.getloadavg()
 
     # The files of the last timed run must still be the reference's.
-    bad = check(converted, outputs, ref) + [f"cat/{n}" for n in check(copied, outputs, ref)]
+    bad = [f"{os.path.basename(b.folder)}/{n}" for b in builds for n in check(b.folder, outputs, ref)]
+    bad += [f"cat/{n}" for n in check(copied, outputs, ref)]
     if bad:
         sys.exit(f"bench: outputs differ from the reference: {', '.join(bad)}")
 
     width = height = make_picture.W
     pixels = width * height
-    sizes = {n: os.path.getsize(os.path.join(converted, n)) for n in outputs}
+    sizes = {n: os.path.getsize(os.path.join(builds[0].folder, n)) for n in outputs}
     total = sum(sizes.values())
-    # The conversion writes the .GRP twice: once for each flat kind.
-    written = total + sizes[NAME + ".GRP"]
-    k = statistics.median(convert_times)
     c = statistics.median(copy_times)
-    peak = max(peaks)
+    cc = statistics.median(copy_cpu)
     peak_goal = GOAL_BYTES_PER_PIXEL * pixels + GOAL_EXTRA_BYTES
 
     print(f"picture      {width} x {height}, 8 bits, {os.path.getsize(picture)} bytes")
     for n in outputs:
         print(f"  {n:<16} {sizes[n]:>12,} bytes")
-    print(f"  {'nine files':<16} {total:>12,} bytes ({total / MIB:.1f} MiB); korvane writes {written / MIB:.1f} MiB")
+    print(f"  {'nine files':<16} {total:>12,} bytes ({total / MIB:.1f} MiB)")
     print(f"outputs      identical to {os.path.basename(args.reference)}")
     print(f"runs         {args.runs} of each, alternating; load average {load_before[0]:.2f} before, "
           f"{load_after[0]:.2f} after")
-    print(f"korvane      median {k * 1000:7.1f} ms  (min {min(convert_times) * 1000:.1f}, "
-          f"max {max(convert_times) * 1000:.1f})")
-    print(f"cat copy     median {c * 1000:7.1f} ms  (min {min(copy_times) * 1000:.1f}, "
+    for build in builds:
+        k = statistics.median(build.times)
+        print(f"{build.label:<12} median {k * 1000:7.1f} ms  (min {min(build.times) * 1000:.1f}, "
+              f"max {max(build.times) * 1000:.1f}); ratio to the copy {k / c:.2f} (goal at most {GOAL_RATIO})")
+    print(f"{'cat copy':<12} median {c * 1000:7.1f} ms  (min {min(copy_times) * 1000:.1f}, "
           f"max {max(copy_times) * 1000:.1f})")
-    print(f"ratio        {k / c:.2f}  (goal at most {GOAL_RATIO})")
+    print(f"peak RSS     goal at most {peak_goal / MIB:.0f} MiB: {GOAL_BYTES_PER_PIXEL} bytes a pixel "
+          f"+ {GOAL_EXTRA_BYTES // MIB} MiB")
+
     # CPU time is steadier than wall time when other work shares the machine.
-    kc = statistics.median(convert_cpu)
-    cc = statistics.median(copy_cpu)
-    print(f"CPU time     korvane median {kc * 1000:.1f} ms, cat copy median {cc * 1000:.1f} ms, ratio {kc / cc:.2f}")
-    print(f"peak RSS     {peak / MIB:.1f} MiB  (goal at most {peak_goal / MIB:.0f} MiB: "
-          f"{GOAL_BYTES_PER_PIXEL} bytes a pixel + {GOAL_EXTRA_BYTES // MIB} MiB)")
+    figures = {}
+    for build in builds:
+        k = statistics.median(build.times)
+        kc = statistics.median(build.cpu)
+        figures[build.label] = {
+            "korvane --all, 4096 x 4096 (ms)": k * 1000,
+            "cat copy of its outputs (ms)": c * 1000,
+            f"**ratio to the copy** (goal <= {GOAL_RATIO})": k / c,
+            "CPU korvane (ms)": kc * 1000,
+            "CPU ratio to the copy": kc / cc,
+            "peak RSS (MiB)": max(build.peaks) / MIB,
+        }
+    print()
+    side_by_side.print_table(figures)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(figures, f, indent=1)
 
 
 if __name__ == "__main__":

@@ -101,10 +101,11 @@ bool CheckPicture(const std::string& path, const ConversionRequest& request, Pic
     const CDibImage& converted = PictureToConvert(image, request.reduction, reduced, sink);
     // A picture that did not load or could not be reduced fails every kind.
     bool any = false;
+    const IndexCensus census = CensusFor(converted); // counted once for every kind
     for (const Kind kind : kKindsInOrder) {
         if (!(request.*KindFlag(kind)))
             continue;
-        const MemoryConversion result = CheckInMemory(kind, converted);
+        const MemoryConversion result = CheckInMemory(kind, converted, &census);
         if (!result.warnings.empty())
             sink.ReportWarnings(result.warnings);
         if (result.failure)

@@ -11,7 +11,7 @@ namespace {
 
 struct Step {
     Kind kind;
-    int (*write)(const CDibImage&, KindOutput&, MessageSink&); // on a loaded record
+    int (*write)(const CDibImage&, const IndexCensus&, KindOutput&, MessageSink&); // on a loaded record
 };
 
 // The order in which the kinds always run, whatever order they were asked in.
@@ -76,24 +76,28 @@ ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& re
     const platform::BlockReuse reuse;
     CDibImage reduced;
     const CDibImage& converted = PictureToConvert(image, request.reduction, reduced, messages);
-    return RunSteps(request, messages,
-                    [&](const Step& step, MessageSink& marked) { return step.write(converted, output, marked); });
+    const IndexCensus census = CensusFor(converted);
+    return RunSteps(request, messages, [&](const Step& step, MessageSink& marked) {
+        return step.write(converted, census, output, marked);
+    });
 }
 
 int ConvertKind(Kind kind, const ConversionRequest& request, MessageSink& messages, SharedSource* shared)
 {
     CDibImage own;
     CDibImage ownReduced;
+    std::optional<IndexCensus> ownCensus;
     const CDibImage& image = LoadSource(own, ownReduced, request, messages, shared);
     FileOutput output(request, shared);
-    return WriteKind(kind, image, output, messages);
+    const IndexCensus& census = shared != nullptr ? shared->Census() : ownCensus.emplace(CensusFor(image));
+    return WriteKind(kind, image, census, output, messages);
 }
 
-int WriteKind(Kind kind, const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteKind(Kind kind, const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
     for (const Step& step : kSteps) {
         if (step.kind == kind)
-            return step.write(image, output, messages);
+            return step.write(image, census, output, messages);
     }
     return 0; // not a kind
 }

@@ -3,7 +3,9 @@
 //
 // On a loaded record (WriteFlat16 ...): the kind's checks, then each of its
 // files made into a KindOutput, a failure reported to the sink as it is
-// found. Nothing here opens the source or knows where the files go.
+// found. Nothing here opens the source or knows where the files go. The
+// record comes with its census (CensusFor), which every kind run on it
+// shares, so that its pixels are counted once for all of them.
 //
 // On the request (ConvertKind, which ConvertFlat16 ... name for each kind):
 // the request's source loaded anew (or taken from the convert command's
@@ -26,19 +28,19 @@
 namespace korvane {
 
 // ".GRP" (2 bytes a pixel: 0x00, index) and "_16.PAL" / "_256.PAL".
-int WriteFlat16(const CDibImage& image, KindOutput& output, MessageSink& messages);
-int WriteFlat256(const CDibImage& image, KindOutput& output, MessageSink& messages);
+int WriteFlat16(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
+int WriteFlat256(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
 // "_16.RL" / "_256.RL": palette words, then the run-length stream of the
 // pixels packed two (16) or one (256) to a byte.
-int WriteRl16(const CDibImage& image, KindOutput& output, MessageSink& messages);
-int WriteRl256(const CDibImage& image, KindOutput& output, MessageSink& messages);
+int WriteRl16(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
+int WriteRl256(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
 // ".TRL": the run-length stream of four bit planes; ".PAL": 16 to 240 words.
-int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& messages);
+int WriteTextRl(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
 // "_F.bmp" and "_F_a.bmp": 32-bit BMPs, index 0 transparent, and the mask.
 // Any loaded record; one that is not loaded gives 0 with a quiet failure.
-int WriteTransparentBmp(const CDibImage& image, KindOutput& output, MessageSink& messages);
+int WriteTransparentBmp(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
 // The one of the six above that makes `kind`.
-int WriteKind(Kind kind, const CDibImage& image, KindOutput& output, MessageSink& messages);
+int WriteKind(Kind kind, const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages);
 
 // One kind on the request: the source loaded anew (or taken from the
 // convert command's SharedSource, `shared`), then the kind's writer on it
@@ -85,10 +87,12 @@ struct MemoryConversion {
 
 // Runs `kind` on `image` into memory: the same checks, bytes and warnings as
 // its file converter, which would write exactly these files, or fail with
-// this failure's message (the system's refusals of files aside).
-MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image);
+// this failure's message (the system's refusals of files aside). `census`,
+// when given, is the census of `image` that other kinds run on it share;
+// otherwise the kind takes one of its own.
+MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image, const IndexCensus* census = nullptr);
 // The same run with each byte dropped as it is made: the failure or the
 // warnings alone, without holding a file's bytes (korvane check).
-MemoryConversion CheckInMemory(Kind kind, const CDibImage& image);
+MemoryConversion CheckInMemory(Kind kind, const CDibImage& image, const IndexCensus* census = nullptr);
 
 } // namespace korvane

@@ -24,9 +24,8 @@ constexpr FlatKind kFlat16{Kind::kFlat16, 16, suffix::kPal16, messages::kPal16Cr
 constexpr FlatKind kFlat256{Kind::kFlat256, 256, suffix::kPal256, messages::kPal256CreateFailed};
 
 // One pixel word a pixel, top row first, no row padding. The words are made
-// in the sink's window, a window's worth of pixels at a time; each row is
-// counted while it is at hand.
-void WriteGrp(const CDibImage& image, ByteSink& out, IndexCensus& census)
+// in the sink's window, a window's worth of pixels at a time.
+void WriteGrp(const CDibImage& image, ByteSink& out)
 {
     const int width = image.GetWidth();
     constexpr int kPixelsAtOnce = static_cast<int>(ByteSink::kMaxAppend / 2);
@@ -36,11 +35,11 @@ void WriteGrp(const CDibImage& image, ByteSink& out, IndexCensus& census)
             const int n = std::min(kPixelsAtOnce, width - x);
             PackPixelWords(row + x, n, out.Append(2 * static_cast<std::size_t>(n)));
         }
-        census.AddRow(row, width);
     }
 }
 
-int WriteFlat(const CDibImage& image, KindOutput& output, MessageSink& messages, const FlatKind& kind)
+int WriteFlat(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages,
+              const FlatKind& kind)
 {
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
@@ -48,23 +47,20 @@ int WriteFlat(const CDibImage& image, KindOutput& output, MessageSink& messages,
         return 0;
     // The warnings are known once the ".GRP" bytes are made, before the file
     // is finished: a run that takes them as failures drops it unfinished.
-    IndexCensus census = CensusFor(kind.self, image, kind.entries);
     const auto warn = [&] { return messages.ReportWarnings(FindWarnings(kind.self, image, census, kind.entries)); };
     // Both flat kinds write the same ".GRP" bytes from the same picture: the
     // second of one command leaves the first one's file, when it is still
-    // there unchanged, instead of writing it again, and only counts the
-    // pixels. Each kind answers for its own warnings: one that fails for
-    // them leaves the ".GRP" to the other.
+    // there unchanged, instead of writing it again. Each kind answers for its
+    // own warnings: one that fails for them leaves the ".GRP" to the other.
     platform::FileError error;
     if (output.Holds(suffix::kGrp)) {
-        census.AddPicture(image);
         if (!warn())
             return 0;
     } else {
         const std::size_t size =
             2 * static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
         const KindOutput::Made grp = output.WriteIfKept(suffix::kGrp, size, error, [&](ByteSink& out) {
-            WriteGrp(image, out, census);
+            WriteGrp(image, out);
             return warn();
         });
         if (grp == KindOutput::Made::kDropped)
@@ -81,14 +77,14 @@ int WriteFlat(const CDibImage& image, KindOutput& output, MessageSink& messages,
 
 } // namespace
 
-int WriteFlat16(const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteFlat16(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
-    return WriteFlat(image, output, messages, kFlat16);
+    return WriteFlat(image, census, output, messages, kFlat16);
 }
 
-int WriteFlat256(const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteFlat256(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
-    return WriteFlat(image, output, messages, kFlat256);
+    return WriteFlat(image, census, output, messages, kFlat256);
 }
 
 } // namespace korvane

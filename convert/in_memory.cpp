@@ -35,11 +35,14 @@ private:
 
 // Runs `kind` on `image` into `output`. Every way a kind fails reports why,
 // so a result of 0 comes with a failure.
-MemoryConversion Run(Kind kind, const CDibImage& image, KindOutput& output)
+MemoryConversion Run(Kind kind, const CDibImage& image, const IndexCensus* census, KindOutput& output)
 {
     FirstFailure messages(kind);
     MemoryConversion conversion;
-    if (WriteKind(kind, image, output, messages) == 0)
+    std::optional<IndexCensus> own;
+    if (census == nullptr)
+        census = &own.emplace(CensusFor(image));
+    if (WriteKind(kind, image, *census, output, messages) == 0)
         conversion.failure = std::move(messages.first);
     conversion.warnings = std::move(messages.warnings);
     return conversion;
@@ -47,19 +50,19 @@ MemoryConversion Run(Kind kind, const CDibImage& image, KindOutput& output)
 
 } // namespace
 
-MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image)
+MemoryConversion ConvertInMemory(Kind kind, const CDibImage& image, const IndexCensus* census)
 {
     MemoryOutput output;
-    MemoryConversion conversion = Run(kind, image, output);
+    MemoryConversion conversion = Run(kind, image, census, output);
     if (!conversion.failure)
         conversion.files = output.TakeFiles();
     return conversion;
 }
 
-MemoryConversion CheckInMemory(Kind kind, const CDibImage& image)
+MemoryConversion CheckInMemory(Kind kind, const CDibImage& image, const IndexCensus* census)
 {
     DiscardOutput output;
-    return Run(kind, image, output);
+    return Run(kind, image, census, output);
 }
 
 } // namespace korvane

@@ -1,6 +1,6 @@
 #pragma once
-// The census of an 8-bit picture's palette indices that a kind takes while it
-// reads the rows anyway: what its warnings are found from.
+// The census of an 8-bit picture's palette indices that the kinds' warnings
+// are found from, taken once for every kind run on the picture.
 
 #include <array>
 #include <bitset>
@@ -28,69 +28,83 @@ struct IndexRange {
     }
 };
 
-// What a kind needs to know of an 8-bit picture's indices, counted row by
-// row, top row first, as the kind reads them anyway: how many pixels lie in
-// each of at most two ranges of indices that it loses, and the first row of
-// each; and, only when its palette file has entries of different colours
-// that give one word (which a well-made palette has not), how many pixels
-// have each index and roughly where each was first seen. Counting a range
-// is a comparison the compiler does many pixels at a time; a table of every
-// index is not, so it is kept for the pictures that need it.
+// What the kinds' loss rules read of an 8-bit picture, taken once however
+// many kinds run on it, and only as far as one of them asks: the pixels in
+// each band of indices between the boundaries the rules turn on, and where
+// each band first appears to within a stretch of rows, in one pass that
+// compares every pixel with each boundary many pixels at a time; which of
+// the palette's entries of different colours give one word; and, only when
+// the palette file of a kind that asks has such entries (which a palette
+// made for the target has not), how many pixels have each of the entries of
+// those words and where each first appears, in a second pass: one
+// comparison a pixel for each entry when they are few, a table of every
+// index (an increment a pixel, which does not vectorise) when they are many.
 class IndexCensus {
 public:
-    IndexCensus(std::initializer_list<IndexRange> ranges, bool eachIndex);
+    // `image` must outlive the census. `boundaries`: the indices, 1 to 255,
+    // at which a range that will be asked about starts or ends (besides
+    // 256), at most three, in any order.
+    IndexCensus(const CDibImage& image, std::initializer_list<int> boundaries);
 
-    // The next row of the picture, `width` indices.
-    void AddRow(const std::uint8_t* row, int width)
-    {
-        for (std::size_t r = 0; r < rangeCount_; ++r) {
-            const std::uint64_t n = CountInRange(row, width, ranges_[r]);
-            if (n > 0 && inRange_[r] == 0)
-                firstRowInRange_[r] = rows_;
-            inRange_[r] += n;
-        }
-        if (eachIndex_)
-            AddToTable(row, width);
-        ++rows_;
-    }
-    // Every row of an 8-bit `image`, for a kind that does not read them
-    // otherwise.
-    void AddPicture(const CDibImage& image);
+    // The pixels whose index lies in `range`, whose first and end are
+    // boundaries (or 256), and the first of them in reading order (rows from
+    // the top, each from the left); none when there is none.
+    std::uint64_t InRange(IndexRange range) const;
+    std::optional<std::array<int, 2>> FirstInRange(IndexRange range) const;
 
-    // The pixels in range `r` (in the order the ranges were given).
-    std::uint64_t InRange(std::size_t r) const { return inRange_[r]; }
-    // The first of them in reading order of `image`, the picture counted.
-    std::optional<std::array<int, 2>> FirstInRange(const CDibImage& image, std::size_t r) const;
-
-    // Whether every index is counted on its own; the rest needs it.
-    bool CountsEachIndex() const { return eachIndex_; }
+    // Whether entries 0 to entries − 1 of the colour table hold two of
+    // different colours that give one palette word.
+    bool SharesWords(int entries) const;
+    // The pixels of index `index`, an entry whose word another entry of the
+    // table of a different colour gives too (the only ones a loss rule asks
+    // about); and the first pixel in reading order whose index is one of
+    // `indices`, all such entries. Counted at the first call.
     std::uint64_t Count(int index) const;
-    // The first pixel in reading order of `image` whose index is one of
-    // `indices`; none when no pixel has one.
-    std::optional<std::array<int, 2>> First(const CDibImage& image, const std::bitset<256>& indices) const;
+    std::optional<std::array<int, 2>> First(const std::bitset<256>& indices) const;
 
 private:
-    static constexpr std::size_t kMaxRanges = 2;
-    // The row where each index was first seen is kept for stretches of rows
-    // of this many pixels: looking after each row would cost a narrow
-    // picture more than counting does.
+    static constexpr std::size_t kMaxBoundaries = 3;
+    // Where a band or an index first appears is kept for stretches of rows
+    // of this many pixels, and its first pixel found by reading that
+    // stretch again: looking after each row would cost a narrow picture
+    // more than counting does.
     static constexpr std::uint64_t kStretchPixels = 1 << 14;
+    // Up to this many entries of shared words are counted one comparison a
+    // pixel each; past it, a table of every index costs less.
+    static constexpr std::size_t kMaxCountedOneByOne = 16;
 
-    static std::uint64_t CountInRange(const std::uint8_t* row, int width, IndexRange range);
-    void AddToTable(const std::uint8_t* row, int width);
-    void CloseStretch();
-    std::optional<std::array<int, 2>> FirstFrom(const CDibImage& image, int row, const std::bitset<256>& indices) const;
+    // Every pixel in stretches of rows: `add(pixels, count)` for each run of
+    // pixels, `close(top)` at the end of each stretch, whose top row is `top`;
+    // the stretches from the bottom of the picture up.
+    template <typename Add, typename Close> void WalkStretches(Add add, Close close) const;
+    void CountBands() const;
+    void FindSharing() const;
+    void CountSharing() const;
+    // Indices `range` covers, as a mask of bands: bit b for the band from
+    // boundary b to the next (or 256).
+    unsigned BandsIn(IndexRange range) const;
+    std::optional<std::array<int, 2>> FirstFrom(int row, const std::bitset<256>& indices) const;
 
-    std::array<IndexRange, kMaxRanges> ranges_{};
-    std::size_t rangeCount_ = 0;
-    std::array<std::uint64_t, kMaxRanges> inRange_{};
-    std::array<int, kMaxRanges> firstRowInRange_{};
-    bool eachIndex_ = false;
-    std::array<std::array<std::uint32_t, 256>, 4> partial_{}; // a picture has fewer than 2^31 pixels
-    std::array<int, 256> firstStretch_{}; // the first row of the stretch where each index was first seen; -1: not yet
-    int rows_ = 0;
-    int stretchStart_ = 0;
-    std::uint64_t pixelsInStretch_ = 0;
+    const CDibImage& image_;
+    std::array<int, kMaxBoundaries> boundaries_{}; // rising, no two alike
+    std::size_t boundaryCount_ = 0;
+
+    // Counted at the first question about a range.
+    mutable bool bandsCounted_ = false;
+    mutable std::array<std::uint64_t, kMaxBoundaries> inBand_{};
+    mutable std::array<int, kMaxBoundaries> bandFrom_{}; // the top row of the stretch where each band first appears
+
+    // Found at the first question about the palette: the fewest entries
+    // that hold two of different colours with one word (257 when none do),
+    // and the entries of such words, rising.
+    mutable int sharingEntries_ = -1;
+    mutable std::array<std::uint8_t, 256> sharing_{};
+    mutable std::size_t sharingCount_ = 0;
+
+    // Counted at the first question about an index: those entries' pixels.
+    mutable bool sharingCounted_ = false;
+    mutable std::array<std::uint64_t, 256> count_{};
+    mutable std::array<int, 256> firstStretch_{}; // the top row of the stretch where each first appears
 };
 
 } // namespace korvane

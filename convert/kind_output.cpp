@@ -6,6 +6,23 @@
 
 namespace korvane {
 
+namespace {
+
+// Whether more than one kind writes a file of `suffix` (the ".GRP" of both
+// flat kinds): only such a file is ever asked about again (Holds), so only
+// it is worth the look at the disk that noting it takes.
+bool WrittenByTwoKinds(std::string_view suffix)
+{
+    int kinds = 0;
+    for (const Kind kind : kKindsInOrder) {
+        const std::span<const std::string_view> suffixes = KindSuffixes(kind);
+        kinds += std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end() ? 1 : 0;
+    }
+    return kinds > 1;
+}
+
+} // namespace
+
 bool FileOutput::SparesInputs(std::initializer_list<std::string_view> suffixes, MessageSink& messages)
 {
     return korvane::SparesInputs(request_, suffixes, messages);
@@ -19,6 +36,7 @@ bool FileOutput::Holds(std::string_view suffix) const
 ByteSink* FileOutput::Open(std::string_view suffix, std::size_t)
 {
     sink_.reset();
+    suffix_ = suffix;
     path_ = OutputPath(request_, suffix);
     file_.emplace();
     if (!file_->Open(path_)) {
@@ -33,7 +51,7 @@ bool FileOutput::Commit()
     const bool committed = sink_->Commit();
     if (!committed)
         error_ = file_->Error();
-    else if (shared_ != nullptr)
+    else if (shared_ != nullptr && WrittenByTwoKinds(suffix_))
         shared_->NoteWritten(path_);
     sink_.reset();
     file_.reset();

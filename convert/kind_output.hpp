@@ -99,6 +99,7 @@ private:
 
     const ConversionRequest& request_;
     SharedSource* shared_;
+    std::string_view suffix_;
     std::string path_;
     std::optional<platform::OutputFile> file_;
     std::optional<FileSink> sink_;

@@ -27,32 +27,28 @@ struct RlKind {
 constexpr RlKind kRl16{Kind::kRl16, true, 16, suffix::kRl16, messages::kRl16CreateFailed};
 constexpr RlKind kRl256{Kind::kRl256, false, 256, suffix::kRl256, messages::kRl256CreateFailed};
 
-// Two pixels a byte (see PackTwoPerByte), rows back to back; each row is
-// counted while it is at hand.
-std::size_t PackPictureTwoPerByte(const CDibImage& image, std::uint8_t* out, IndexCensus& census)
+// Two pixels a byte (see PackTwoPerByte), rows back to back.
+std::size_t PackPictureTwoPerByte(const CDibImage& image, std::uint8_t* out)
 {
     const int width = image.GetWidth();
     std::uint8_t* p = out;
-    for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int y = 0; y < image.GetHeight(); ++y)
         p = PackTwoPerByte(image.GetRow(y), width, p);
-        census.AddRow(image.GetRow(y), width);
-    }
     return static_cast<std::size_t>(p - out);
 }
 
 // One pixel a byte, the index as stored.
-std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out, IndexCensus& census)
+std::size_t PackPictureOnePerByte(const CDibImage& image, std::uint8_t* out)
 {
     const int width = image.GetWidth();
     std::uint8_t* p = out;
-    for (int y = 0; y < image.GetHeight(); ++y, p += width) {
+    for (int y = 0; y < image.GetHeight(); ++y, p += width)
         std::copy(image.GetRow(y), image.GetRow(y) + width, p);
-        census.AddRow(image.GetRow(y), width);
-    }
     return static_cast<std::size_t>(p - out);
 }
 
-int WriteRl(const CDibImage& image, KindOutput& output, MessageSink& messages, const RlKind& kind)
+int WriteRl(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages,
+            const RlKind& kind)
 {
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
@@ -76,9 +72,8 @@ int WriteRl(const CDibImage& image, KindOutput& output, MessageSink& messages, c
 
     // The whole picture is packed and coded before its file is opened, and
     // the warnings told: a run that takes them as failures opens nothing.
-    IndexCensus census = CensusFor(kind.self, image, kind.entries);
-    const std::size_t packed = kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get(), census)
-                                               : PackPictureOnePerByte(image, pixels.get(), census);
+    const std::size_t packed =
+        kind.twoPerByte ? PackPictureTwoPerByte(image, pixels.get()) : PackPictureOnePerByte(image, pixels.get());
     const auto length = static_cast<std::size_t>(RunLengthEncode(pixels.get(), stream.get(), static_cast<int>(packed)));
     if (!messages.ReportWarnings(FindWarnings(kind.self, image, census, kind.entries)))
         return 0;
@@ -95,14 +90,14 @@ int WriteRl(const CDibImage& image, KindOutput& output, MessageSink& messages, c
 
 } // namespace
 
-int WriteRl16(const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteRl16(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
-    return WriteRl(image, output, messages, kRl16);
+    return WriteRl(image, census, output, messages, kRl16);
 }
 
-int WriteRl256(const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteRl256(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
-    return WriteRl(image, output, messages, kRl256);
+    return WriteRl(image, census, output, messages, kRl256);
 }
 
 } // namespace korvane

@@ -42,6 +42,7 @@ const CDibImage& SharedSource::Load(const ConversionRequest& request, MessageSin
         path_ = request.m_strBmpPath;
         maxPixels_ = request.maxPixels;
         converted_ = &LoadInto(image_, reduced_, request, messages);
+        census_.emplace(CensusFor(*converted_));
     }
     return *converted_;
 }

@@ -5,6 +5,7 @@
 
 #include "convert/message_sink.hpp"
 #include "convert/request.hpp"
+#include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 #include "platform/file_identity.hpp"
 
@@ -27,6 +28,9 @@ public:
     // The request's source, read (and reduced, when the request asks for
     // it) now or kept from an earlier call; what the kinds convert.
     const CDibImage& Load(const ConversionRequest& request, MessageSink& messages);
+    // The census of the record that Load last gave, which the kinds share
+    // until the record is read again.
+    const IndexCensus& Census() const { return *census_; }
 
     // `path` now holds a file written from the record that Load last gave.
     void NoteWritten(const std::string& path);
@@ -43,6 +47,7 @@ private:
     CDibImage image_;
     CDibImage reduced_; // the picture reduced, when the request asks for it
     const CDibImage* converted_ = &image_;
+    std::optional<IndexCensus> census_; // of *converted_
     std::string path_;
     std::uint64_t maxPixels_ = 0;
     std::vector<Written> written_; // files of the record now held

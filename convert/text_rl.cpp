@@ -15,39 +15,20 @@ namespace korvane {
 namespace {
 
 constexpr int kPlanes = 4;
-constexpr int kMaxBlocks = 15; // the ".PAL" holds at most 240 entries
 
 // The four planes one behind the other, each `planeSize` bytes, rows top first
-// (see PackPlaneRow); each row is counted while it is at hand.
-void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeSize, IndexCensus& census)
+// (see PackPlaneRow).
+void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeSize)
 {
     const int width = image.GetWidth();
     const auto rowBytes = static_cast<std::size_t>(width / 8);
-    for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int y = 0; y < image.GetHeight(); ++y)
         PackPlaneRow(image.GetRow(y), width, planes + static_cast<std::size_t>(y) * rowBytes, planeSize);
-        census.AddRow(image.GetRow(y), width);
-    }
-}
-
-// The ".PAL" entry count: 16 × ceil(L / 16), cut at 240, where L is the
-// highest entry from 1 to 255 that the table holds and is not black (1 when
-// there is none). Entry 0 and the reserved bytes are never looked at; L itself,
-// not L + 1, enters the division.
-int TextPaletteEntries(const CDibImage& image)
-{
-    int highest = 1;
-    bmp::RGBQUAD entry;
-    for (int i = 1; i < 256; ++i) {
-        if (image.GetColorTableEntry(i, entry) && (entry.rgbBlue | entry.rgbGreen | entry.rgbRed) != 0)
-            highest = i;
-    }
-    const int blocks = (highest + 15) / 16;
-    return 16 * (blocks > kMaxBlocks ? kMaxBlocks : blocks);
 }
 
 } // namespace
 
-int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteTextRl(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
         return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
@@ -70,8 +51,7 @@ int WriteTextRl(const CDibImage& image, KindOutput& output, MessageSink& message
     // the warnings told: a run that takes them as failures opens nothing.
     // They need the ".PAL"'s entry count, a matter of the colour table alone.
     const int entries = TextPaletteEntries(image);
-    IndexCensus census = CensusFor(Kind::kTextRl, image, entries);
-    PackPlanes(image, planes.get(), planeSize, census);
+    PackPlanes(image, planes.get(), planeSize);
     // count is half the pixel count, so twice it still fits the encoder's int.
     const auto length = static_cast<std::size_t>(RunLengthEncode(planes.get(), stream.get(), static_cast<int>(count)));
     if (!messages.ReportWarnings(FindWarnings(Kind::kTextRl, image, census, entries)))

@@ -23,7 +23,7 @@ bool WriteOne(const CDibImage& image, KindOutput& output, std::string_view suffi
 
 } // namespace
 
-int WriteTransparentBmp(const CDibImage& image, KindOutput& output, MessageSink& messages)
+int WriteTransparentBmp(const CDibImage& image, const IndexCensus&, KindOutput& output, MessageSink& messages)
 {
     // Any readable BMP is converted. One that cannot be read has no message
     // of its own, and the convert command's final message reports it; the

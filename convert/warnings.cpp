@@ -4,7 +4,6 @@
 #include "image/dib_image.hpp"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <optional>
 
@@ -16,31 +15,20 @@ constexpr int kIndices = 256;
 constexpr int kFourBitEntries = 16;  // what a nibble or the "_16.PAL" holds
 constexpr int kMaxTextEntries = 240; // the longest ".PAL"
 
-// A loss of the pixels of census range `r`, whose indices are `range`; none
-// when no pixel lies in it.
-std::optional<Warning> RangeLoss(Kind kind, Loss loss, int limit, IndexRange range, std::size_t r,
-                                 const CDibImage& image, const IndexCensus& census)
+// A loss of the pixels whose indices lie in `range`; none when no pixel does.
+std::optional<Warning> RangeLoss(Kind kind, Loss loss, int limit, IndexRange range, const IndexCensus& census)
 {
-    if (census.InRange(r) == 0)
+    const std::uint64_t pixels = census.InRange(range);
+    if (pixels == 0)
         return std::nullopt;
-    const auto first = census.FirstInRange(image, r);
+    const auto first = census.FirstInRange(range);
     return Warning{.kind = kind,
                    .loss = loss,
-                   .pixels = census.InRange(r),
+                   .pixels = pixels,
                    .x = (*first)[0],
                    .y = (*first)[1],
                    .limit = limit,
                    .indices = range.Indices()};
-}
-
-// The colour a source entry shows: the table's, or black past it, as the
-// record's GetPixelColor gives it.
-std::uint32_t EntryColour(const CDibImage& image, int entry)
-{
-    bmp::RGBQUAD quad;
-    if (!image.GetColorTableEntry(entry, quad))
-        return 0;
-    return quad.rgbBlue | (std::uint32_t{quad.rgbGreen} << 8) | (std::uint32_t{quad.rgbRed} << 16);
 }
 
 // Entries 0 to entries − 1 grouped by the palette word they give.
@@ -58,59 +46,36 @@ bool DifferInColour(const CDibImage& image, const std::vector<int>& group)
     return std::any_of(group.begin(), group.end(), [&](int entry) { return EntryColour(image, entry) != colour; });
 }
 
-// Whether entries 0 to entries − 1 hold two of different colours that give
-// one palette word: only then does a kind need to know each index used.
-// Asked by every kind of every picture, so it allocates nothing: the entries
-// sorted by word, then each word's run looked at.
-bool SharesWords(const CDibImage& image, int entries)
-{
-    std::array<std::uint32_t, kIndices> byWord{}; // word << 8 | entry
-    std::array<std::uint32_t, kIndices> colours{};
-    for (int i = 0; i < entries; ++i) {
-        byWord[static_cast<std::size_t>(i)] =
-            (std::uint32_t{PaletteWordOf(image, i)} << 8) | static_cast<std::uint32_t>(i);
-        colours[static_cast<std::size_t>(i)] = EntryColour(image, i);
-    }
-    const auto end = byWord.begin() + entries;
-    std::sort(byWord.begin(), end);
-    for (auto run = byWord.begin(); run != end;) {
-        const auto next = std::find_if(run, end, [&](std::uint32_t key) { return key >> 8 != *run >> 8; });
-        const std::uint32_t colour = colours[*run & 0xFF];
-        if (std::any_of(run, next, [&](std::uint32_t key) { return colours[key & 0xFF] != colour; }))
-            return true;
-        run = next;
-    }
-    return false;
-}
-
 // Entries 0 to entries − 1 that the picture uses and that give one palette
 // word although their colours differ: each such word's entries, rising.
 // Entries of one colour are no loss: the source shows them alike too.
 std::optional<Warning> SharedWords(Kind kind, int entries, const CDibImage& image, const IndexCensus& census)
 {
-    if (!census.CountsEachIndex())
+    if (!census.SharesWords(entries))
         return std::nullopt; // no two entries of different colours share a word
-    std::map<std::uint16_t, std::vector<int>> used;
-    for (const auto& [word, group] : ByWord(image, entries)) {
-        for (const int entry : group) {
-            if (census.Count(entry) > 0)
-                used[word].push_back(entry);
-        }
-    }
     Warning warning{.kind = kind, .loss = Loss::kSharedWord};
-    for (auto& [word, group] : used) {
+    for (const auto& [word, group] : ByWord(image, entries)) {
+        // A word of one colour loses nothing, whichever of its entries are
+        // used; the census counts only the entries of the others.
         if (group.size() < 2 || !DifferInColour(image, group))
             continue;
+        std::vector<int> used;
         for (const int entry : group) {
+            if (census.Count(entry) > 0)
+                used.push_back(entry);
+        }
+        if (used.size() < 2 || !DifferInColour(image, used))
+            continue;
+        for (const int entry : used) {
             warning.indices.set(static_cast<std::size_t>(entry));
             warning.pixels += census.Count(entry);
         }
-        warning.groups.push_back(std::move(group));
+        warning.groups.push_back(std::move(used));
     }
     if (warning.groups.empty())
         return std::nullopt;
     std::sort(warning.groups.begin(), warning.groups.end());
-    const auto first = census.First(image, warning.indices);
+    const auto first = census.First(warning.indices);
     warning.x = (*first)[0];
     warning.y = (*first)[1];
     return warning;
@@ -128,22 +93,12 @@ void AddIfAny(std::vector<Warning>& warnings, std::optional<Warning> warning)
 
 } // namespace
 
-IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries)
+IndexCensus CensusFor(const CDibImage& image)
 {
-    const int entries = std::min(paletteEntries, kIndices);
-    switch (kind) {
-    case Kind::kFlat16:
-    case Kind::kRl16:
-        return IndexCensus({kPastSixteen}, SharesWords(image, entries));
-    case Kind::kTextRl:
-        return IndexCensus({kPastMaxText, IndexRange{entries, kMaxTextEntries}}, SharesWords(image, entries));
-    case Kind::kFlat256:
-    case Kind::kRl256:
-        return IndexCensus({}, SharesWords(image, entries));
-    case Kind::kTransBmp:
-        break;
-    }
-    return IndexCensus({}, false);
+    // Every range a kind loses starts or ends at one of these: past a
+    // nibble (or the "_16.PAL"), the ".PAL"'s entry count, past the longest
+    // ".PAL".
+    return IndexCensus(image, {kFourBitEntries, TextPaletteEntries(image), kMaxTextEntries});
 }
 
 std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries)
@@ -151,10 +106,10 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
     std::vector<Warning> warnings;
     switch (kind) {
     case Kind::kFlat16:
-        AddIfAny(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, 0, image, census));
+        AddIfAny(warnings, RangeLoss(kind, Loss::kNoWordPastSixteen, kFourBitEntries, kPastSixteen, census));
         break;
     case Kind::kRl16:
-        AddIfAny(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, 0, image, census));
+        AddIfAny(warnings, RangeLoss(kind, Loss::kNibbleOverflow, kFourBitEntries, kPastSixteen, census));
         if (image.GetWidth() % 2 != 0) {
             warnings.push_back(Warning{.kind = kind,
                                        .loss = Loss::kOddWidth,
@@ -165,9 +120,9 @@ std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const Index
         }
         break;
     case Kind::kTextRl:
-        AddIfAny(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, 0, image, census));
+        AddIfAny(warnings, RangeLoss(kind, Loss::kPastTextPaletteMax, kMaxTextEntries, kPastMaxText, census));
         AddIfAny(warnings, RangeLoss(kind, Loss::kPastTextPalette, paletteEntries,
-                                     IndexRange{paletteEntries, kMaxTextEntries}, 1, image, census));
+                                     IndexRange{paletteEntries, kMaxTextEntries}, census));
         break;
     case Kind::kFlat256:
     case Kind::kRl256:

@@ -1,8 +1,8 @@
 #pragma once
 // What a kind's files will not show as the source shows it. Each kind finds
 // its warnings once it has chosen its bytes, from a census of the palette
-// indices taken while it reads the rows anyway; a warning never changes a
-// byte. Warnings are values: the command line and the dialog put them into
+// indices that every kind run on the picture shares; a warning never changes
+// a byte. Warnings are values: the command line and the dialog put them into
 // their own words.
 
 #include "convert/index_census.hpp"
@@ -68,15 +68,14 @@ struct Warning {
     std::vector<std::vector<int>> groups{};
 };
 
-// The census `kind` takes of an 8-bit `image` for its warnings, when it
-// writes a palette of `paletteEntries` entries (16 or 256, the ".PAL"'s
-// count for --text-rl): the ranges of indices it loses, and each index only
-// when entries of its palette file share a word.
-IndexCensus CensusFor(Kind kind, const CDibImage& image, int paletteEntries);
+// The census that the kinds' loss rules read of `image`, for any kinds that
+// run on it: it counts nothing until a kind asks.
+IndexCensus CensusFor(const CDibImage& image);
 
-// The warnings of `kind` for an 8-bit `image` whose pixels `census`, made by
-// CensusFor with the same arguments, counted. Empty for --trans-bmp, whose
-// warnings are TransparentWarnings'.
+// The warnings of `kind` for an 8-bit `image`, read from its `census`, when
+// the kind writes a palette of `paletteEntries` entries (16 or 256, the
+// ".PAL"'s count for --text-rl). Empty for --trans-bmp, whose warnings are
+// TransparentWarnings'.
 std::vector<Warning> FindWarnings(Kind kind, const CDibImage& image, const IndexCensus& census, int paletteEntries);
 
 // The warnings of --trans-bmp for any loaded `image`: reads the pixels only

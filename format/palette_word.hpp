@@ -29,6 +29,12 @@ constexpr std::uint16_t MakePaletteWord(const bmp::RGBQUAD& entry)
 // does not hold (past the colour count, or no table at all).
 std::uint16_t PaletteWordOf(const CDibImage& image, int entry);
 
+// The ".PAL" entry count of --text-rl: 16 × ceil(L / 16), cut at 240, where
+// L is the highest entry from 1 to 255 that the table holds and is not black
+// (1 when there is none). Entry 0 and the reserved bytes are never looked
+// at; L itself, not L + 1, enters the division.
+int TextPaletteEntries(const CDibImage& image);
+
 // Writes the words of entries 0 to count − 1, high byte first.
 void WritePaletteWords(ByteSink& out, const CDibImage& image, int count);
 

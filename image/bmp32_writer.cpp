@@ -116,14 +116,6 @@ int WriteBmp32Indexed(const CDibImage& image, ByteSink& sink, PixelOfIndex pixel
     return 1;
 }
 
-std::uint32_t TableColour(const CDibImage& image, int index)
-{
-    RGBQUAD entry;
-    return image.GetColorTableEntry(index, entry)
-               ? entry.rgbBlue | (std::uint32_t{entry.rgbGreen} << 8) | (std::uint32_t{entry.rgbRed} << 16)
-               : 0;
-}
-
 } // namespace
 
 std::uint64_t Bmp32FileSize(const CDibImage& image)
@@ -140,7 +132,7 @@ std::uint64_t Bmp32FileSize(const CDibImage& image)
 int WriteColorAlphaBmp(const CDibImage& image, ByteSink& sink)
 {
     if (image.GetBitCount() == 8)
-        return WriteBmp32Indexed(image, sink, [&image](int i) { return ColourAlphaPixel(TableColour(image, i), i); });
+        return WriteBmp32Indexed(image, sink, [&image](int i) { return ColourAlphaPixel(EntryColour(image, i), i); });
     return WriteBmp32(image, sink, [&image](int x, int y) {
         return ColourAlphaPixel(image.GetPixelColor(x, y), image.GetPixelIndex(x, y));
     });

@@ -56,7 +56,8 @@ void DiscardSink::Drain(std::size_t)
 
 // The window holds more than OutputFile's buffer and more than any one
 // Append, so whenever it is handed over for room it holds at least a whole
-// buffer of OutputFile, which goes to the file without being copied again.
+// buffer's worth. Every hand-over, the last and smaller one too, goes to the
+// file straight from the window, never copied into OutputFile's buffer.
 constexpr std::size_t kFileWindow = ByteSink::kMaxAppend + platform::OutputFile::kBufferSize;
 
 FileSink::FileSink(platform::OutputFile& file) : file_(file), buffer_(new std::uint8_t[kFileWindow])
@@ -66,7 +67,7 @@ FileSink::FileSink(platform::OutputFile& file) : file_(file), buffer_(new std::u
 
 void FileSink::HandOver()
 {
-    file_.Write(WindowStart(), Held());
+    file_.WriteStraight(WindowStart(), Held());
     SetWindow(buffer_.get(), buffer_.get() + kFileWindow);
 }
 
@@ -79,7 +80,7 @@ void FileSink::WriteBeyond(const std::uint8_t* data, std::size_t size)
 {
     HandOver();
     if (size >= platform::OutputFile::kBufferSize) {
-        file_.Write(data, size); // straight to the file
+        file_.WriteStraight(data, size);
         return;
     }
     Write(data, size); // the empty window has room for it

@@ -365,4 +365,12 @@ std::uint32_t CDibImage::GetPixelColor(int x, int y) const
     return 0;
 }
 
+std::uint32_t EntryColour(const CDibImage& image, int i)
+{
+    RGBQUAD entry;
+    if (!image.GetColorTableEntry(i, entry))
+        return 0;
+    return entry.rgbBlue | (std::uint32_t{entry.rgbGreen} << 8) | (std::uint32_t{entry.rgbRed} << 16);
+}
+
 } // namespace korvane

@@ -128,4 +128,9 @@ private:
     std::optional<platform::FileStamp> m_sourceStamp;
 };
 
+// The colour that entry `i` of `image`'s colour table shows, as 0x00RRGGBB:
+// black for an entry the table does not hold, as GetPixelColor gives a pixel
+// of that index.
+std::uint32_t EntryColour(const CDibImage& image, int i);
+
 } // namespace korvane

@@ -49,7 +49,7 @@ std::optional<std::uint64_t> temporary::ProcessOf(std::string_view name)
     return process;
 }
 
-OutputFile::OutputFile() : buffer_(new std::uint8_t[kBufferSize]) {}
+OutputFile::OutputFile() = default;
 
 OutputFile::~OutputFile()
 {
@@ -73,20 +73,35 @@ void OutputFile::Write(const void* data, std::size_t size)
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (size >= kBufferSize) {
         // A large block goes straight to the file rather than through the buffer.
-        Flush();
-        WriteRaw(bytes, size);
+        WriteStraight(bytes, size);
         return;
     }
-    if (kBufferSize - used_ < size)
-        Flush();
+    if (room_ - used_ < size)
+        MakeRoom();
     std::memcpy(buffer_.get() + used_, bytes, size);
     used_ += size;
+}
+
+void OutputFile::WriteStraight(const void* data, std::size_t size)
+{
+    Flush();
+    WriteRaw(static_cast<const std::uint8_t*>(data), size);
 }
 
 void OutputFile::Flush()
 {
     WriteRaw(buffer_.get(), used_);
     used_ = 0;
+}
+
+void OutputFile::MakeRoom()
+{
+    if (!buffer_) {
+        buffer_.reset(new std::uint8_t[kBufferSize]);
+        room_ = kBufferSize;
+        return;
+    }
+    Flush();
 }
 
 bool OutputFile::Fail(int code)

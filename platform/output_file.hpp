@@ -49,19 +49,23 @@ public:
 
     void Put(std::uint8_t byte)
     {
-        if (used_ == kBufferSize)
-            Flush();
+        if (used_ == room_)
+            MakeRoom();
         buffer_[used_++] = byte;
     }
     void Write(const void* data, std::size_t size);
+    // Writes `size` bytes to the file straight from `data`, after the bytes
+    // the buffer holds: for a caller that gathers blocks of its own, whose
+    // last block would only be copied into the buffer to be written again.
+    void WriteStraight(const void* data, std::size_t size);
     // Room for the next `size` bytes of the file (at most kBufferSize), which
     // the caller fills before it calls any other member. Bytes made straight
     // in the buffer need no buffer of the caller's and no copy.
     std::uint8_t* Append(std::size_t size)
     {
         assert(size <= kBufferSize);
-        if (kBufferSize - used_ < size)
-            Flush();
+        if (room_ - used_ < size)
+            MakeRoom();
         std::uint8_t* room = buffer_.get() + used_;
         used_ += size;
         return room;
@@ -80,11 +84,15 @@ public:
 private:
     bool OpenSystemFile(const OutputFileOptions& options); // Open's part that differs between systems
     void Flush();
+    // An empty buffer: the bytes held written, or the buffer made at its
+    // first use (a caller that writes only WriteStraight's blocks has none).
+    void MakeRoom();
     void WriteRaw(const std::uint8_t* bytes, std::size_t size); // sets failed_ on error
     void Abandon();
     bool Fail(int code); // keeps `code` as the reason for the target; returns false
 
     std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t room_ = 0; // kBufferSize once the buffer is made
     std::size_t used_ = 0;
     bool failed_ = false;
     bool inPlace_ = false;

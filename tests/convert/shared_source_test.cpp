@@ -20,15 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Calls `between` at the first failure it is told of.
+// Calls `between` at the first failure it is told of; keeps the warnings.
 class HookedSink final : public RecordingSink {
 public:
     std::function<void()> between;
+    std::vector<Warning> warnings;
     void ReportFailure(const Failure& failure) override
     {
         if (between)
             std::exchange(between, nullptr)();
         RecordingSink::ReportFailure(failure);
+    }
+    bool ReportWarnings(std::span<const Warning> reported) override
+    {
+        warnings.insert(warnings.end(), reported.begin(), reported.end());
+        return true;
     }
 };
 
@@ -104,6 +110,32 @@ INSTANTIATE_TEST_SUITE_P(Changes, SharedSourceRun,
                                      name += *c;
                              return name;
                          });
+
+using SharedSourceCensus = ConversionTest;
+
+// The kinds' census follows the record: a source rewritten after the first
+// kind counted it is counted again for the next.
+TEST_F(SharedSourceCensus, ASourceRewrittenIsCountedAgain)
+{
+    // The first kind counts the picture (no index past 15), then fails on its palette.
+    WriteSource(Picture(16, 2, std::vector<std::uint32_t>(32, 1)));
+    fs::create_directory(Out(suffix::kPal16));
+    request_.m_bOutFlat16 = true;
+    request_.m_bOutRl16 = true;
+    std::vector<std::uint32_t> pixels(32, 1);
+    pixels[21] = 20;
+    HookedSink hooked;
+    hooked.between = [&] {
+        WriteSource(Picture(16, 2, pixels));
+        Touch(request_.m_strBmpPath);
+    };
+    RunConverters(request_, hooked);
+    ASSERT_EQ(hooked.warnings.size(), 1u);
+    EXPECT_EQ(hooked.warnings[0].kind, Kind::kRl16);
+    EXPECT_EQ(hooked.warnings[0].pixels, 1u);
+    EXPECT_EQ(hooked.warnings[0].x, 5);
+    EXPECT_EQ(hooked.warnings[0].y, 1);
+}
 
 // A load that failed is not kept: the next kind tries the file again.
 TEST(SharedSource, AFailedLoadIsTriedAgain)

@@ -4,6 +4,7 @@
 // every target as it was, and the marks and views the dialog draws from them.
 
 #include "convert/convert_command.hpp"
+#include "convert/kind_output.hpp"
 #include "convert/warnings.hpp"
 #include "format/palette_word.hpp"
 #include "image/bmp32_writer.hpp"
@@ -208,45 +209,87 @@ TEST(Warnings, NoneForAPictureEveryKindHolds)
     }
 }
 
-// The census places each index only to within a stretch of rows: the first
-// pixel is still exact when it lies many stretches down a narrow picture,
-// and when another index's first pixel comes earlier.
+// The first warning of `made`: how many pixels it names, the first of them,
+// and the groups of entries that share a word (none for a range of indices).
+void ExpectFirstWarning(const MemoryConversion& made, std::uint64_t pixels, int x, int y,
+                        const std::vector<std::vector<int>>& groups, const std::string& what)
+{
+    ASSERT_FALSE(made.warnings.empty()) << what;
+    EXPECT_EQ(made.warnings[0].pixels, pixels) << what;
+    EXPECT_EQ(made.warnings[0].x, x) << what;
+    EXPECT_EQ(made.warnings[0].y, y) << what;
+    EXPECT_EQ(made.warnings[0].groups, groups) << what;
+}
+
+// The census places each band and each index only to within a stretch of
+// rows: the first pixel is still exact when it lies many stretches down a
+// narrow picture, and when another index's first pixel comes earlier, both
+// where padding lies between the rows (3 pixels wide) and where the rows
+// lie one after the other and are counted as one run (4 pixels wide).
 TEST(Warnings, FirstPixelIsExactFarDownANarrowPicture)
 {
-    constexpr int kWidth = 3;
-    constexpr int kHeight = 30000; // 90,000 pixels: several stretches
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight), 2);
-    pixels[static_cast<std::size_t>(kWidth * 21001 + 2)] = 16;
-    pixels[static_cast<std::size_t>(kWidth * 29999 + 1)] = 16;
-    pixels[static_cast<std::size_t>(kWidth * 12345 + 1)] = 250;
-    const Bytes bmp = BuildBmp(Picture(kWidth, kHeight, pixels, DistinctWords()));
+    for (const int width : {3, 4}) {
+        constexpr int kHeight = 30000; // 90,000 pixels or more: several stretches
+        const auto at = [width](int x, int y) { return static_cast<std::size_t>(width * y + x); };
+        std::vector<std::uint32_t> pixels(at(0, kHeight), 2);
+        pixels[at(2, 21001)] = 16;
+        pixels[at(1, 29999)] = 16;
+        pixels[at(1, 12345)] = 250;
+        const Bytes bmp = BuildBmp(Picture(width, kHeight, pixels, DistinctWords()));
 
-    const MemoryConversion made = ConvertBytes(Kind::kFlat16, bmp);
-    ASSERT_EQ(made.warnings.size(), 1u);
-    EXPECT_EQ(made.warnings[0].pixels, 3u);
-    EXPECT_EQ(made.warnings[0].x, 1);
-    EXPECT_EQ(made.warnings[0].y, 12345);
+        const std::string what = "width " + std::to_string(width);
+        const MemoryConversion made = ConvertBytes(Kind::kFlat16, bmp);
+        EXPECT_EQ(made.warnings.size(), 1u) << what;
+        ExpectFirstWarning(made, 3, 1, 12345, {}, what);
 
-    pixels[static_cast<std::size_t>(kWidth * 12345 + 1)] = 2;
-    const MemoryConversion later =
-        ConvertBytes(Kind::kRl16, BuildBmp(Picture(kWidth, kHeight, pixels, DistinctWords())));
-    ASSERT_GE(later.warnings.size(), 1u);
-    EXPECT_EQ(later.warnings[0].pixels, 2u);
-    EXPECT_EQ(later.warnings[0].x, 2);
-    EXPECT_EQ(later.warnings[0].y, 21001);
+        pixels[at(1, 12345)] = 2;
+        const MemoryConversion later =
+            ConvertBytes(Kind::kRl16, BuildBmp(Picture(width, kHeight, pixels, DistinctWords())));
+        ExpectFirstWarning(later, 2, 2, 21001, {}, what);
 
-    // Entries that share a word are counted one by one, and placed to
-    // within a stretch of rows.
-    std::vector<Rgb> shared = DistinctWords();
-    shared[7] = Rgb{static_cast<std::uint8_t>(shared[3].red + 2), shared[3].green, 1, 0}; // 3's word
-    pixels[static_cast<std::size_t>(kWidth * 25000 + 1)] = 3;
-    pixels[static_cast<std::size_t>(kWidth * 20000)] = 7;
-    const MemoryConversion words = ConvertBytes(Kind::kFlat256, BuildBmp(Picture(kWidth, kHeight, pixels, shared)));
-    ASSERT_EQ(words.warnings.size(), 1u);
-    EXPECT_EQ(words.warnings[0].groups, (std::vector<std::vector<int>>{{3, 7}}));
-    EXPECT_EQ(words.warnings[0].pixels, 2u);
-    EXPECT_EQ(words.warnings[0].x, 0);
-    EXPECT_EQ(words.warnings[0].y, 20000);
+        // Entries that share a word are counted one by one, and placed to
+        // within a stretch of rows.
+        std::vector<Rgb> shared = DistinctWords();
+        shared[7] = Rgb{static_cast<std::uint8_t>(shared[3].red + 2), shared[3].green, 1, 0}; // 3's word
+        pixels[at(1, 25000)] = 3;
+        pixels[at(0, 20000)] = 7;
+        const MemoryConversion words = ConvertBytes(Kind::kFlat256, BuildBmp(Picture(width, kHeight, pixels, shared)));
+        EXPECT_EQ(words.warnings.size(), 1u) << what;
+        ExpectFirstWarning(words, 2, 0, 20000, {{3, 7}}, what);
+    }
+}
+
+// The entries of shared words are counted a comparison a pixel each when
+// they are few, and through a table of every index when they are many: both
+// give the same warning, wherever the rows lie.
+TEST(Warnings, SharedWordsAreCountedAlikeWhenFewOrMany)
+{
+    for (const bool many : {false, true}) {
+        // Entry 128 + i gives entry i's word in another colour: for every i,
+        // or only for 3.
+        std::vector<Rgb> palette = DistinctWords();
+        for (int i = 0; i < 128; ++i) {
+            if (many || i == 3) {
+                Rgb other = palette[static_cast<std::size_t>(i)];
+                other.blue = 5;
+                palette[static_cast<std::size_t>(128 + i)] = other;
+            }
+        }
+        for (const int width : {3, 4}) {
+            constexpr int kHeight = 20000;
+            const auto at = [width](int x, int y) { return static_cast<std::size_t>(width * y + x); };
+            std::vector<std::uint32_t> pixels(at(0, kHeight), 2);
+            pixels[at(1, 15000)] = 131;
+            pixels[at(2, 9000)] = 3;
+            pixels[at(0, 19999)] = 3;
+            pixels[at(0, 100)] = 5;
+            const MemoryConversion made =
+                ConvertBytes(Kind::kFlat256, BuildBmp(Picture(width, kHeight, pixels, palette)));
+            const std::string what = std::string(many ? "many" : "few") + ", width " + std::to_string(width);
+            EXPECT_EQ(made.warnings.size(), 1u) << what;
+            ExpectFirstWarning(made, 3, 2, 9000, {{3, 131}}, what);
+        }
+    }
 }
 
 // --trans-bmp makes index 0 transparent; where the source's own alpha says
@@ -344,6 +387,74 @@ TEST(Warnings, NamedPixelsAreTheOnesTheWarningsCount)
         if (made.warnings.size() == 1) {
             EXPECT_EQ(count, made.warnings[0].pixels) << c.name;
         }
+    }
+}
+
+// Keeps every warning it is told, in order.
+class WarningSink final : public RecordingSink {
+public:
+    bool ReportWarnings(std::span<const Warning> reported) override
+    {
+        warnings.insert(warnings.end(), reported.begin(), reported.end());
+        return true;
+    }
+    std::vector<Warning> warnings;
+};
+
+void ExpectSameWarnings(const std::vector<Warning>& got, const std::vector<Warning>& want, const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].kind) << what << " " << i;
+        EXPECT_EQ(got[i].loss, want[i].loss) << what << " " << i;
+        EXPECT_EQ(got[i].pixels, want[i].pixels) << what << " " << i;
+        EXPECT_EQ(got[i].x, want[i].x) << what << " " << i;
+        EXPECT_EQ(got[i].y, want[i].y) << what << " " << i;
+        EXPECT_EQ(got[i].limit, want[i].limit) << what << " " << i;
+        EXPECT_EQ(got[i].indices, want[i].indices) << what << " " << i;
+        EXPECT_EQ(got[i].groups, want[i].groups) << what << " " << i;
+    }
+}
+
+using SharedCensus = ConversionTest;
+
+// The kinds run on one picture share one census of it, whichever of them
+// asks first: each kind's warnings are those it gives when it runs alone,
+// whether the six run on a record (the web page), are checked in the other
+// order (korvane check's census, asked by the last kind first), or convert
+// the file (the convert command).
+TEST_F(SharedCensus, EachKindWarnsAsItDoesAlone)
+{
+    ConversionRequest all = request_;
+    for (const Kind kind : kKindsInOrder)
+        all.*KindFlag(kind) = true;
+    for (const WarningCase& c : kWarningCases) {
+        CDibImage image;
+        ASSERT_EQ(LoadBytes(image, BuildBmp(c.spec)), 1);
+        std::vector<Warning> alone;
+        for (const Kind kind : kKindsInOrder) {
+            const MemoryConversion made = ConvertInMemory(kind, image);
+            alone.insert(alone.end(), made.warnings.begin(), made.warnings.end());
+        }
+
+        WarningSink onRecord;
+        DiscardOutput discard;
+        RunConverters(image, all, discard, onRecord);
+        ExpectSameWarnings(onRecord.warnings, alone, std::string(c.name) + ", on a record");
+
+        const IndexCensus census = CensusFor(image);
+        std::vector<std::vector<Warning>> checked(std::size(kKindsInOrder));
+        for (std::size_t k = std::size(kKindsInOrder); k-- > 0;)
+            checked[k] = CheckInMemory(kKindsInOrder[k], image, &census).warnings;
+        std::vector<Warning> inOrder;
+        for (const std::vector<Warning>& warnings : checked)
+            inOrder.insert(inOrder.end(), warnings.begin(), warnings.end());
+        ExpectSameWarnings(inOrder, alone, std::string(c.name) + ", checked last kind first");
+
+        WriteSource(c.spec);
+        WarningSink fromFile;
+        RunConverters(all, fromFile);
+        ExpectSameWarnings(fromFile.warnings, alone, std::string(c.name) + ", from the file");
     }
 }
 
