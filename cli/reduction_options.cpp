@@ -114,8 +114,8 @@ const ReductionOptionText kReductionOptionTexts[5] = {
     {"--palette", "FILE",
      "map each picture to the colours of FILE: a palette\n"
      "of Korvane's (_16.PAL, _256.PAL, .PAL), JASC-PAL,\n"
-     "GIMP .gpl, Adobe .act, or a picture with a colour\n"
-     "table",
+     "GIMP .gpl, Adobe .act, lospec's .hex, paint.net's\n"
+     ".txt, or a picture with a colour table",
      ApplyPalette},
     {"--dither", "D",
      "none (the default, for pixel art), ordered (an 8 x 8\n"
@@ -203,7 +203,8 @@ std::string DescribePaletteFileError(const PaletteFileResult& r)
         return "is a picture, not a palette file";
     case PaletteFileError::kNotAPalette:
         return "is not a palette file (" + std::to_string(r.value) +
-               " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 bytes), "
+               " bytes): not a JASC-PAL, GIMP, hexadecimal (RRGGBB) or paint.net (AARRGGBB) text palette, not an Adobe "
+               "colour table (768 or 772 bytes), "
                "not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of "
                "32)";
     case PaletteFileError::kWordBitSet:
@@ -223,8 +224,14 @@ std::string DescribePaletteFileError(const PaletteFileResult& r)
         return line + "more colours than the " + std::to_string(r.count) + " it announces";
     case PaletteFileError::kGimpNoColours:
         return "is a GIMP palette of no colours";
-    case PaletteFileError::kGimpTooManyColours:
+    case PaletteFileError::kTooManyColours:
         return line + "more than 256 colours; a palette holds at most 256";
+    case PaletteFileError::kHexLine:
+        return line + "a colour must be six hexadecimal digits RRGGBB, with or without a # before them";
+    case PaletteFileError::kPaintNetLine:
+        return line + "a line must be a comment (;) or a colour as eight hexadecimal digits AARRGGBB";
+    case PaletteFileError::kTextNoColours:
+        return "is a text palette of no colours";
     case PaletteFileError::kUnreadable:
         return "cannot be read";
     case PaletteFileError::kPictureNotLoaded:
