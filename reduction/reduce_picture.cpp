@@ -12,6 +12,8 @@ std::vector<std::string> ReductionRequest::FilesRead() const
     std::vector<std::string> files;
     if (!paletteFile.empty())
         files.push_back(paletteFile);
+    if (!keepPaletteFile.empty())
+        files.push_back(keepPaletteFile);
     return files;
 }
 
@@ -21,6 +23,8 @@ ReductionOptions ReductionRequest::Options() const
     options.colours = colours != 0 ? colours : kMaxReducedColours;
     options.dither = dither;
     options.keyColour = keyColour;
+    options.kept = kept;
+    options.order = order;
     return options;
 }
 
@@ -31,7 +35,8 @@ ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& re
     if (!source.m_bLoaded)
         return ReductionError::kBadPicture;
     std::vector<std::uint8_t> indices;
-    if (!request.palette && ReadIndices(source, indices) && KeepsOwnIndices(indices, request.colours)) {
+    if (!request.palette && request.kept.empty() && ReadIndices(source, indices) &&
+        KeepsOwnIndices(indices, request.colours)) {
         out.picture.width = source.GetWidth();
         out.picture.height = source.GetHeight();
         const int used = indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end()) + 1;
