@@ -5,7 +5,6 @@
 #include "cli/inputs.hpp"
 #include "cli/reduction_options.hpp"
 #include "cli/report.hpp"
-#include "format/palette_word.hpp"
 #include "image/byte_sink.hpp"
 #include "image/dib_image.hpp"
 #include "platform/console_text.hpp"
@@ -129,27 +128,16 @@ std::optional<std::vector<bmp::RGBQUAD>> ShownTable(const PaletteLine& line, con
         return std::nullopt;
     }
     std::vector<bmp::RGBQUAD> table;
-    zeroTransparent = false;
-    if (request.IsActive()) {
-        ReducedPicture reduced;
-        if (const ReductionError error = ReducePicture(image, request, reduced); error != ReductionError::kNone) {
-            sink.ShowReductionFailure(error);
-            return std::nullopt;
-        }
-        table = std::move(reduced.picture.colours);
-        zeroTransparent = reduced.zeroTransparent;
-    } else {
-        if (image.ColorCount() == 0) {
-            sink.ReportFailure({.message = "has no colour table (" + std::to_string(image.GetBitCount()) +
-                                           " bits a pixel); give --colors N or --palette FILE"});
-            return std::nullopt;
-        }
-        table.resize(static_cast<std::size_t>(image.ColorCount()));
-        for (int i = 0; i < image.ColorCount(); ++i)
-            image.GetColorTableEntry(i, table[static_cast<std::size_t>(i)]);
+    if (const ReductionError error = ShownColourTable(image, request, table, zeroTransparent);
+        error != ReductionError::kNone) {
+        sink.ShowReductionFailure(error);
+        return std::nullopt;
     }
-    for (bmp::RGBQUAD& entry : table)
-        entry = ShownColour(entry);
+    if (table.empty()) {
+        sink.ReportFailure({.message = "has no colour table (" + std::to_string(image.GetBitCount()) +
+                                       " bits a pixel); give --colors N or --palette FILE"});
+        return std::nullopt;
+    }
     return table;
 }
 

@@ -57,6 +57,27 @@ ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& re
                            : ReduceColours(colours, options, out);
 }
 
+ReductionError ShownColourTable(const CDibImage& source, const ReductionRequest& request,
+                                std::vector<bmp::RGBQUAD>& table, bool& zeroTransparent)
+{
+    table.clear();
+    zeroTransparent = false;
+    if (request.IsActive()) {
+        ReducedPicture reduced;
+        if (const ReductionError error = ReducePicture(source, request, reduced); error != ReductionError::kNone)
+            return error;
+        table = std::move(reduced.picture.colours);
+        zeroTransparent = reduced.zeroTransparent;
+    } else {
+        table.resize(static_cast<std::size_t>(std::max(source.ColorCount(), 0)));
+        for (std::size_t i = 0; i < table.size(); ++i)
+            source.GetColorTableEntry(static_cast<int>(i), table[i]);
+    }
+    for (bmp::RGBQUAD& entry : table)
+        entry = ShownColour(entry);
+    return ReductionError::kNone;
+}
+
 const CDibImage& RecordToConvert(const CDibImage& source, const ReductionRequest& request, CDibImage& reduced,
                                  ReductionError& error)
 {

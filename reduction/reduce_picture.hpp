@@ -65,6 +65,14 @@ enum class Reduction {
 ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& request, ReducedPicture& out,
                              Reduction* how = nullptr);
 
+// The colour table the kinds write for `source` (a loaded record) under
+// `request`, each entry as the target shows it: the reduced picture's table
+// (ReducePicture) when `request` is active, else `source`'s own, which a
+// picture of more than 8 bits does not have (`table` left empty).
+// `zeroTransparent` tells whether entry 0 holds the transparent pixels.
+ReductionError ShownColourTable(const CDibImage& source, const ReductionRequest& request,
+                                std::vector<bmp::RGBQUAD>& table, bool& zeroTransparent);
+
 // The record the kinds convert for `source`: `source` itself when `request`
 // is not active or `source` did not load, and when it is an 8-bit picture
 // that keeps its own indices (so an 8-bit BMP gives exactly the bytes it
