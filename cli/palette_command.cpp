@@ -19,6 +19,7 @@ namespace korvane::cli {
 
 namespace {
 
+constexpr std::string_view kFormatHeading = "Palette file:";
 constexpr std::string_view kReductionHeading = "Colour reduction:";
 constexpr std::string_view kOthersHeading = "Other options:";
 
@@ -75,7 +76,7 @@ struct PaletteLine : CommonLine {
 std::vector<OptionOf<PaletteLine>> MakePaletteOptions()
 {
     std::vector<OptionOf<PaletteLine>> options;
-    options.push_back({{"", "--format", "F", kOthersHeading, "gpl (the default), jasc, act, hex or txt"},
+    options.push_back({{"", "--format", "F", kFormatHeading, "gpl (the default), jasc, act, hex or txt"},
                        [](PaletteLine& line, const std::string& value) {
                            const std::optional<ExportFormat> format = ParseExportFormat(value);
                            if (!format)
