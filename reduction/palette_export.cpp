@@ -15,11 +15,11 @@ void Append(std::vector<std::uint8_t>& out, std::string_view text)
     out.insert(out.end(), text.begin(), text.end());
 }
 
-// `format` filled with the entry's components (and more numbers after them).
-template <typename... More> std::string Line(const char* format, const bmp::RGBQUAD& c, More... more)
+// `format` filled with the entry's red, green and blue, in that order.
+std::string Line(const char* format, const bmp::RGBQUAD& c)
 {
     std::array<char, 64> line{};
-    const int n = std::snprintf(line.data(), line.size(), format, c.rgbRed, c.rgbGreen, c.rgbBlue, more...);
+    const int n = std::snprintf(line.data(), line.size(), format, c.rgbRed, c.rgbGreen, c.rgbBlue);
     return std::string(line.data(), static_cast<std::size_t>(n));
 }
 
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> ExportPalette(ExportFormat format, std::span<const bmp
         // GIMP's own layout; 16 columns show a palette of 16 or 256 in rows.
         Append(out, "GIMP Palette\nName: " + OneLine(name) + "\nColumns: 16\n#\n");
         for (std::size_t i = 0; i < colours.size(); ++i)
-            Append(out, Line("%3d %3d %3d\tIndex %zu\n", colours[i], i));
+            Append(out, Line("%3d %3d %3d\tIndex ", colours[i]) + std::to_string(i) + "\n");
         break;
     case ExportFormat::kJasc:
         Append(out, "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n");
