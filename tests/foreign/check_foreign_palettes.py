@@ -178,7 +178,7 @@ def main():
                 shutil.copy(path, os.path.join(folder, name))
                 names.append(name)
         check(len(names) >= 40, f"only {len(names)} palettes found")
-        refused = 0
+        refused = checked = 0
         for number, name in enumerate(names):
             large = len(palette_colours(folder, name)) > 256
             # Under Wine each run starts a Windows process, a second or so; the
@@ -187,9 +187,10 @@ def main():
             if RUNNER and number % 8 and not large:
                 continue
             check_palette(exe, folder, name)
+            checked += 1
             refused += large
         check(refused > 0, "no palette of more than 256 colours to be refused")
-    print(f"checked {len(names)} palettes, {refused} of them refused for more than 256 colours")
+    print(f"checked {checked} of {len(names)} palettes, {refused} of them refused for more than 256 colours")
     return 1 if failures else 0
 
 
