@@ -7,6 +7,7 @@
 #include "cli/depfile.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
+#include "cli/palette_command.hpp"
 #include "cli/reduce_command.hpp"
 #include "cli/report.hpp"
 #include "cli/watch.hpp"
@@ -30,6 +31,7 @@ constexpr cli::Subcommand kSubcommands[] = {
     {"decode", cli::RunDecode},
     {"check", cli::RunCheck},
     {"reduce", cli::RunReduce},
+    {"palette", cli::RunPalette},
 };
 
 // --dry-run: what the run would say of its INPUTs, then every file it would

@@ -62,6 +62,17 @@ std::optional<Dither> ParseDither(std::string_view text)
     return std::nullopt;
 }
 
+std::optional<PaletteOrder> ParsePaletteOrder(std::string_view text)
+{
+    if (text == "luminance")
+        return PaletteOrder::kLuminance;
+    if (text == "use")
+        return PaletteOrder::kUse;
+    if (text == "none")
+        return PaletteOrder::kNone;
+    return std::nullopt;
+}
+
 std::string ApplyColours(ReductionLine& line, const std::string& value)
 {
     if (!ParseColourCount(value, line.request.colours))
@@ -76,6 +87,23 @@ std::string ApplyPalette(ReductionLine& line, const std::string& value)
         return "option '--palette' wants a file";
     // Read once every option is: --help and --version go first.
     line.request.paletteFile = value;
+    return {};
+}
+
+std::string ApplyKeepPalette(ReductionLine& line, const std::string& value)
+{
+    if (value.empty())
+        return "option '--keep-palette' wants a file";
+    line.request.keepPaletteFile = value;
+    return {};
+}
+
+std::string ApplySort(ReductionLine& line, const std::string& value)
+{
+    const std::optional<PaletteOrder> order = ParsePaletteOrder(value);
+    if (!order)
+        return "option '--sort' wants luminance, use or none, not '" + value + "'";
+    line.request.order = *order;
     return {};
 }
 
@@ -105,7 +133,7 @@ std::string ApplySharedPalette(ReductionLine& line, const std::string&)
     return {};
 }
 
-const ReductionOptionText kReductionOptionTexts[5] = {
+const ReductionOptionText kReductionOptionTexts[7] = {
     {"--colors", "N",
      "reduce each picture to at most N colours (2 to 256)\n"
      "that the target shows; a BMP or palette PNG whose\n"
@@ -114,9 +142,16 @@ const ReductionOptionText kReductionOptionTexts[5] = {
     {"--palette", "FILE",
      "map each picture to the colours of FILE: a palette\n"
      "of Korvane's (_16.PAL, _256.PAL, .PAL), JASC-PAL,\n"
-     "GIMP .gpl, Adobe .act, or a picture with a colour\n"
-     "table",
+     "GIMP .gpl, Adobe .act, lospec's .hex, paint.net's\n"
+     ".txt, or a picture with a colour table",
      ApplyPalette},
+    {"--keep-palette", "FILE",
+     "with --colors N: FILE's colours (as the target shows\n"
+     "them) keep their indices, and the entries after them,\n"
+     "up to N, are chosen for the picture; a pixel of an\n"
+     "entry's colour takes that entry, so an edited picture\n"
+     "keeps its old indices",
+     ApplyKeepPalette},
     {"--dither", "D",
      "none (the default, for pixel art), ordered (an 8 x 8\n"
      "pattern) or diffusion (Floyd-Steinberg);\n"
@@ -132,21 +167,40 @@ const ReductionOptionText kReductionOptionTexts[5] = {
      "with --colors: one palette built from all the\n"
      "pictures of the run, the same for each",
      ApplySharedPalette},
+    {"--sort", "S",
+     "the order of a palette built with --colors: luminance\n"
+     "(darkest first), use (most pixels first) or none\n"
+     "(the default); entry 0 stays first when it holds the\n"
+     "transparent pixels",
+     ApplySort},
 };
 
 std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool colorsByDefault)
 {
     ReductionRequest& request = line.request;
     const bool paletteGiven = !request.paletteFile.empty();
+    const bool keepGiven = !request.keepPaletteFile.empty();
+    if (keepGiven && paletteGiven)
+        return "options '--palette' and '--keep-palette' exclude each other: map to FILE's colours, or keep them "
+               "and add more";
     if (request.colours != 0 && paletteGiven)
         return "options '--colors' and '--palette' exclude each other: reduce to N colours, or map to FILE's";
     if (colorsByDefault && request.colours == 0 && !paletteGiven)
         request.colours = kMaxReducedColours;
     if (request.sharedPalette && request.colours == 0)
         return "option '--shared-palette' needs '--colors N'";
+    if (keepGiven && request.colours == 0)
+        return "option '--keep-palette' needs '--colors N'";
+    if (request.order != PaletteOrder::kNone && (paletteGiven || keepGiven))
+        return std::string("option '--sort' orders a palette Korvane builds; the order of '") +
+               (paletteGiven ? "--palette" : "--keep-palette") + "' is FILE's";
+    if (request.order != PaletteOrder::kNone && request.colours == 0)
+        return "option '--sort' needs '--colors N'";
     if (request.colours == 0 && !paletteGiven && (line.ditherGiven || line.keyGiven))
         return std::string("option '") + (line.ditherGiven ? "--dither" : "--key-colour") +
                "' needs '--colors N' or '--palette FILE'";
+    if (keepGiven)
+        return ReadKeptPalette(request.keepPaletteFile, request.colours, maxPixels, request.kept, line.paletteRead);
     if (!paletteGiven)
         return {};
 
@@ -157,17 +211,46 @@ std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool co
     return {};
 }
 
-std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette,
-                             std::optional<platform::FileStamp>& stamp)
+namespace {
+
+// The palette file `path` read for `option`, its stamp taken before; the
+// error's text, or an empty text.
+std::string ReadOptionFile(const std::string& path, std::string_view option, std::uint64_t maxPixels,
+                           PaletteFileResult& read, std::optional<platform::FileStamp>& stamp)
 {
     // Before reading, so that a save while it is read is a change.
     stamp = platform::StampFile(path);
-    const PaletteFileResult read = ReadPaletteFileAt(path, maxPixels);
-    if (read.error != PaletteFileError::kNone) {
-        return platform::PathToUtf8(path) + ": --palette: " + DescribePaletteFileError(read) +
-               (read.cause ? " (" + platform::DescribeFileError(read.cause) + ")" : std::string());
-    }
+    read = ReadPaletteFileAt(path, maxPixels);
+    if (read.error == PaletteFileError::kNone)
+        return {};
+    return platform::PathToUtf8(path) + ": " + std::string(option) + ": " + DescribePaletteFileError(read) +
+           (read.cause ? " (" + platform::DescribeFileError(read.cause) + ")" : std::string());
+}
+
+} // namespace
+
+std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette,
+                             std::optional<platform::FileStamp>& stamp)
+{
+    PaletteFileResult read;
+    if (std::string error = ReadOptionFile(path, "--palette", maxPixels, read, stamp); !error.empty())
+        return error;
     palette = Palette{read.colours, false};
+    return {};
+}
+
+std::string ReadKeptPalette(const std::string& path, int colours, std::uint64_t maxPixels,
+                            std::vector<bmp::RGBQUAD>& kept, std::optional<platform::FileStamp>& stamp)
+{
+    PaletteFileResult read;
+    if (std::string error = ReadOptionFile(path, "--keep-palette", maxPixels, read, stamp); !error.empty())
+        return error;
+    if (read.colours.size() > static_cast<std::size_t>(colours))
+        return platform::PathToUtf8(path) + ": --keep-palette: holds " + std::to_string(read.colours.size()) +
+               " colours, more than '--colors " + std::to_string(colours) + "' leaves room for";
+    kept.clear();
+    for (const bmp::RGBQUAD& colour : read.colours)
+        kept.push_back(ShownColour(colour));
     return {};
 }
 
@@ -203,7 +286,8 @@ std::string DescribePaletteFileError(const PaletteFileResult& r)
         return "is a picture, not a palette file";
     case PaletteFileError::kNotAPalette:
         return "is not a palette file (" + std::to_string(r.value) +
-               " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 bytes), "
+               " bytes): not a JASC-PAL, GIMP, hexadecimal (RRGGBB) or paint.net (AARRGGBB) text palette, not an Adobe "
+               "colour table (768 or 772 bytes), "
                "not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of "
                "32)";
     case PaletteFileError::kWordBitSet:
@@ -223,8 +307,14 @@ std::string DescribePaletteFileError(const PaletteFileResult& r)
         return line + "more colours than the " + std::to_string(r.count) + " it announces";
     case PaletteFileError::kGimpNoColours:
         return "is a GIMP palette of no colours";
-    case PaletteFileError::kGimpTooManyColours:
+    case PaletteFileError::kTooManyColours:
         return line + "more than 256 colours; a palette holds at most 256";
+    case PaletteFileError::kHexLine:
+        return line + "a colour must be six hexadecimal digits RRGGBB, with or without a # before them";
+    case PaletteFileError::kPaintNetLine:
+        return line + "a line must be a comment (;) or a colour as eight hexadecimal digits AARRGGBB";
+    case PaletteFileError::kTextNoColours:
+        return "is a text palette of no colours";
     case PaletteFileError::kUnreadable:
         return "cannot be read";
     case PaletteFileError::kPictureNotLoaded:

@@ -1,7 +1,8 @@
 #pragma once
 // The colour-reduction options, declared once for every command that takes
-// them (the convert command and `korvane reduce`): --colors, --palette,
-// --dither, --key-colour and --shared-palette, what each does to the
+// them (the convert command, `korvane check`, `korvane reduce` and `korvane
+// palette`): --colors, --palette, --keep-palette, --dither, --key-colour,
+// --shared-palette and --sort, what each does to the
 // command's line, and the checks the whole line needs before a picture is
 // read (the combinations, the palette file).
 
@@ -24,8 +25,8 @@ struct ReductionLine {
     ReductionRequest request;
     bool ditherGiven = false;
     bool keyGiven = false;
-    // The --palette file as it was just before CheckReduction read it: a
-    // save after that is a change the watch must see.
+    // The --palette (or --keep-palette) file as it was just before
+    // CheckReduction read it: a save after that is a change the watch must see.
     std::optional<platform::FileStamp> paletteRead;
 };
 
@@ -35,15 +36,19 @@ bool ParseColourCount(std::string_view text, int& colours);
 std::optional<RgbColour> ParseKeyColour(std::string_view text);
 // "none", "ordered" or "diffusion".
 std::optional<Dither> ParseDither(std::string_view text);
+// "luminance", "use" or "none".
+std::optional<PaletteOrder> ParsePaletteOrder(std::string_view text);
 
 // The five options' declarations, for a Line with a `ReductionLine
 // reduction` member, in the section `heading` of --help.
 template <typename Line> std::vector<OptionOf<Line>> ColourReductionOptions(std::string_view heading);
 
-// The usage errors only the whole line shows (--shared-palette without
-// --colors, --colors with --palette, --dither or --key-colour with neither),
-// then the palette file: read under the pixel limit `maxPixels` (a picture's
-// colour table), its colours put into the request. With `colorsByDefault`
+// The usage errors only the whole line shows (--shared-palette or
+// --keep-palette without --colors, --colors or --keep-palette with --palette,
+// --dither or --key-colour with neither, --sort of a palette not built), then
+// the palette file: read under the pixel limit `maxPixels` (a picture's
+// colour table), its colours put into the request (a kept file's as the
+// target shows them, no more of them than --colors N). With `colorsByDefault`
 // (korvane reduce), a line of neither --colors nor --palette reduces to 256
 // colours. Returns the error's text ("FILE: --palette: REASON (PATH: REASON)"
 // for the palette file), or an empty text.
@@ -55,6 +60,10 @@ std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool co
 // error's text ("FILE: --palette: REASON (PATH: REASON)"), or an empty text.
 std::string ReadGivenPalette(const std::string& path, std::uint64_t maxPixels, Palette& palette,
                              std::optional<platform::FileStamp>& stamp);
+// The same for --keep-palette: the colours as the target shows them into
+// `kept`, refused when there are more than `colours` (--colors N).
+std::string ReadKeptPalette(const std::string& path, int colours, std::uint64_t maxPixels,
+                            std::vector<bmp::RGBQUAD>& kept, std::optional<platform::FileStamp>& stamp);
 
 // What a command line says when a picture cannot be reduced.
 std::string DescribeReductionError(ReductionError error);
@@ -68,6 +77,8 @@ std::string DescribePaletteFileError(const PaletteFileResult& result);
 // What each option does to a ReductionLine.
 std::string ApplyColours(ReductionLine& line, const std::string& value);
 std::string ApplyPalette(ReductionLine& line, const std::string& value);
+std::string ApplyKeepPalette(ReductionLine& line, const std::string& value);
+std::string ApplySort(ReductionLine& line, const std::string& value);
 std::string ApplyDither(ReductionLine& line, const std::string& value);
 std::string ApplyKeyColour(ReductionLine& line, const std::string& value);
 std::string ApplySharedPalette(ReductionLine& line, const std::string& value);
@@ -79,7 +90,7 @@ struct ReductionOptionText {
     std::string_view help;
     std::string (*apply)(ReductionLine&, const std::string&);
 };
-extern const ReductionOptionText kReductionOptionTexts[5];
+extern const ReductionOptionText kReductionOptionTexts[7];
 
 template <typename Line> std::vector<OptionOf<Line>> ColourReductionOptions(std::string_view heading)
 {

@@ -78,7 +78,7 @@ std::string PictureWatch::Start()
         AddPicture(picture, *folder, true);
     }
     firstRun_.clear();
-    if (const std::string& file = line_.request.reduction.paletteFile; !file.empty()) {
+    if (const std::string& file = line_.request.reduction.GivenPaletteFile(); !file.empty()) {
         paletteFolder_ = FolderOf(FolderPart(file), false, failure);
         if (!paletteFolder_)
             return failure;
@@ -92,18 +92,35 @@ std::string PictureWatch::Start()
 
 bool PictureWatch::PaletteChanged()
 {
-    const std::string& file = line_.request.reduction.paletteFile;
+    const ReductionRequest& reduction = line_.request.reduction;
+    const std::string& file = reduction.GivenPaletteFile();
     const std::optional<platform::FileStamp> now = platform::StampFile(file);
     if (!now || now == paletteRead_)
         return false; // gone for now (an editor saving by rename), or unchanged
     Palette palette;
-    if (const std::string error = ReadGivenPalette(file, line_.request.maxPixels, palette, paletteRead_);
-        !error.empty()) {
+    std::vector<bmp::RGBQUAD> kept;
+    const std::string error =
+        reduction.keepPaletteFile.empty()
+            ? ReadGivenPalette(file, line_.request.maxPixels, palette, paletteRead_)
+            : ReadKeptPalette(file, reduction.colours, line_.request.maxPixels, kept, paletteRead_);
+    if (!error.empty()) {
         // The pictures stay as the last good palette made them.
         platform::WriteText(stderr, std::string(kConvertCommand.name) + ": " + error + "\n");
         return false;
     }
-    palette_ = std::move(palette);
+    if (reduction.keepPaletteFile.empty()) {
+        palette_ = std::move(palette);
+        return true;
+    }
+    kept_ = std::move(kept);
+    if (reduction.sharedPalette) {
+        // The free entries chosen again, from every picture, around the
+        // colours kept now.
+        ConversionRequest request = line_.request;
+        request.reduction.kept = *kept_;
+        BuildSharedPalette(Pictures(), request, line_.jobs > 0 ? line_.jobs : DefaultJobs());
+        palette_ = std::move(request.reduction.palette);
+    }
     return true;
 }
 
@@ -243,6 +260,8 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
     request.inputs = RunInputs(Pictures(), line_.request.reduction);
     if (palette_)
         request.reduction.palette = palette_;
+    if (kept_)
+        request.reduction.kept = *kept_;
     RunReport report({batch.size(), line_.quiet, false});
     const std::vector<bool> converted =
         ConvertPictures(batch, request, line_.jobs > 0 ? line_.jobs : DefaultJobs(), line_.strict, report, &stop_);

@@ -67,8 +67,9 @@ private:
     void AddPicture(Picture picture, std::size_t folder, bool read);
     void AddNewPictures(std::size_t folder, const std::string& name, std::vector<std::size_t>& due);
     std::vector<std::size_t> Due(const std::vector<platform::FileChange>& changes);
-    // Whether the --palette file has changed since it was last read; if so,
-    // reads it again (its failure line, when it cannot be, is said here).
+    // Whether the --palette (or --keep-palette) file has changed since it was
+    // last read; if so, reads it again (its failure line, when it cannot be,
+    // is said here), and builds a shared palette again around kept colours.
     bool PaletteChanged();
     // Every picture into `due`, each to be converted whatever its file's stamp.
     void AllDue(std::vector<std::size_t>& due);
@@ -85,13 +86,15 @@ private:
     std::vector<Picture> firstRun_; // the pictures of the first run, until Start watches them
     std::vector<Watched> pictures_;
     std::vector<std::string> outputNames_; // keys of the names the run writes into the output folder
-    // The --palette file: its folder, its name's key there, the file just
-    // before it was last read, and its colours once read again (the run's
-    // until then).
+    // The --palette or --keep-palette file: its folder, its name's key
+    // there, the file just before it was last read, and its colours once read
+    // again (the run's until then): the palette to map to, or the colours
+    // kept (and the shared palette built around them).
     std::optional<std::size_t> paletteFolder_;
     std::string paletteName_;
     std::optional<platform::FileStamp> paletteRead_;
     std::optional<Palette> palette_;
+    std::optional<std::vector<bmp::RGBQUAD>> kept_;
 };
 
 } // namespace korvane::cli

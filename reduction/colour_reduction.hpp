@@ -33,9 +33,22 @@ enum class Dither {
     kDiffusion, // Floyd–Steinberg error diffusion, serpentine
 };
 
+// The order of a palette BuildPalette chooses.
+enum class PaletteOrder {
+    kNone,      // the quantiser's: ascending palette words
+    kLuminance, // darkest first: 0.299 R + 0.587 G + 0.114 B of the shown colour, ties in the quantiser's order
+    kUse,       // the entry most pixels take first, ties in the quantiser's order
+};
+
 struct ReductionOptions {
     int colours = kMaxReducedColours; // N: the palette has at most this many entries (2 to 256)
     Dither dither = Dither::kNone;
+    // Entries that stay put (--keep-palette): colours the target shows, which
+    // keep their indices from 0 and their colours; the quantiser chooses only
+    // the entries after them, up to N, around them. A pixel whose shown
+    // colour equals an entry's then takes that entry (the lowest of equals).
+    std::vector<bmp::RGBQUAD> kept;
+    PaletteOrder order = PaletteOrder::kNone;
     // With a key colour, opaque pixels of exactly this colour are
     // transparent too, and entry 0 holds it (black without one).
     std::optional<RgbColour> keyColour;
@@ -93,6 +106,8 @@ public:
     void Add(const RgbaPicture& picture, const std::optional<RgbColour>& key);
     void Add(const ColourRows& rows, const std::optional<RgbColour>& key);
     void Merge(const ColourHistogram& other);
+    // Forgets the pixels of one cell (an entry already holds its colour).
+    void Drop(int cell);
 
     std::uint64_t OpaquePixels() const { return opaque_; }
     std::uint64_t TransparentPixels() const { return transparent_; }
@@ -116,7 +131,9 @@ private:
 };
 
 // The palette of at most options.colours entries for the pixels counted,
-// entries in the order of their palette words. With transparent pixels
+// entries in the order of their palette words (or options.order; kUse by the
+// pixels counted nearest each entry). With options.kept, those entries come
+// first as they are and the rest are chosen around them. With transparent pixels
 // counted, entry 0 is reserved and holds the key colour as given (black
 // without a key colour), and the opaque pixels share the other
 // N − 1. When the opaque pixels have at most that many distinct nearest
@@ -137,7 +154,8 @@ ReductionError MapToPalette(const ColourRows& rows, const Palette& palette, cons
                             ReducedPicture& out);
 
 // One picture reduced to at most options.colours entries: BuildPalette of its
-// pixels, MapToPalette, and the entries no pixel uses dropped.
+// pixels, MapToPalette, and the entries no pixel uses dropped (never a kept
+// one); with PaletteOrder::kUse, ordered by the pixels each entry took.
 ReductionError ReduceColours(const RgbaPicture& picture, const ReductionOptions& options, ReducedPicture& out);
 ReductionError ReduceColours(const ColourRows& rows, const ReductionOptions& options, ReducedPicture& out);
 

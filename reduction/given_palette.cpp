@@ -165,7 +165,7 @@ void ReadGimp(std::string_view text, PaletteFileResult& result)
             return;
         }
         if (result.colours.size() == kMaxColours) {
-            result.error = PaletteFileError::kGimpTooManyColours;
+            result.error = PaletteFileError::kTooManyColours;
             result.line = static_cast<int>(at + 1);
             return;
         }
@@ -173,6 +173,92 @@ void ReadGimp(std::string_view text, PaletteFileResult& result)
     }
     if (result.colours.empty())
         result.error = PaletteFileError::kGimpNoColours;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// `digits` hexadecimal digits and nothing else: their value.
+std::optional<std::uint32_t> HexNumber(std::string_view s, std::size_t digits)
+{
+    if (s.size() != digits)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : s) {
+        const int v = HexValue(c);
+        if (v < 0)
+            return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(v);
+    }
+    return value;
+}
+
+std::string_view WithoutHash(std::string_view line)
+{
+    if (line.starts_with('#'))
+        line.remove_prefix(1);
+    return line;
+}
+
+// The first line of `text` that is not blank.
+std::string_view FirstLine(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (const std::string_view line = Trim(text.substr(0, end)); !line.empty() || end == std::string_view::npos)
+            return line;
+        text.remove_prefix(end + 1);
+    }
+    return {};
+}
+
+bool IsHexLine(std::string_view line)
+{
+    return HexNumber(WithoutHash(line), 6).has_value();
+}
+
+bool IsPaintNetLine(std::string_view line)
+{
+    return line.starts_with(';') || HexNumber(line, 8).has_value();
+}
+
+// A text palette of one colour a line as a hexadecimal number (RRGGBB, or
+// AARRGGBB whose alpha is not read), blank lines and, for paint.net's,
+// ";" comments between.
+void ReadHexLines(std::string_view text, bool paintNet, PaletteFileResult& result)
+{
+    const std::vector<std::string_view> lines = LinesOf(text);
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string_view line = lines[at];
+        if (line.empty() || (paintNet && line.starts_with(';')))
+            continue;
+        const std::optional<std::uint32_t> value = paintNet ? HexNumber(line, 8) : HexNumber(WithoutHash(line), 6);
+        if (!value) {
+            result.error = paintNet ? PaletteFileError::kPaintNetLine : PaletteFileError::kHexLine;
+            result.line = static_cast<int>(at + 1);
+            return;
+        }
+        if (result.colours.size() == kMaxColours) {
+            result.error = PaletteFileError::kTooManyColours;
+            result.line = static_cast<int>(at + 1);
+            return;
+        }
+        bmp::RGBQUAD colour;
+        colour.rgbRed = static_cast<std::uint8_t>(*value >> 16);
+        colour.rgbGreen = static_cast<std::uint8_t>(*value >> 8);
+        colour.rgbBlue = static_cast<std::uint8_t>(*value);
+        result.colours.push_back(colour);
+    }
+    if (result.colours.empty())
+        result.error = PaletteFileError::kTextNoColours;
 }
 
 void ReadAdobe(std::span<const std::uint8_t> bytes, PaletteFileResult& result)
@@ -216,6 +302,11 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> bytes)
         return PaletteFormat::kJasc;
     if (text.starts_with(kGimpSignature) && Trim(text.substr(0, text.find('\n'))) == kGimpSignature)
         return PaletteFormat::kGimp;
+    const std::string_view first = FirstLine(text);
+    if (IsHexLine(first))
+        return PaletteFormat::kHex;
+    if (IsPaintNetLine(first))
+        return PaletteFormat::kPaintNet;
     if (bytes.size() == kAdobeSize || bytes.size() == kAdobeSizeWithCount)
         return PaletteFormat::kAdobe;
     if (HasWordsSize(bytes.size()) && FirstWordWithBitZeroSet(bytes) < 0)
@@ -250,6 +341,10 @@ PaletteFileResult ReadPaletteFile(std::span<const std::uint8_t> bytes)
         break;
     case PaletteFormat::kGimp:
         ReadGimp(TextOf(bytes), result);
+        break;
+    case PaletteFormat::kHex:
+    case PaletteFormat::kPaintNet:
+        ReadHexLines(TextOf(bytes), result.format == PaletteFormat::kPaintNet, result);
         break;
     case PaletteFormat::kAdobe:
         ReadAdobe(bytes, result);

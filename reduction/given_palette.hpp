@@ -8,9 +8,16 @@
 //      line "R G B" for each colour;
 //   3. a GIMP text palette: "GIMP Palette", then lines "R G B name", with
 //      "Name:", "Columns:", comments (#) and blank lines between;
-//   4. an Adobe colour table (.act): 768 bytes of 256 RGB triples, or 772
+//   4. a hexadecimal text palette (lospec's .hex): one colour a line, six
+//      hexadecimal digits RRGGBB with an optional # before them, told by its
+//      first line that is not blank;
+//   5. a paint.net text palette (.txt): ";" comment lines and one colour a
+//      line as eight hexadecimal digits AARRGGBB, told by a first line that
+//      is a comment or such a colour (the alpha is not read: transparency is
+//      the pictures' own);
+//   6. an Adobe colour table (.act): 768 bytes of 256 RGB triples, or 772
 //      with a big-endian colour count and transparent index after them;
-//   5. Korvane's own palette files ("_16.PAL", "_256.PAL", ".PAL"): palette
+//   7. Korvane's own palette files ("_16.PAL", "_256.PAL", ".PAL"): palette
 //      words, high byte first, in whole blocks of 16 (16 to 256 words: 32 to
 //      512 bytes in steps of 32; the ".PAL" of the text-plane kind holds 16
 //      to 240), each with bit 0 clear, as Korvane writes them all.
@@ -19,7 +26,9 @@
 // palette Korvane wrote, since each has bit 0 set in one of its first two
 // words ("BM", "JA", "GI", and the PNG signature's "NG"), and Korvane writes
 // every word with bit 0 clear; an Adobe table is longer than any palette of
-// words (512 bytes at most). So a 512-byte file is 256 palette words unless it
+// words (512 bytes at most). The text palettes 4 and 5 are told by a whole
+// first line of hexadecimal digits (or a ";"), which palette words or an
+// Adobe table could spell only by a freak of their colours. So a 512-byte file is 256 palette words unless it
 // starts with a signature. Any other file (a short text, a file of odd size)
 // is none of them and is refused. Text palettes may start with a UTF-8 byte
 // order mark and end lines with CR LF.
@@ -39,6 +48,8 @@ enum class PaletteFormat {
     kPicture,
     kJasc,
     kGimp,
+    kHex,
+    kPaintNet,
     kAdobe,
     kWords,
 };
@@ -56,7 +67,10 @@ enum class PaletteFileError {
     kJascMissingColours, // the file ends after `value` of its `count` colours
     kJascExtraLine,      // `line` is more than the `count` colours announced
     kGimpNoColours,      // a GIMP palette of no colours
-    kGimpTooManyColours, // a GIMP palette of more than 256 colours
+    kTooManyColours,     // `line` holds a 257th colour (a GIMP, hexadecimal or paint.net palette)
+    kHexLine,            // `line` is not six hexadecimal digits RRGGBB (a # before them allowed)
+    kPaintNetLine,       // `line` is neither a ";" comment nor eight hexadecimal digits AARRGGBB
+    kTextNoColours,      // a hexadecimal or paint.net palette of no colours
     // Only a file given by its path (ReadPaletteFileAt):
     kUnreadable,          // the system refused it: `cause` says why
     kPictureNotLoaded,    // a picture the loader refused (damaged, or more than `value` pixels)

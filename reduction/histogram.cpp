@@ -54,4 +54,11 @@ void ColourHistogram::Merge(const ColourHistogram& other)
     transparent_ += other.transparent_;
 }
 
+void ColourHistogram::Drop(int cell)
+{
+    Cell& c = cells_[static_cast<std::size_t>(cell)];
+    opaque_ -= c.count;
+    c = Cell{};
+}
+
 } // namespace korvane

@@ -73,11 +73,35 @@ public:
 
     const NearestEntry& Nearest() const { return nearest_; }
 
+    // With kept entries, a pixel whose shown colour is an entry's takes it,
+    // the lowest of equals, whatever dithering would do: `shown` are the
+    // entries' colours, `usable` in ascending order.
+    void TakeEqualColours(const std::vector<bmp::RGBQUAD>& shown, const std::vector<int>& usable)
+    {
+        equal_.assign(kCells, -1);
+        for (auto e = usable.rbegin(); e != usable.rend(); ++e)
+            equal_[WordKey(shown[static_cast<std::size_t>(*e)])] = static_cast<std::int16_t>(*e);
+    }
+    // The entry whose shown colour is the pixel's, or −1.
+    int Equal(const std::uint8_t* px) const
+    {
+        if (equal_.empty())
+            return -1;
+        bmp::RGBQUAD colour;
+        colour.rgbRed = px[0];
+        colour.rgbGreen = px[1];
+        colour.rgbBlue = px[2];
+        return equal_[WordKey(colour)];
+    }
+
 private:
+    static std::size_t WordKey(const bmp::RGBQUAD& colour) { return MakePaletteWord(colour) >> 1; }
+
     static int Component(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
     NearestEntry nearest_;
     std::vector<int> guesses_;
+    std::vector<std::int16_t> equal_;
 };
 
 // Sets each pixel's index, in reading order: 0 for a transparent pixel,
@@ -106,8 +130,11 @@ void MapPlain(const ColourRows& rows, const std::optional<RgbColour>& key, Pixel
         const std::uint32_t colour = static_cast<std::uint32_t>(px[0]) | (static_cast<std::uint32_t>(px[1]) << 8) |
                                      (static_cast<std::uint32_t>(px[2]) << 16);
         if (!haveLast || colour != lastColour) {
+            const int equal = mapper.Equal(px);
             lastIndex = static_cast<std::uint8_t>(
-                mapper.Find({static_cast<double>(px[0]), static_cast<double>(px[1]), static_cast<double>(px[2])}));
+                equal >= 0 ? equal
+                           : mapper.Find(
+                                 {static_cast<double>(px[0]), static_cast<double>(px[1]), static_cast<double>(px[2])}));
             lastColour = colour;
             haveLast = true;
         }
@@ -124,6 +151,8 @@ void MapOrdered(const ColourRows& rows, const std::optional<RgbColour>& key, Pix
     // and white alone, 25 % grey gets a quarter of white pixels.
     const double spread = mapper.Nearest().MeanSpacing() / std::sqrt(3.0);
     MapEachPixel(rows, key, indices, [&](const std::uint8_t* px, int x, int y) {
+        if (const int equal = mapper.Equal(px); equal >= 0)
+            return static_cast<std::uint8_t>(equal);
         const double offset =
             ((kBayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] + 0.5) / 64.0 - 0.5) * spread;
         return static_cast<std::uint8_t>(
@@ -160,7 +189,8 @@ void MapDiffused(const ColourRows& rows, const std::optional<RgbColour>& key, co
             const Point& owed = current[x + 1];
             const Point want{std::clamp(px[0] + owed.red, 0.0, 255.0), std::clamp(px[1] + owed.green, 0.0, 255.0),
                              std::clamp(px[2] + owed.blue, 0.0, 255.0)};
-            const int entry = mapper.Find(want);
+            const int equal = mapper.Equal(px);
+            const int entry = equal >= 0 ? equal : mapper.Find(want);
             indices[i] = static_cast<std::uint8_t>(entry);
             const Point& got = shown[static_cast<std::size_t>(entry)];
             const Point error{want.red - got.red, want.green - got.green, want.blue - got.blue};
@@ -220,7 +250,9 @@ ReductionError reduction::MapRows(const ColourRows& rows, const Palette& palette
     if (usable.empty())
         return ReductionError::kNone; // every pixel is transparent
 
-    PixelMapper mapper(shown, std::move(usable), pixelCount);
+    PixelMapper mapper(shown, usable, pixelCount);
+    if (!options.kept.empty())
+        mapper.TakeEqualColours(out.picture.colours, usable);
     switch (options.dither) {
     case Dither::kNone:
         MapPlain(rows, options.keyColour, mapper, out.picture.indices);

@@ -12,6 +12,8 @@ std::vector<std::string> ReductionRequest::FilesRead() const
     std::vector<std::string> files;
     if (!paletteFile.empty())
         files.push_back(paletteFile);
+    if (!keepPaletteFile.empty())
+        files.push_back(keepPaletteFile);
     return files;
 }
 
@@ -21,6 +23,8 @@ ReductionOptions ReductionRequest::Options() const
     options.colours = colours != 0 ? colours : kMaxReducedColours;
     options.dither = dither;
     options.keyColour = keyColour;
+    options.kept = kept;
+    options.order = order;
     return options;
 }
 
@@ -31,7 +35,8 @@ ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& re
     if (!source.m_bLoaded)
         return ReductionError::kBadPicture;
     std::vector<std::uint8_t> indices;
-    if (!request.palette && ReadIndices(source, indices) && KeepsOwnIndices(indices, request.colours)) {
+    if (!request.palette && request.kept.empty() && ReadIndices(source, indices) &&
+        KeepsOwnIndices(indices, request.colours)) {
         out.picture.width = source.GetWidth();
         out.picture.height = source.GetHeight();
         const int used = indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end()) + 1;
@@ -50,6 +55,27 @@ ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& re
     const ReductionOptions options = request.Options();
     return request.palette ? MapToPalette(colours, *request.palette, options, out)
                            : ReduceColours(colours, options, out);
+}
+
+ReductionError ShownColourTable(const CDibImage& source, const ReductionRequest& request,
+                                std::vector<bmp::RGBQUAD>& table, bool& zeroTransparent)
+{
+    table.clear();
+    zeroTransparent = false;
+    if (request.IsActive()) {
+        ReducedPicture reduced;
+        if (const ReductionError error = ReducePicture(source, request, reduced); error != ReductionError::kNone)
+            return error;
+        table = std::move(reduced.picture.colours);
+        zeroTransparent = reduced.zeroTransparent;
+    } else {
+        table.resize(static_cast<std::size_t>(std::max(source.ColorCount(), 0)));
+        for (std::size_t i = 0; i < table.size(); ++i)
+            source.GetColorTableEntry(static_cast<int>(i), table[i]);
+    }
+    for (bmp::RGBQUAD& entry : table)
+        entry = ShownColour(entry);
+    return ReductionError::kNone;
 }
 
 const CDibImage& RecordToConvert(const CDibImage& source, const ReductionRequest& request, CDibImage& reduced,

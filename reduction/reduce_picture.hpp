@@ -27,11 +27,21 @@ struct ReductionRequest {
     // --shared-palette: `palette` is built from every picture of the run
     // before any is converted, and each picture depends on them all.
     bool sharedPalette = false;
+    // --keep-palette FILE (with --colors N): FILE's colours as the target
+    // shows them, which keep their indices in every palette built; the file
+    // is read, watched and a prerequisite as --palette's is.
+    std::vector<bmp::RGBQUAD> kept;
+    std::string keepPaletteFile;
+    // --sort: the order of a palette built for --colors.
+    PaletteOrder order = PaletteOrder::kNone;
 
     bool IsActive() const { return colours != 0 || palette.has_value(); }
+    // The --palette or the --keep-palette file, whichever was given (they
+    // exclude each other); empty for neither.
+    const std::string& GivenPaletteFile() const { return paletteFile.empty() ? keepPaletteFile : paletteFile; }
     ReductionOptions Options() const;
-    // The files the reduction reads besides the pictures (the --palette
-    // file): inputs of the run like its pictures, that no output of it may
+    // The files the reduction reads besides the pictures (the --palette and
+    // --keep-palette files): inputs of the run like its pictures, that no output of it may
     // replace, and a build tool's prerequisites of every picture.
     std::vector<std::string> FilesRead() const;
 };
@@ -45,6 +55,7 @@ enum class Reduction {
 // The indices and colour table `source` (a loaded record) is converted with
 // under an active `request`:
 //   - with a palette, every pixel mapped to it by colour (MapToPalette);
+//   - with kept entries, every picture reduced around them (ReduceColours);
 //   - with --colors N alone, an indexed picture whose indices all lie below N
 //     keeps them and its colour table (1- and 4-bit pictures widened to a
 //     byte a pixel; indices past the table get black entries, the colour and
@@ -53,6 +64,14 @@ enum class Reduction {
 // A kept picture's alpha plays no part: it keeps its indices as they are.
 ReductionError ReducePicture(const CDibImage& source, const ReductionRequest& request, ReducedPicture& out,
                              Reduction* how = nullptr);
+
+// The colour table the kinds write for `source` (a loaded record) under
+// `request`, each entry as the target shows it: the reduced picture's table
+// (ReducePicture) when `request` is active, else `source`'s own, which a
+// picture of more than 8 bits does not have (`table` left empty).
+// `zeroTransparent` tells whether entry 0 holds the transparent pixels.
+ReductionError ShownColourTable(const CDibImage& source, const ReductionRequest& request,
+                                std::vector<bmp::RGBQUAD>& table, bool& zeroTransparent);
 
 // The record the kinds convert for `source`: `source` itself when `request`
 // is not active or `source` did not load, and when it is an 8-bit picture

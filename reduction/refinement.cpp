@@ -20,7 +20,7 @@ constexpr double kSettled = 1e-3;
 
 } // namespace
 
-std::vector<Levels> Refine(const std::vector<Sample>& samples, std::vector<Levels> entries)
+std::vector<Levels> Refine(const std::vector<Sample>& samples, std::vector<Levels> entries, std::size_t fixed)
 {
     std::vector<int> assigned(samples.size(), -1);
     std::vector<Levels> best = entries;
@@ -58,6 +58,10 @@ std::vector<Levels> Refine(const std::vector<Sample>& samples, std::vector<Level
         std::vector<std::size_t> orphans;
         std::vector<Levels> moved = entries;
         for (std::size_t e = 0; e < entries.size(); ++e) {
+            if (e < fixed) {
+                taken[static_cast<std::size_t>(entries[e].Cell())] = true;
+                continue;
+            }
             if (counts[e] > 0)
                 moved[e] = Snap({sums[e].red / counts[e], sums[e].green / counts[e], sums[e].blue / counts[e]});
             const int cell = moved[e].Cell();

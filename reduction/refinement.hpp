@@ -4,6 +4,7 @@
 
 #include "reduction/shown_grid.hpp"
 
+#include <cstddef>
 #include <vector>
 
 namespace korvane::reduction {
@@ -19,8 +20,9 @@ struct Sample {
 // colours: a cluster's best entry is the shown colour nearest its mean,
 // component by component, since its error is count × |mean − entry|² plus
 // what no entry can change. An entry left without cells, or landing on
-// another's colour, moves to the cell that costs most. Returns the best
-// palette any pass had.
-std::vector<Levels> Refine(const std::vector<Sample>& samples, std::vector<Levels> entries);
+// another's colour, moves to the cell that costs most. The first `fixed`
+// entries never move (entries kept from a palette file): cells go to them as
+// to any other. Returns the best palette any pass had.
+std::vector<Levels> Refine(const std::vector<Sample>& samples, std::vector<Levels> entries, std::size_t fixed = 0);
 
 } // namespace korvane::reduction

@@ -1,7 +1,7 @@
 # korvane_add_pictures(<target> [ALL]
 #                      KINDS <kind options...>
 #                      OUTPUT_DIR <dir>
-#                      [COLORS <n>] [PALETTE <file>]
+#                      [COLORS <n>] [PALETTE <file> | KEEP_PALETTE <file>]
 #                      PICTURES <files...>)
 #
 # A custom target <target> that converts each picture with its own custom
@@ -11,9 +11,10 @@
 # naming the picture it read, so that changing one picture converts only that
 # one again, and a build with nothing changed runs nothing. KINDS are
 # korvane's kind options (--flat16 ... --trans-bmp, or --all); COLORS and
-# PALETTE are passed on as --colors and --palette, and the palette file is a
-# dependency of every picture. A relative OUTPUT_DIR is taken in the current
-# binary folder, relative PICTURES and PALETTE in the current source folder;
+# PALETTE are passed on as --colors and --palette, KEEP_PALETTE (with COLORS)
+# as --keep-palette, and the palette file is a dependency of every picture. A
+# relative OUTPUT_DIR is taken in the current binary folder, relative
+# PICTURES, PALETTE and KEEP_PALETTE in the current source folder;
 # the output folder is made when missing. ALL adds the target to the default
 # build; otherwise name it in add_dependencies() of what needs the files.
 
@@ -34,7 +35,8 @@ set(_korvane_suffixes--text-rl .TRL .PAL)
 set(_korvane_suffixes--trans-bmp _F.bmp _F_a.bmp)
 
 function(korvane_add_pictures target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "OUTPUT_DIR;COLORS;PALETTE" "KINDS;PICTURES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "OUTPUT_DIR;COLORS;PALETTE;KEEP_PALETTE"
+                        "KINDS;PICTURES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "korvane_add_pictures(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -79,6 +81,14 @@ function(korvane_add_pictures target)
     cmake_path(ABSOLUTE_PATH arg_PALETTE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE
                palette)
     list(APPEND options --palette ${palette})
+  endif()
+  if(DEFINED arg_KEEP_PALETTE)
+    if(DEFINED arg_PALETTE OR NOT DEFINED arg_COLORS)
+      message(FATAL_ERROR "korvane_add_pictures(${target}): KEEP_PALETTE needs COLORS and excludes PALETTE")
+    endif()
+    cmake_path(ABSOLUTE_PATH arg_KEEP_PALETTE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE
+               palette)
+    list(APPEND options --keep-palette ${palette})
   endif()
 
   set(depfolder "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.korvane")

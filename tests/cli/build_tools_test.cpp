@@ -289,7 +289,8 @@ TEST(Depfile, NamesWhatEachConvertedPictureWroteAndWasMadeFrom)
 }
 
 // Files made with a palette are made from what gave it too: the --palette
-// file after the picture, and with --shared-palette every other picture.
+// or --keep-palette file after the picture, and with --shared-palette every
+// other picture.
 TEST(Depfile, NamesThePaletteFileAndThePicturesOfASharedPalette)
 {
     test::TempDir dir;
@@ -305,6 +306,13 @@ TEST(Depfile, NamesThePaletteFileAndThePicturesOfASharedPalette)
         {"--flat16", "--palette", "given.gpl", "-o", "out", "--depfile", "deps.d", "a.bmp", "c.bmp"}, dir.path());
     EXPECT_EQ(given.status, 0) << given.err;
     Bytes text = test::ReadFile(dir / "deps.d");
+    EXPECT_EQ(std::string(text.begin(), text.end()), rule("a", "a.bmp given.gpl") + rule("c", "c.bmp given.gpl"));
+
+    const test::ProgramRun kept = Korvane({"--flat16", "--colors", "4", "--keep-palette", "given.gpl", "-o", "out",
+                                           "--depfile", "deps.d", "a.bmp", "c.bmp"},
+                                          dir.path());
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    text = test::ReadFile(dir / "deps.d");
     EXPECT_EQ(std::string(text.begin(), text.end()), rule("a", "a.bmp given.gpl") + rule("c", "c.bmp given.gpl"));
 
     const test::ProgramRun shared =

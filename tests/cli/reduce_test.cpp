@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -328,24 +329,40 @@ struct Usage {
 class ReduceUsage : public ReduceCli, public testing::WithParamInterface<Usage> {};
 
 // A bad value or combination: one line naming the option or the file and
-// why, exit 2, nothing written; on both commands.
+// why, exit 2, nothing written; on every command that reduces.
 TEST_P(ReduceUsage, OneLineExitTwoNothingWritten)
 {
     test::WriteFile(dir / "text.pal", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    test::WriteFile(dir / "three.hex", text("000000\nff0000\n#00ff00\n"));
+    test::WriteFile(dir / "bad.hex", text("000000\nff00\n"));
+    std::string huge = "; paint.net Palette File\n";
+    for (int i = 0; i < 257; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "FF0000%02X\n", i % 256);
+        huge += line;
+    }
+    test::WriteFile(dir / "huge.txt", text(huge));
+    const std::pair<std::string, std::string> files[] = {{"TEXT", dir / "text.pal"},
+                                                         {"HEX", dir / "three.hex"},
+                                                         {"BADHEX", dir / "bad.hex"},
+                                                         {"HUGE", dir / "huge.txt"}};
     const Usage& u = GetParam();
-    for (const char* command : {"korvane", "korvane reduce"}) {
+    for (const char* command : {"korvane", "korvane reduce", "korvane palette"}) {
         Args args = u.args;
         for (std::string& arg : args)
-            if (arg == "TEXT")
-                arg = dir / "text.pal";
+            for (const auto& [key, path] : files)
+                if (arg == key)
+                    arg = path;
         args.insert(args.end(), {"-o", out, sprite});
-        const bool reduce = std::string(command) == "korvane reduce";
-        args.insert(args.begin(), reduce ? "reduce" : "--all");
+        const std::string word = std::string(command) == "korvane" ? "--all" : std::string(command).substr(8);
+        args.insert(args.begin(), word);
         const test::ProgramRun r = Korvane(args);
         EXPECT_EQ(r.status, 2) << command;
         std::string error = u.error;
-        if (const std::size_t at = error.find("TEXT"); at != std::string::npos)
-            error.replace(at, 4, dir / "text.pal");
+        for (const auto& [key, path] : files)
+            if (error.starts_with(key + ":"))
+                error.replace(0, key.size(), path);
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), std::string(command) + ": " + error) << command;
         EXPECT_TRUE(test::ListFolder(out).empty()) << command;
     }
@@ -379,9 +396,32 @@ INSTANTIATE_TEST_SUITE_P(
               "option '--shared-palette' needs '--colors N'"},
         Usage{"PaletteNotAPalette",
               {"--palette", "TEXT"},
-              "TEXT: --palette: is not a palette file (12 bytes): not a JASC-PAL or GIMP text palette, not an "
-              "Adobe colour table (768 or 772 bytes), not Korvane's palette words (16 to 256 words in whole "
-              "blocks of 16: 32 to 512 bytes in steps of 32)"}),
+              "TEXT: --palette: is not a palette file (12 bytes): not a JASC-PAL, GIMP, hexadecimal (RRGGBB) or "
+              "paint.net (AARRGGBB) text palette, not an Adobe colour table (768 or 772 bytes), not Korvane's "
+              "palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of 32)"},
+        Usage{"KeepAndPalette",
+              {"--keep-palette", "TEXT", "--palette", "TEXT"},
+              "options '--palette' and '--keep-palette' exclude each other: map to FILE's colours, or keep them and "
+              "add more"},
+        Usage{"KeepTooMany",
+              {"--colors", "2", "--keep-palette", "HEX"},
+              "HEX: --keep-palette: holds 3 colours, more than '--colors 2' leaves room for"},
+        Usage{"KeepMalformedLine",
+              {"--colors", "16", "--keep-palette", "BADHEX"},
+              "BADHEX: --keep-palette: line 2: a colour must be six hexadecimal digits RRGGBB, with or without a # "
+              "before them"},
+        Usage{"KeepTooManyInTheFile",
+              {"--colors", "16", "--keep-palette", "HUGE"},
+              "HUGE: --keep-palette: line 258: more than 256 colours; a palette holds at most 256"},
+        Usage{"SortUnknown",
+              {"--colors", "16", "--sort", "hue"},
+              "option '--sort' wants luminance, use or none, not 'hue'"},
+        Usage{"SortWithPalette",
+              {"--palette", "HEX", "--sort", "use"},
+              "option '--sort' orders a palette Korvane builds; the order of '--palette' is FILE's"},
+        Usage{"SortWithKeep",
+              {"--colors", "16", "--keep-palette", "HEX", "--sort", "luminance"},
+              "option '--sort' orders a palette Korvane builds; the order of '--keep-palette' is FILE's"}),
     [](const testing::TestParamInfo<Usage>& param) { return std::string(param.param.name); });
 
 // The convert command alone: --dither, --key-colour and --shared-palette
@@ -392,6 +432,8 @@ TEST_F(ReduceCli, ReductionOptionsWithoutColoursOnTheConvertCommand)
         {{"--dither", "ordered"}, "korvane: option '--dither' needs '--colors N' or '--palette FILE'"},
         {{"--key-colour", "ff00ff"}, "korvane: option '--key-colour' needs '--colors N' or '--palette FILE'"},
         {{"--shared-palette"}, "korvane: option '--shared-palette' needs '--colors N'"},
+        {{"--keep-palette", sprite}, "korvane: option '--keep-palette' needs '--colors N'"},
+        {{"--sort", "use"}, "korvane: option '--sort' needs '--colors N'"},
     };
     for (const auto& [options, line] : cases) {
         Args args = {"--all", "-o", out, sprite};

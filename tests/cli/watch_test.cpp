@@ -224,6 +224,44 @@ TEST_F(Watch, ConvertsEveryPictureAgainWhenThePaletteIsSaved)
     EXPECT_EQ(watch.Out().find(line), watch.Out().size() - line.size()) << watch.Out();
 }
 
+// The --keep-palette file saved anew: its new colours keep their indices in
+// every picture converted again; a broken one is reported and the last good
+// colours stay.
+TEST_F(Watch, ConvertsEveryPictureAgainWhenTheKeptPaletteIsSaved)
+{
+    const std::string palette = dir_ / "kept.hex";
+    const auto hex = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    test::WriteFile(palette, hex("000000\nffffff\n"));
+    test::WriteFile(art_ + "/a.bmp", Picture(0));
+    const std::vector<std::string> kinds = {"--flat256", "--colors", "20", "--keep-palette", palette};
+    const Names files = {".GRP", "_256.PAL"};
+
+    test::BackgroundProgram watch(Args({"--watch", "--flat256", "--colors", "20", "--keep-palette", palette, "-n",
+                                        "PIC", "-o", out_, Joined(art_, "a.bmp")}));
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr(kWatching)) << watch.Err();
+    const std::vector<Bytes> before = Reference(Picture(0), kinds, files);
+    EXPECT_EQ((std::vector<Bytes>{test::ReadFile(out_ + "/PIC.GRP"), test::ReadFile(out_ + "/PIC_256.PAL")}), before);
+
+    SaveByRename(palette, dir_ / "kept.hex.saving", hex("ff0000\n0000ff\n00ff00\n"));
+    ASSERT_TRUE(watch.WaitForOut(Joined(art_, "a.bmp") + ": converted\n")) << watch.Err();
+    const std::vector<Bytes> after = Reference(Picture(0), kinds, files);
+    EXPECT_NE(after, before);
+    EXPECT_EQ((std::vector<Bytes>{test::ReadFile(out_ + "/PIC.GRP"), test::ReadFile(out_ + "/PIC_256.PAL")}), after);
+    // The kept colours lead the palette: red, blue, green as words.
+    ASSERT_GE(after[1].size(), 6u);
+    EXPECT_EQ(Bytes(after[1].begin(), after[1].begin() + 6), (Bytes{0x07, 0xC0, 0x00, 0x3E, 0xF8, 0x00}));
+
+    SaveInPlace(palette, hex("ff0000\nnot a colour\n"));
+    ASSERT_TRUE(watch.WaitForErr("korvane: " + palette + ": --keep-palette: line 2: ")) << watch.Err();
+    EXPECT_EQ(test::ReadFile(out_ + "/PIC_256.PAL"), after[1]);
+
+    if (!Interrupted(watch))
+        GTEST_SKIP() << "Ctrl-Break cannot be sent (" << watch.InterruptError() << "); the rest was checked";
+    const std::string line = Joined(art_, "a.bmp") + ": converted\n";
+    EXPECT_EQ(watch.Out().find(line), watch.Out().size() - line.size()) << watch.Out();
+}
+
 // The output folder is the watched folder: the files the run writes there,
 // a transparent pair ending in .bmp among them, and its depfile, are never
 // taken for pictures, so one save is one conversion.

@@ -4,6 +4,7 @@
 # its korvane_add_pictures() run by Ninja and by Make. Each build converts
 # every picture into the files korvane writes; a second build runs nothing;
 # after one picture changes, only that picture's files are written again.
+# KEEP_PALETTE passes its file on as --keep-palette and depends on it.
 #
 #   cmake_package_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -110,3 +111,24 @@ for generator in Ninja "Unix Makefiles"; do
   cp "$source/samples/sample.bmp" "$pictures/b c.bmp"
   echo "cmake_package: $generator converts 3 pictures, then nothing, then only the one that changed"
 done
+
+# KEEP_PALETTE: the kept file is passed on and is a dependency: saved anew,
+# the picture is converted again with its colours.
+out=$work/build-kept
+printf '000000\nff0000\n' > "$pictures/kept.hex"
+"$cmake" -S "$source/tests/cmake_package/project" -B "$out" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DPICTURE_DIR="$pictures" -DKEPT_PALETTE="$pictures/kept.hex" > "$work/configure.log" ||
+  fail "KEEP_PALETTE: the project could not be configured: $(cat "$work/configure.log")"
+same_as_kept() {
+  "$korvane" -q --flat256 --colors 16 --keep-palette "$pictures/kept.hex" -o "$work/kept" "$pictures/a.bmp"
+  for suffix in .GRP _256.PAL; do
+    cmp -s "$work/kept/a$suffix" "$out/gfx/kept/a$suffix" || fail "KEEP_PALETTE: a$suffix is not korvane's $1"
+  done
+}
+"$cmake" --build "$out" > "$work/first.log" 2>&1 || fail "KEEP_PALETTE: the first build failed: $(cat "$work/first.log")"
+same_as_kept "at first"
+printf '00ff00\n0000ff\n' > "$pictures/kept.hex"
+"$cmake" --build "$out" > "$work/changed.log" 2>&1 || fail "KEEP_PALETTE: the build failed: $(cat "$work/changed.log")"
+[ "$(converted "$work/changed.log")" = 1 ] || fail "KEEP_PALETTE: after the kept file changed: $(cat "$work/changed.log")"
+same_as_kept "after the kept file changed"
+echo "cmake_package: KEEP_PALETTE passed on, its file a dependency"

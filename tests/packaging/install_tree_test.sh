@@ -93,8 +93,22 @@ done
 # Colour reduction: the dither's words, palette files and pictures after --palette.
 [ "$(complete_line korvane --dither '' | tr '\n' ' ')" = "diffusion none ordered " ] ||
   fail "completion after --dither: $(complete_line korvane --dither '')"
-[ "$(complete_line korvane --palette '' | tr '\n' ' ')" = "B.BMP a.bmp c.png e.PAL sub " ] ||
+[ "$(complete_line korvane --palette '' | tr '\n' ' ')" = "B.BMP a.bmp c.png d.txt e.PAL sub " ] ||
   fail "completion after --palette: $(complete_line korvane --palette '')"
+[ "$(complete_line korvane --keep-palette '' | tr '\n' ' ')" = "B.BMP a.bmp c.png d.txt e.PAL sub " ] ||
+  fail "completion after --keep-palette: $(complete_line korvane --keep-palette '')"
+[ "$(complete_line korvane --sort '' | tr '\n' ' ')" = "luminance none use " ] ||
+  fail "completion after --sort: $(complete_line korvane --sort '')"
+# korvane palette: its own options, the formats' words, pictures as INPUTs.
+[ "$(complete_line korvane pa | tr '\n' ' ')" = "palette " ] || fail "completion of pa: $(complete_line korvane pa)"
+offered=$(complete_line korvane palette --)
+for option in $(help_options "$prefix/bin/korvane" palette); do
+  grep -qx -- "$option" <<< "$offered" || fail "completion of palette does not offer $option"
+done
+[ "$(complete_line korvane palette --format '' | tr '\n' ' ')" = "act gpl hex jasc txt " ] ||
+  fail "completion after --format: $(complete_line korvane palette --format '')"
+[ "$(complete_line korvane palette '' | tr '\n' ' ')" = "B.BMP a.bmp c.png sub " ] ||
+  fail "completion of a picture for its palette: $(complete_line korvane palette '')"
 # korvane reduce: its own options, pictures as INPUTs.
 offered=$(complete_line korvane reduce --)
 for option in $(help_options "$prefix/bin/korvane" reduce); do

@@ -101,6 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  {{0, 0, 0}, {255, 255, 255}, {12, 34, 56}}},
         GoodFile{"GimpCrLf", Text("GIMP Palette\r\n1 2 3 Untitled\r\n"), PaletteFormat::kGimp, 1, {{1, 2, 3}}},
+        GoodFile{
+            "Hex", Text("ff0000\n#00Ff80\n\n010203"), PaletteFormat::kHex, 3, {{255, 0, 0}, {0, 255, 128}, {1, 2, 3}}},
+        GoodFile{"HexBomCrLf", Text("\xEF\xBB\xBF\r\n  0a0b0c\r\n"), PaletteFormat::kHex, 1, {{10, 11, 12}}},
+        // The alpha is not read: transparency is the pictures' own.
+        GoodFile{"PaintNet",
+                 Text("; paint.net Palette File\r\n;comment\r\nFFFF0000\r\n0000ff80\r\n\r\n;end\r\n"),
+                 PaletteFormat::kPaintNet,
+                 2,
+                 {{255, 0, 0}, {0, 255, 128}}},
+        GoodFile{"PaintNetNoComment", Text("ff102030\n"), PaletteFormat::kPaintNet, 1, {{16, 32, 48}}},
         GoodFile{"Adobe768", Adobe(256, -1), PaletteFormat::kAdobe, 256, {{0, 255, 0}, {1, 254, 0}, {2, 253, 1}}},
         GoodFile{"Adobe772", Adobe(256, 16), PaletteFormat::kAdobe, 16, {{0, 255, 0}, {1, 254, 0}}},
         GoodFile{"Adobe772All", Adobe(256, 256), PaletteFormat::kAdobe, 256, {{0, 255, 0}}},
@@ -139,9 +149,12 @@ Bytes Jasc(std::string_view colours, std::string_view count = "2", std::string_v
     return Text("JASC-PAL\r\n" + std::string(version) + "\r\n" + std::string(count) + "\r\n" + std::string(colours));
 }
 
-const std::string kNotAPalette = " bytes): not a JASC-PAL or GIMP text palette, not an Adobe colour table (768 or 772 "
-                                 "bytes), not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to "
-                                 "512 bytes in steps of 32)";
+const std::string kNotAPalette =
+    " bytes): not a JASC-PAL, GIMP, hexadecimal (RRGGBB) or paint.net (AARRGGBB) text palette, not an Adobe colour "
+    "table (768 or 772 bytes), not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes "
+    "in steps of 32)";
+const std::string kHexLine = "a colour must be six hexadecimal digits RRGGBB, with or without a # before them";
+const std::string kPaintNetLine = "a line must be a comment (;) or a colour as eight hexadecimal digits AARRGGBB";
 
 std::string Repeat(std::string_view line, int times)
 {
@@ -211,7 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 3: a colour must be three numbers from 0 to 255 (red, green, blue)"},
         BadFile{"GimpGluedName", Text("GIMP Palette\n1 2 3red\n"), PaletteFileError::kColourLine,
                 "line 2: a colour must be three numbers from 0 to 255 (red, green, blue)"},
-        BadFile{"Gimp257", Text("GIMP Palette\n" + Repeat("1 2 3\n", 257)), PaletteFileError::kGimpTooManyColours,
+        BadFile{"Gimp257", Text("GIMP Palette\n" + Repeat("1 2 3\n", 257)), PaletteFileError::kTooManyColours,
+                "line 258: more than 256 colours; a palette holds at most 256"},
+        BadFile{"HexBadDigit", Text("ff0000\n\n00gg00\n"), PaletteFileError::kHexLine, "line 3: " + kHexLine},
+        BadFile{"HexFiveDigits", Text("#ff0000\n#ff000\n"), PaletteFileError::kHexLine, "line 2: " + kHexLine},
+        BadFile{"HexComment", Text("ff0000\n; a comment\n"), PaletteFileError::kHexLine, "line 2: " + kHexLine},
+        BadFile{"Hex257", Text(Repeat("#102030\n", 257)), PaletteFileError::kTooManyColours,
+                "line 257: more than 256 colours; a palette holds at most 256"},
+        BadFile{"PaintNetSixDigits", Text(";x\nff102030\n102030\n"), PaletteFileError::kPaintNetLine,
+                "line 3: " + kPaintNetLine},
+        BadFile{"PaintNetNoColours", Text("; paint.net Palette File\n;\n"), PaletteFileError::kTextNoColours,
+                "is a text palette of no colours"},
+        BadFile{"PaintNet257", Text(";\n" + Repeat("ff102030\n", 257)), PaletteFileError::kTooManyColours,
                 "line 258: more than 256 colours; a palette holds at most 256"}),
     [](const testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
 

@@ -210,13 +210,13 @@ class Page:
     def texts(self):
         return [m[0] for m in self.messages()]
 
-    def download_offered(self):
-        link = self.element("download")
+    def download_offered(self, id="download"):
+        link = self.element(id)
         return link.get_attribute("hidden") is None and link.get_attribute("href") is not None
 
-    def download(self):
-        """Clicks #download; returns the file's name and bytes."""
-        link = self.element("download")
+    def download(self, id="download"):
+        """Clicks #download (or the link `id`); returns the file's name and bytes."""
+        link = self.element(id)
         name = link.get_attribute("download")
         path = os.path.join(self.downloads, name)
         if os.path.exists(path):
@@ -410,6 +410,7 @@ class PageTest(unittest.TestCase):
         self.page.convert()
         self.assertEqual(self.page.messages(), [[DONE, None, None, True]])
         self.assertZipIsNative("sample.zip", [SAMPLE], KINDS, "sample")
+        self.assertFalse(self.page.download_offered("palette-download"))  # no palette without 減色
         # Each kind's warnings among the messages, as the command line's.
         native = native_warnings(args.korvane, SAMPLE, KINDS)
         warnings = self.page.warnings()
@@ -497,6 +498,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.messages(), [[NOT_256, None, "flat16", False], [NOT_256, None, "rl256", False],
                                                 [FAILED, None, None, True]])
         self.assertFalse(self.page.download_offered())
+        self.assertFalse(self.page.download_offered("palette-download"))
 
         # A kind's view: refused without 減色, as the kind refuses it.
         self.page.choose_view(VIEWS["rl256"])
@@ -518,6 +520,14 @@ class PageTest(unittest.TestCase):
                 self.page.convert()
                 self.assertEqual(self.page.messages(), [[DONE, None, None, True]])
                 self.assertZipIsNative("photo.zip", [path], KINDS, "photo", reduction)
+                # Beside the zip, the palette `korvane palette` writes.
+                self.assertTrue(self.page.download_offered("palette-download"))
+                name, data = self.page.download("palette-download")
+                self.assertEqual(name, "photo.gpl")
+                with tempfile.TemporaryDirectory() as out:
+                    subprocess.run([args.korvane, "palette", *reduction, "-q", "-o", out, path], check=True)
+                    with open(os.path.join(out, "photo.gpl"), "rb") as f:
+                        self.assertEqual(data, f.read())
                 self.page.choose_view(VIEWS["rl256"])
 
         # Back to しない: the picture as it is, and refused again.

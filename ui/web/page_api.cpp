@@ -14,6 +14,7 @@
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "inspect/kind_view.hpp"
+#include "reduction/palette_export.hpp"
 #include "reduction/reduce_picture.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/texts.hpp"
@@ -275,6 +276,30 @@ val Preview(const val& bytes, const val& options, const std::string& view)
     return result;
 }
 
+// The palette of the picture `bytes` under the page's `options`, for the
+// artist's paint program: {name: `mainName`.gpl, bytes}, the GIMP palette
+// `korvane palette --colors N` writes, or null when 減色 asks for no
+// reduction or the picture cannot be loaded or reduced.
+val PaletteFile(const val& bytes, const val& options, const std::string& mainName)
+{
+    const PageOptions read = OptionsOf(options);
+    if (!read.request.reduction.IsActive())
+        return val::null();
+    CDibImage image;
+    if (LoadPicture(BytesOf(bytes), read, image) == 0)
+        return val::null();
+    std::vector<bmp::RGBQUAD> table;
+    bool zeroTransparent = false;
+    if (ShownColourTable(image, read.request.reduction, table, zeroTransparent) != ReductionError::kNone ||
+        table.empty())
+        return val::null();
+    const std::vector<std::uint8_t> file = ExportPalette(ExportFormat::kGimp, table, mainName, zeroTransparent);
+    val result = val::object();
+    result.set("name", mainName + std::string(ExportSuffix(ExportFormat::kGimp)));
+    result.set("bytes", CopyOut(file));
+    return result;
+}
+
 // One press of the convert button: pictures converted one after another, all
 // their files into one zip, whose pieces (Blobs) the worker keeps as they come.
 class PageRun {
@@ -361,6 +386,7 @@ EMSCRIPTEN_BINDINGS(korvane)
     emscripten::function("mainName", &korvane::DefaultBaseName);
     emscripten::function("checkNames", &CheckNames);
     emscripten::function("preview", &Preview);
+    emscripten::function("paletteFile", &PaletteFile);
     emscripten::class_<PageRun>("PageRun")
         .constructor<const emscripten::val&, double>()
         .function("convert", &PageRun::Convert)

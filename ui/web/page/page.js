@@ -18,6 +18,7 @@ let previews = 0;    // counts the previews asked for, so that only the latest i
 let previewing = false;  // a preview is being made
 let running = null;  // the pictures of the conversion under way
 let downloadUrl = null;
+let paletteUrl = null;
 
 // The button waits for the core and for the main names of the pictures
 // picked; no picture is picked while others are converted.
@@ -85,7 +86,7 @@ function answer(message) {
     showPicture(message);
     break;
   case "done":
-    finish(message.zip);
+    finish(message.zip, message.palette);
     break;
   case "failed":
     failed();
@@ -202,6 +203,14 @@ function clearRun() {
     URL.revokeObjectURL(downloadUrl);
     downloadUrl = null;
   }
+  const palette = $("palette-download");
+  palette.hidden = true;
+  palette.removeAttribute("href");
+  palette.textContent = "";
+  if (paletteUrl !== null) {
+    URL.revokeObjectURL(paletteUrl);
+    paletteUrl = null;
+  }
 }
 
 // One message in an element of its own, marked with its picture (when there
@@ -247,12 +256,22 @@ function convert() {
   worker.postMessage({type: "convert", files: running, names, options: options(), now: Date.now() / 1000});
 }
 
-function finish(zip) {
+// `palette`, under 減色: the first picture's GIMP palette ({name, blob}),
+// offered beside the zip for the paint program.
+function finish(zip, palette = null) {
   if (zip !== null) {
     const link = $("download");
     downloadUrl = URL.createObjectURL(zip);
     link.href = downloadUrl;
     link.textContent = link.download;
+    link.hidden = false;
+  }
+  if (palette !== null) {
+    const link = $("palette-download");
+    paletteUrl = URL.createObjectURL(palette.blob);
+    link.href = paletteUrl;
+    link.download = palette.name;
+    link.textContent = palette.name;
     link.hidden = false;
   }
   setState("ready");

@@ -19,7 +19,8 @@
 //                                           {width, height, pixels, warnings, note}
 //   {type: "refused", text}                 the run cannot be made
 //   {type: "picture", index, messages, final}  messages: [{kind, text, warning}]
-//   {type: "done", zip}                     a Blob, or null when nothing was written
+//   {type: "done", zip, palette}            a Blob, or null when nothing was written; under
+//                                           減色, {name, blob}: the first picture's GIMP palette
 //   {type: "failed"}                        the core ran out of memory, or
 //                                           could not be started
 "use strict";
@@ -97,7 +98,10 @@ async function convert({files, names, options, now}) {
     }
     const last = run.finish();
     const zip = last === null ? null : new Blob([...pieces, ...last], {type: "application/zip"});
-    postMessage({type: "done", zip});
+    // Under 減色, the first picture's palette for the paint program.
+    const made = zip !== null && files.length > 0 ? core.paletteFile(await bytesOf(files[0]), options, names[0]) : null;
+    const palette = made === null ? null : {name: made.name, blob: new Blob([made.bytes], {type: "text/plain"})};
+    postMessage({type: "done", zip, palette});
   } finally {
     run.delete();
   }

@@ -1,0 +1,226 @@
+#include "cli/palette_command.hpp"
+
+#include "cli/batch.hpp"
+#include "cli/command.hpp"
+#include "cli/inputs.hpp"
+#include "cli/reduction_options.hpp"
+#include "cli/report.hpp"
+#include "image/byte_sink.hpp"
+#include "image/dib_image.hpp"
+#include "platform/console_text.hpp"
+#include "platform/file_identity.hpp"
+#include "platform/path_text.hpp"
+#include "reduction/palette_export.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace korvane::cli {
+
+namespace {
+
+constexpr std::string_view kFormatHeading = "Palette file:";
+constexpr std::string_view kReductionHeading = "Colour reduction:";
+constexpr std::string_view kOthersHeading = "Other options:";
+
+const CommandText kPaletteCommand = {
+    "korvane palette",
+    "Usage: korvane palette [--format gpl|jasc|act|hex|txt]\n"
+    "                       [--colors N | --palette FILE | --keep-palette FILE]\n"
+    "                       [--shared-palette] [--key-colour C] [--dither D]\n"
+    "                       [--sort S] [-o DIR] [-j N] [-q] INPUT...\n",
+    "\n"
+    "Writes each picture's colour table, entry for entry, as the target machine\n"
+    "shows it (each component the 5-bit level expanded as the target does), in a\n"
+    "palette file for a paint program: after reduction when --colors, --palette or\n"
+    "--keep-palette is given, exactly the table the kinds write with the same\n"
+    "options. Given back with --palette or --keep-palette, the file maps a picture\n"
+    "Korvane reduced to the same indices.\n"
+    "\n"
+    "  gpl   DIR/NAME.gpl, a GIMP palette (the default; most pixel-art editors\n"
+    "        read it too)\n"
+    "  jasc  DIR/NAME.jasc.pal, JASC-PAL\n"
+    "  act   DIR/NAME.act, an Adobe colour table: 768 bytes, or 772 with the\n"
+    "        count (and entry 0 as the transparent index when it holds the\n"
+    "        transparent pixels) when there are fewer than 256 entries\n"
+    "  hex   DIR/NAME.hex, one rrggbb a line (lospec)\n"
+    "  txt   DIR/NAME.txt, FFRRGGBB lines after a ; comment (paint.net)\n"
+    "\n"
+    "INPUTs, NAMEs, the output folder (made when missing), failure lines and the\n"
+    "summary are the convert command's (see 'korvane --help'). A picture with no\n"
+    "colour table (true colour) needs --colors N or --palette FILE. A file that\n"
+    "would replace an input of the run fails its picture and writes nothing.\n"
+    "\n",
+    "Exit status:\n"
+    "  0  every picture's palette was written\n"
+    "  1  one or more pictures failed; each is named on stderr\n"
+    "  2  usage error; nothing was written\n"
+    "\n"
+    "Examples:\n"
+    "  $ korvane palette --colors 16 -o pal art/sprite.png\n"
+    "  writes pal/sprite.gpl, the 16 colours 'korvane --colors 16' converts with.\n"
+    "\n"
+    "  $ korvane --colors 16 --keep-palette pal/sprite.gpl art/sprite.png\n"
+    "  converts the edited sprite: its old colours keep their indices.\n",
+};
+
+struct PaletteLine : CommonLine {
+    ReductionLine reduction;
+    ExportFormat format = ExportFormat::kGimp;
+    int jobs = 0;
+    bool quiet = false;
+    std::optional<std::string> maxPixels;
+    std::uint64_t pixelLimit = kDefaultMaxPixels;
+};
+
+std::vector<OptionOf<PaletteLine>> MakePaletteOptions()
+{
+    std::vector<OptionOf<PaletteLine>> options;
+    options.push_back({{"", "--format", "F", kFormatHeading, "gpl (the default), jasc, act, hex or txt"},
+                       [](PaletteLine& line, const std::string& value) {
+                           const std::optional<ExportFormat> format = ParseExportFormat(value);
+                           if (!format)
+                               return "option '--format' wants gpl, jasc, act, hex or txt, not '" + value + "'";
+                           line.format = *format;
+                           return std::string();
+                       }});
+    for (OptionOf<PaletteLine>& option : ColourReductionOptions<PaletteLine>(kReductionHeading))
+        options.push_back(std::move(option));
+    options.push_back(OutDirOption<PaletteLine>(kOthersHeading, "output folder (default: the current folder)"));
+    options.push_back(JobsOption<PaletteLine>(
+        kOthersHeading, "read N pictures at a time (default: one per core); the\nfiles are the same for every N"));
+    options.push_back(QuietOption<PaletteLine>(kOthersHeading));
+    options.push_back(MaxPixelsOption<PaletteLine>(kOthersHeading));
+    options.push_back(HelpOption<PaletteLine>(kOthersHeading));
+    options.push_back(
+        EndOfOptionsHelp<PaletteLine>(kOthersHeading, "end of options (for an INPUT whose name starts with -)"));
+    return options;
+}
+
+std::span<const OptionOf<PaletteLine>> PaletteOptions()
+{
+    static const std::vector<OptionOf<PaletteLine>> options = MakePaletteOptions();
+    return options;
+}
+
+std::string CheckPaletteLine(PaletteLine& line)
+{
+    if (line.maxPixels) {
+        if (std::string error = ParseMaxPixels(*line.maxPixels, line.pixelLimit); !error.empty())
+            return error;
+    }
+    if (line.operands.empty())
+        return "no picture file or folder given";
+    return CheckReduction(line.reduction, line.pixelLimit, false);
+}
+
+// The colour table the kinds write for `picture`, as the target shows it,
+// and whether entry 0 holds its transparent pixels; nothing after a failure,
+// which goes to `sink`.
+std::optional<std::vector<bmp::RGBQUAD>> ShownTable(const PaletteLine& line, const ReductionRequest& request,
+                                                    const Picture& picture, bool& zeroTransparent, PictureSink& sink)
+{
+    CDibImage image;
+    if (!image.Load(picture.path.c_str(), line.pixelLimit)) {
+        if (image.Oversize())
+            sink.ShowOversize(*image.Oversize());
+        else
+            sink.ReportFailure({.message = "cannot be read as a BMP or PNG picture", .cause = image.LoadError()});
+        return std::nullopt;
+    }
+    std::vector<bmp::RGBQUAD> table;
+    if (const ReductionError error = ShownColourTable(image, request, table, zeroTransparent);
+        error != ReductionError::kNone) {
+        sink.ShowReductionFailure(error);
+        return std::nullopt;
+    }
+    if (table.empty()) {
+        sink.ReportFailure({.message = "has no colour table (" + std::to_string(image.GetBitCount()) +
+                                       " bits a pixel); give --colors N or --palette FILE"});
+        return std::nullopt;
+    }
+    return table;
+}
+
+// Writes one picture's palette file; the failures go to `sink`. Returns the
+// line that names the file written, or nothing after a failure.
+std::optional<std::string> WriteOne(const PaletteLine& line, const ReductionRequest& request, const Picture& picture,
+                                    const platform::FileSet& inputs, PictureSink& sink)
+{
+    bool zeroTransparent = false;
+    const std::optional<std::vector<bmp::RGBQUAD>> table = ShownTable(line, request, picture, zeroTransparent, sink);
+    if (!table)
+        return std::nullopt;
+    const std::string out = line.outFolder.File(picture.baseName + std::string(ExportSuffix(line.format)));
+    const std::optional<platform::FileIdentity> target = platform::IdentifyFile(out);
+    if (target && inputs.Holds(*target)) {
+        sink.ReportFailure({.message = "its file would replace an input of this run; nothing was written",
+                            .cause = {out, 0, "is an input of this run"}});
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> bytes = ExportPalette(line.format, *table, picture.baseName, zeroTransparent);
+    platform::FileError why;
+    const int written = WriteThroughFile(out.c_str(), &why, [&](ByteSink& file) {
+        file.Write(bytes.data(), bytes.size());
+        return 1;
+    });
+    if (!written) {
+        sink.ReportFailure({.message = "cannot be written", .cause = why});
+        return std::nullopt;
+    }
+    return platform::PathToUtf8(out) + ": " + std::to_string(table->size()) + " colours" +
+           (zeroTransparent ? ", index 0 transparent" : "");
+}
+
+} // namespace
+
+int RunPalette(const std::vector<std::string>& args)
+{
+    PaletteLine line;
+    if (const std::optional<int> status =
+            ReadCommandLine<PaletteLine>(kPaletteCommand, PaletteOptions(), args, line, CheckPaletteLine))
+        return *status;
+
+    Inputs inputs = ResolveInputs(line.operands);
+    std::vector<Picture>& pictures = inputs.pictures;
+    if (pictures.empty() && inputs.failures.empty())
+        return UsageError(kPaletteCommand, "no BMP or PNG file found in the folders given");
+    const std::string_view suffix = ExportSuffix(line.format);
+    const std::string clash = FindOutputClash(pictures, line.outFolder.path, std::span(&suffix, 1));
+    if (!clash.empty())
+        return UsageError(kPaletteCommand, clash);
+
+    RunReport report({.pictures = pictures.size(),
+                      .quiet = line.quiet,
+                      .progress = platform::IsTerminal(stderr),
+                      .command = &kPaletteCommand,
+                      .done = "written",
+                      .failed = "failed"});
+    for (const std::string& note : inputs.notes)
+        report.Note(note);
+    for (const std::string& failure : inputs.failures)
+        report.InputFailed(failure);
+    if (const std::string failure = MakeOutputFolder(kPaletteCommand, line.outFolder); !failure.empty()) {
+        platform::WriteText(stderr, failure + "\n");
+        return kExitFailure;
+    }
+
+    // The same request the convert command would make of these options.
+    ConversionRequest request;
+    request.maxPixels = line.pixelLimit;
+    request.reduction = line.reduction.request;
+    const int jobs = line.jobs > 0 ? line.jobs : DefaultJobs();
+    BuildSharedPalette(pictures, request, jobs);
+
+    const platform::FileSet inputFiles = RunInputs(pictures, request.reduction);
+    ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
+        PictureSink sink;
+        const std::optional<std::string> written = WriteOne(line, request.reduction, pictures[i], inputFiles, sink);
+        report.Finished(i, pictures[i].path, sink.Take(), !written, written.value_or(std::string()));
+    });
+    if (pictures.size() > 1)
+        report.Summarise();
+    return report.AnyFailure() ? kExitFailure : kExitSuccess;
+}
+
+} // namespace korvane::cli
