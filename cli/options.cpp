@@ -41,6 +41,8 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
     AddKindOptions(options, kKindsHeading);
     for (OptionOf<CommandLine>& option : ColourReductionOptions<CommandLine>(kReductionHeading))
         options.push_back(std::move(option));
+    for (OptionOf<CommandLine>& option : SheetOptions<CommandLine>(kSheetHeading, true))
+        options.push_back(std::move(option));
     options.push_back(
         OutDirOption<CommandLine>(kOthersHeading, "output folder of every picture (default: the current\nfolder)"));
     options.push_back({{"-n", "--name", "NAME", kOthersHeading, "main file name, with exactly one picture"},
@@ -270,6 +272,8 @@ std::string CheckCommandLine(CommandLine& line)
         return "no kind of output chosen";
     if (line.dryRun && line.watch)
         return "options '--dry-run' and '--watch' do not go together: a dry run converts nothing";
+    if (std::string error = CheckSheetLine(line.sheet); !error.empty())
+        return error;
     if (std::string error = CheckReduction(line.reduction, line.request.maxPixels, false); !error.empty())
         return error;
     line.request.reduction = line.reduction.request;

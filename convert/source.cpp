@@ -70,8 +70,7 @@ const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const Convers
     return LoadInto(own, ownReduced, request, messages);
 }
 
-bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,
-                  MessageSink& messages)
+bool SparesInputs(const ConversionRequest& request, std::span<const std::string_view> suffixes, MessageSink& messages)
 {
     const std::optional<platform::FileIdentity> source = platform::IdentifyFile(request.m_strBmpPath);
     for (std::string_view suffix : suffixes) {
