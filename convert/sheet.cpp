@@ -130,9 +130,10 @@ std::optional<SheetGrid> GridOf(const SheetCut& cut, int width, int height)
 
 std::string FrameName(std::string_view baseName, std::size_t number)
 {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "_%03zu", number);
-    return std::string(baseName) + digits;
+    std::string digits = std::to_string(number);
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    return std::string(baseName) + "_" + digits;
 }
 
 std::vector<FrameSurvey> SurveyFrames(const CDibImage& sheet, const SheetGrid& grid, const SheetCut& cut)
