@@ -43,7 +43,7 @@ template <typename Line> std::vector<OptionOf<Line>> SheetOptions(std::string_vi
     options.push_back({{"", "--frame", "WxH", heading,
                         "cut each picture into frames of W by H pixels, numbered\nfrom 0 left to right, then top to "
                         "bottom; each frame's\nfiles are named NAME_000, NAME_001 ..., the palette files\nare written "
-                        "once as NAME (see Sprite sheets below)"},
+                        "once, as NAME's"},
                        [](Line& line, const std::string& value) {
                            line.sheet.frameSize = true;
                            line.sheet.cut.emplace().by = SheetCut::By::kFrameSize;
