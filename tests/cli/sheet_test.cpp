@@ -5,6 +5,7 @@
 // same bytes for every -j; --dry-run, --depfile and korvane check.
 
 #include "image/dib_image.hpp"
+#include "support/background_program.hpp"
 #include "support/bmp_builder.hpp"
 #include "support/run_program.hpp"
 
@@ -372,6 +373,52 @@ TEST_F(MadeSheetTest, DryRunAndDepfileNameEveryFile)
     EXPECT_EQ(std::string(depfile.begin(), depfile.end()), o + "hero.json " + o + "hero_000_16.RL " + o +
                                                                "hero_001_16.RL " + o +
                                                                "hero_002_16.RL: " + dir_ / "hero.bmp" + "\n");
+}
+
+// --watch: a sheet saved again is cut and converted again; the frames'
+// files written beside it (NAME_000_F.bmp ...) are never taken for pictures,
+// and the depfile names every frame's files, the manifest first.
+TEST_F(MadeSheetTest, AWatchConvertsTheSheetAgainAndNeverItsFrames)
+{
+    const std::string art = dir_ / "art";
+    std::filesystem::create_directories(art);
+    test::WriteFile(art + "/hero.bmp", MadeSheet());
+    const std::string depfile = dir_ / "hero.d";
+    test::BackgroundProgram watch(
+        {KORVANE_EXE, "--watch", "--trans-bmp", "--frames", "3x1", "--manifest", "-o", art, "--depfile", depfile, art});
+    ASSERT_TRUE(watch.Started());
+    ASSERT_TRUE(watch.WaitForErr("; Ctrl-C ends the watch\n")) << watch.Err();
+    const Bytes first = test::ReadFile(art + "/hero_001_F.bmp");
+
+    // The sheet saved with its frames in another order: frame 1 is now what frame 0 was.
+    test::BmpSpec spec;
+    spec.width = 48;
+    spec.height = 32;
+    spec.palette = test::GreyPalette(256);
+    for (int i = 0; i < 48 * 32; ++i)
+        spec.pixels.push_back(i % 48 < 16 ? 1u : 0u);
+    test::WriteFile(art + "/hero.bmp", test::BuildBmp(spec));
+    ASSERT_TRUE(watch.WaitForOut(art + "/hero.bmp: converted\n")) << watch.Err();
+    // The frames' files are linked into place, and a watch takes a file
+    // linked in once it has settled: a picture linked in after them settles
+    // no sooner, so whatever they set off is said once it is converted.
+    test::WriteFile(dir_ / "later.bmp", MadeSheet());
+    std::filesystem::create_hard_link(dir_ / "later.bmp", art + "/later.bmp");
+    ASSERT_TRUE(watch.WaitForOut(art + "/later.bmp: converted\n")) << watch.Err();
+    EXPECT_EQ(watch.Err().find("hero_0"), std::string::npos) << watch.Err();
+    EXPECT_NE(test::ReadFile(art + "/hero_001_F.bmp"), first);
+    EXPECT_EQ(test::ReadFile(art + "/hero_001_F.bmp"), test::ReadFile(art + "/hero_002_F.bmp"));
+
+    ASSERT_TRUE(watch.Interrupt());
+    EXPECT_EQ(watch.Wait(), 0) << watch.Err();
+    EXPECT_EQ(watch.Out(), "変換処理完了\n" + art + "/hero.bmp: converted\n" + art + "/later.bmp: converted\n");
+    EXPECT_EQ(watch.Err().find(": --"), std::string::npos) << watch.Err();
+    const Bytes rules = test::ReadFile(depfile);
+    std::string expected = art + "/hero.json";
+    for (const char* n : {"000", "001", "002"})
+        expected += " " + art + "/hero_" + n + "_F.bmp " + art + "/hero_" + n + "_F_a.bmp";
+    EXPECT_TRUE(std::string(rules.begin(), rules.end()).starts_with(expected + ": " + art + "/hero.bmp\n"))
+        << std::string(rules.begin(), rules.end());
 }
 
 struct UsageCase {
