@@ -21,8 +21,9 @@
 # With FRAME, each picture is a sprite sheet cut into frames of <w> by <h>
 # pixels (korvane --frame --manifest, and --skip-empty, --skip-duplicates):
 # which frames write files is known only once the sheet is read, so the
-# command's OUTPUT is the sheet's manifest, <dir>/<name>.json, written last;
-# its depfile names it first, then every file of the frames.
+# command's OUTPUT is the sheet's manifest, <dir>/<name>.json, written last
+# and only when the whole sheet converted, and the command depends on the
+# sheet (and the palette file) alone.
 
 include_guard(GLOBAL)
 # The policies of CMake 3.20, recorded with the function whatever the calling
@@ -133,6 +134,13 @@ function(korvane_add_pictures target)
     set(depfile_options --depfile "${depfile}")
     set(depfile_argument DEPFILE "${depfile}")
     if(source MATCHES "[$]" OR out MATCHES "[$]")
+      set(depfile_options)
+      set(depfile_argument)
+    endif()
+    # A sheet's depfile names every frame's file as a target, which Ninja
+    # refuses for outputs the command does not declare; DEPENDS names all
+    # that the manifest is made from.
+    if(DEFINED arg_FRAME)
       set(depfile_options)
       set(depfile_argument)
     endif()

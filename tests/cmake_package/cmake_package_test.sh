@@ -80,7 +80,7 @@ for generator in Ninja "Unix Makefiles"; do
   same_as_korvane "$out" "$generator"
   before=$(stamps "$out")
 
-  "$cmake" --build "$out" > "$work/again.log" 2>&1
+  "$cmake" --build "$out" > "$work/again.log" 2>&1 || { cat "$work/again.log"; fail "$generator: the second build failed"; }
   [ "$(converted "$work/again.log")" = 0 ] || fail "$generator: a build with nothing changed converted: $(cat "$work/again.log")"
   if [ "$generator" = Ninja ]; then
     # Ninja reads each depfile again and finds its first target the command's
@@ -110,7 +110,7 @@ for generator in Ninja "Unix Makefiles"; do
     fi
   done
   same_as_korvane "$out" "$generator"
-  "$cmake" --build "$out" > "$work/again.log" 2>&1
+  "$cmake" --build "$out" > "$work/again.log" 2>&1 || { cat "$work/again.log"; fail "$generator: the second build failed"; }
   [ "$(converted "$work/again.log")" = 0 ] || fail "$generator: the build after the change ran again"
   cp "$source/samples/sample.bmp" "$pictures/b c.bmp"
   echo "cmake_package: $generator converts 3 pictures and a sheet, then nothing, then only the one that changed"
