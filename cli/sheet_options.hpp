@@ -32,7 +32,8 @@ std::string ParseSize(std::string_view option, const std::string& value, int& fi
 // the other options without either. Completes line.cut. Empty when none.
 std::string CheckSheetLine(SheetLine& line);
 
-// "frame size 32x48 does not divide the picture's size 100x96" and the like,
+// "frame size 32x48 does not divide the picture's size 100x96", "... is
+// larger than ..." and the like,
 // for a picture of `width` × `height` pixels that `cut` does not divide.
 std::string DoesNotDivideText(const SheetCut& cut, int width, int height);
 

@@ -5,6 +5,7 @@
 #include "convert/source.hpp"
 #include "convert/warnings.hpp"
 #include "image/byte_sink.hpp"
+#include "platform/path_text.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,12 +50,12 @@ std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes)
     return hash;
 }
 
-// A text as a JSON string: quotes, backslashes and control characters
-// escaped; other bytes as they stand.
+// A path or name as a JSON string: in UTF-8 (on Windows the ANSI code
+// page's text converted), quotes, backslashes and control characters escaped.
 std::string JsonString(std::string_view text)
 {
     std::string out = "\"";
-    for (const char c : text) {
+    for (const char c : platform::PathToUtf8(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

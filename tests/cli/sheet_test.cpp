@@ -273,7 +273,7 @@ TEST_F(MadeSheetTest, ASheetThatDoesNotDivideFailsWhole)
     EXPECT_TRUE(test::FileExists(dir_ / "out/other.json"));
     // Frames larger than the picture, and counts that do not divide it.
     EXPECT_EQ(Korvane({"--rl16", "--frame", "64x16", "-o", dir_ / "big", dir_ / "hero.bmp"}).err,
-              "korvane: " + dir_ / "hero.bmp" + ": frame size 64x16 does not divide the picture's size 48x32\n" +
+              "korvane: " + dir_ / "hero.bmp" + ": frame size 64x16 is larger than the picture's size 48x32\n" +
                   "保存処理中にエラーが発生しました\n");
     EXPECT_EQ(Korvane({"--rl16", "--frames", "5x2", "-o", dir_ / "big", dir_ / "hero.bmp"}).status, 1);
     EXPECT_TRUE(test::ListFolder(dir_ / "big").empty());
