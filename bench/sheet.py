@@ -27,7 +27,6 @@ import json
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -53,17 +52,20 @@ def write_sheet(path):
     write_bmp8(path, SIDE, SIDE, make_picture.palette(), rows)
 
 
-def run(argv):
-    """Runs argv; returns its wall time in seconds and its peak memory in MiB."""
+def run(argv, err_path):
+    """Runs argv; returns its wall time in seconds and its peak memory in MiB.
+    posix_spawn, not fork: a forked child's peak would count this script's
+    own memory (the benchmark picture) from before it became the program."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)]
     start = time.perf_counter()
-    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(child.pid, 0)
+    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
-    err = child.stderr.read().decode()
-    child.stderr.close()
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        sys.exit(f"sheet.py: {' '.join(argv)} exited {child.returncode}: {err}")
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        with open(err_path) as f:
+            sys.exit(f"sheet.py: {' '.join(argv)} exited {code}: {f.read()}")
     return wall, usage.ru_maxrss / 1024
 
 
@@ -89,19 +91,20 @@ def main():
     try:
         sheet = os.path.join(work, "sheet.bmp")
         write_sheet(sheet)
+        err = os.path.join(work, "stderr")
         cut = [korvane, "-q", *KINDS, "--frame", f"{FRAME}x{FRAME}"]
         commands = {
             "-j 2": lambda out: cut + ["-j", "2", "-o", out, sheet],
             "-j 1": lambda out: cut + ["-j", "1", "-o", out, sheet],
         }
         ref = os.path.join(work, "ref")
-        run(commands["-j 1"](ref))
+        run(commands["-j 1"](ref), err)
         files, ref_digest = digest(ref)
         expected = (SIDE // FRAME) ** 2 * 2 + 1
         if files != expected:
             sys.exit(f"sheet.py: {files} files written, not {expected}")
         out = os.path.join(work, "out")
-        run(commands["-j 2"](out))
+        run(commands["-j 2"](out), err)
         if digest(out) != (files, ref_digest):
             sys.exit("sheet.py: -j 2 wrote other bytes than -j 1")
         commands["cp -r"] = lambda o: ["cp", "-r", ref, o]
@@ -111,14 +114,14 @@ def main():
         for _ in range(args.runs):
             for name, argv in commands.items():
                 shutil.rmtree(out, ignore_errors=True)
-                wall, peak = run(argv(out))
+                wall, peak = run(argv(out), err)
                 times[name].append(wall)
                 memory[name] = max(memory[name], peak)
         shutil.rmtree(out, ignore_errors=True)
-        run(commands["-j 2"](out))
+        run(commands["-j 2"](out), err)
         if digest(out) != (files, ref_digest):
             sys.exit("sheet.py: the last run wrote other bytes")
-        _, whole_peak = run([korvane, "-q", *KINDS, "-o", os.path.join(work, "whole"), sheet])
+        _, whole_peak = run([korvane, "-q", *KINDS, "-o", os.path.join(work, "whole"), sheet], err)
 
         medians = {name: statistics.median(t) for name, t in times.items()}
         copy = medians["cp -r"]
