@@ -27,6 +27,7 @@ import json
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -54,19 +55,18 @@ def write_sheet(path):
 
 def run(argv, err_path):
     """Runs argv; returns its wall time in seconds and its peak memory in MiB.
-    posix_spawn, not fork: a forked child's peak would count this script's
-    own memory (the benchmark picture) from before it became the program."""
-    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
-               (os.POSIX_SPAWN_OPEN, 2, err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)]
-    start = time.perf_counter()
-    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
-    _, status, usage = os.wait4(pid, 0)
-    wall = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
+    The peak is GNU time's word on its child: a process's own peak counts
+    the memory of whatever it was before exec, and a child of this script
+    starts as a copy of it (the benchmark picture and all)."""
+    with open(err_path, "w") as err:
+        start = time.perf_counter()
+        code = subprocess.call(["/usr/bin/time", "-f", "%M", *argv], stdout=subprocess.DEVNULL, stderr=err)
+        wall = time.perf_counter() - start
+    with open(err_path) as f:
+        lines = f.read().splitlines()
     if code != 0:
-        with open(err_path) as f:
-            sys.exit(f"sheet.py: {' '.join(argv)} exited {code}: {f.read()}")
-    return wall, usage.ru_maxrss / 1024
+        sys.exit(f"sheet.py: {' '.join(argv)} exited {code}: {' '.join(lines)}")
+    return wall, int(lines[-1]) / 1024
 
 
 def digest(folder):
