@@ -4,7 +4,8 @@
 The sheet is the middle 2048 x 2048 of the benchmark picture
 (make_picture.py), cut into frames of 32 x 32 with --flat256 --rl256: 8193
 files (two a frame and the _256.PAL once). Three commands run in
-alternation, each into a fresh folder (the last run's removed untimed):
+alternation, each under GNU time (for its peak memory) and into a fresh
+folder (the last run's removed untimed):
 
   korvane --flat256 --rl256 --frame 32x32 -j 2   the frames on two threads
   korvane ... -j 1                               on one
@@ -17,7 +18,7 @@ Before timing, the script checks that both -j write the same bytes and the
 copy, and the peak memory (maximum resident set) of each -j beside that of
 converting the sheet whole with the same kinds: the sheet is loaded once,
 so cutting it adds one frame a thread, not a sheet a frame. Standard
-library only.
+library and /usr/bin/time only.
 
   python3 bench/sheet.py KORVANE [--runs N] [--json FILE]
 """
