@@ -2,9 +2,10 @@
 # Builds Korvane for users together with the benchmarks and runs them: the
 # micro-benchmarks (a table of medians), then 'korvane --all' on a 4096 x 4096
 # picture against a cat copy of its outputs, then on a folder of 400 pictures
-# of 256 x 256 with -j 2 and -j 1 against cp -r of its output folder. RUNS
-# sets how many times each command of the second part runs (default 15),
-# BATCH_RUNS those of the third (default 7).
+# of 256 x 256 with -j 2 and -j 1 against cp -r of its output folder, and a
+# sprite sheet of 4096 frames likewise. RUNS sets how many times each command
+# of the second part runs (default 15), BATCH_RUNS those of the others
+# (default 7).
 #
 #   bash bench/run.sh --baseline OTHER/korvane
 #
@@ -21,7 +22,7 @@ baseline=
 while [ $# -gt 0 ]; do
   case "$1" in
     --baseline) baseline=$(realpath "$2"); shift 2 ;;
-    -h|--help) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "usage: bash bench/run.sh [--baseline KORVANE]" >&2; exit 2 ;;
   esac
 done
@@ -57,6 +58,10 @@ echo
 echo "== korvane --all on 400 pictures, -j 2 and -j 1, against cp -r of the output folder"
 python3 bench/batch.py build/bench/korvane "${side[@]}" --work build/bench/work --runs "${BATCH_RUNS:-7}" \
     --json build/bench/batch.json
+
+echo
+echo "== a 2048 x 2048 sprite sheet cut into 4096 frames, -j 2 and -j 1, against cp -r of the output folder"
+python3 bench/sheet.py build/bench/korvane --runs "${BATCH_RUNS:-7}" --json build/bench/sheet.json
 
 echo
 echo "== both benchmarks$([ -n "$baseline" ] && echo ", this build beside $baseline")"

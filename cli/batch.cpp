@@ -1,5 +1,6 @@
 #include "cli/batch.hpp"
 
+#include "cli/sheet_run.hpp"
 #include "convert/convert_command.hpp"
 #include "platform/block_memory.hpp"
 #include "reduction/colour_rows.hpp"
@@ -64,7 +65,7 @@ void BuildSharedPalette(const std::vector<Picture>& pictures, ConversionRequest&
 }
 
 std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const ConversionRequest& request, int jobs,
-                                  bool strict, RunReport& report, const platform::StopRequest* stop)
+                                  bool strict, RunReport& report, const platform::StopRequest* stop, Sheets* sheets)
 {
     // A run of many pictures makes and frees the same buffers over and over.
     platform::KeepBuffersInTheHeap();
@@ -75,6 +76,26 @@ std::vector<bool> ConvertPictures(const std::vector<Picture>& pictures, const Co
     base.inputs.Add(RunInputs(pictures, request.reduction));
     // Written by one thread each; a vector<bool> shares bytes between elements.
     std::vector<char> succeeded(pictures.size(), 0);
+
+    if (sheets != nullptr) {
+        // A sheet is loaded and reduced once, and its frames share the threads.
+        sheets->files.assign(pictures.size(), {});
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            if (stop != nullptr && stop->Requested())
+                break;
+            ConversionRequest picture = base;
+            picture.m_strBmpPath = pictures[i].path;
+            picture.m_strBaseName = pictures[i].baseName;
+            SheetSinks sinks(strict, jobs);
+            SheetOutcome outcome = RunSheet(picture, sheets->cut, pictures[i].path, sinks);
+            AddSheetFailures(outcome, sheets->cut, sinks);
+            succeeded[i] = outcome.allSucceeded;
+            if (outcome.allSucceeded)
+                sheets->files[i] = std::move(outcome.files);
+            report.Finished(i, pictures[i].path, sinks.Take(), !outcome.allSucceeded);
+        }
+        return {succeeded.begin(), succeeded.end()};
+    }
 
     ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
         // A stop asked for lets the pictures begun finish and starts no more.

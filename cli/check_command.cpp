@@ -5,11 +5,13 @@
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
 #include "cli/report.hpp"
+#include "cli/sheet_run.hpp"
 #include "convert/converters.hpp"
 #include "convert/source.hpp"
 #include "image/dib_image.hpp"
 #include "platform/console_text.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -57,6 +59,8 @@ std::vector<OptionOf<CommandLine>> MakeCheckOptions()
     AddKindOptions(options, kKindsHeading);
     for (OptionOf<CommandLine>& option : ColourReductionOptions<CommandLine>(kReductionHeading))
         options.push_back(std::move(option));
+    for (OptionOf<CommandLine>& option : SheetOptions<CommandLine>(kSheetHeading, false))
+        options.push_back(std::move(option));
     options.push_back(QuietOption<CommandLine>(kOthersHeading, "print the warnings and failures only"));
     options.push_back(MaxPixelsOption<CommandLine>(kOthersHeading));
     options.push_back(HelpOption<CommandLine>(kOthersHeading));
@@ -84,34 +88,96 @@ std::string CheckLine(CommandLine& line)
         for (const Kind kind : kKindsInOrder)
             line.request.*KindFlag(kind) = true;
     }
+    if (std::string error = CheckSheetLine(line.sheet); !error.empty())
+        return error;
     if (std::string error = CheckReduction(line.reduction, line.request.maxPixels, false); !error.empty())
         return error;
     line.request.reduction = line.reduction.request;
     return {};
 }
 
-// One picture: its warnings and failures, kind by kind in their fixed order,
-// into `sink`, on the record the convert command would convert. True when
-// there was any.
-bool CheckPicture(const std::string& path, const ConversionRequest& request, PictureSink& sink)
+// The kinds `request` asks for, in their fixed order, on `converted`: their
+// warnings and failures into `sink`. `kinds`, when given, learns which of
+// them failed (set to false). True when there was any warning or failure.
+bool CheckKinds(const CDibImage& converted, const ConversionRequest& request, MessageSink& sink,
+                ConversionRequest* failed = nullptr)
 {
-    CDibImage image;
-    image.Load(path.c_str(), request.maxPixels);
-    CDibImage reduced;
-    const CDibImage& converted = PictureToConvert(image, request.reduction, reduced, sink);
-    // A picture that did not load or could not be reduced fails every kind.
     bool any = false;
     const IndexCensus census = CensusFor(converted); // counted once for every kind
     for (const Kind kind : kKindsInOrder) {
         if (!(request.*KindFlag(kind)))
             continue;
         const MemoryConversion result = CheckInMemory(kind, converted, &census);
-        if (!result.warnings.empty())
+        if (!result.warnings.empty() && failed == nullptr)
             sink.ReportWarnings(result.warnings);
-        if (result.failure)
+        if (result.failure) {
             sink.ReportFailure(*result.failure);
-        any = any || !result.warnings.empty() || result.failure;
+            if (failed != nullptr)
+                failed->*KindFlag(kind) = false;
+        }
+        any = any || (!result.warnings.empty() && failed == nullptr) || result.failure;
     }
+    return any;
+}
+
+// A sprite sheet: the kinds' refusals of its frames once (as the convert
+// command makes its palette files from the first frame), then every frame
+// that is not skipped, its lines naming it and its pixels in the sheet's
+// coordinates.
+bool CheckSheet(const CDibImage& sheet, const ConversionRequest& request, const SheetCut& cut, int jobs,
+                PictureSink& sink, std::vector<PictureSink::Entry>& entries)
+{
+    const std::optional<SheetGrid> grid = GridOf(cut, sheet.GetWidth(), sheet.GetHeight());
+    if (!grid) {
+        entries.push_back({DoesNotDivideText(cut, sheet.GetWidth(), sheet.GetHeight()), std::nullopt, {}});
+        return true;
+    }
+    const std::vector<FrameSurvey> frames = SurveyFrames(sheet, *grid, cut);
+    ConversionRequest each = request;
+    CDibImage first;
+    first.LoadFrame(sheet, 0, 0, grid->frameWidth, grid->frameHeight);
+    bool any = CheckKinds(first, request, sink, &each);
+    for (PictureSink::Entry& entry : sink.Take())
+        entries.push_back(std::move(entry));
+
+    SheetSinks sinks(false, jobs);
+    sinks.Frames(frames.size());
+    std::vector<char> flagged(frames.size(), 0);
+    sinks.ForEachFrame(frames.size(), [&](std::size_t n) {
+        if (!frames[n].written)
+            return;
+        CDibImage frame;
+        frame.LoadFrame(sheet, grid->X(n), grid->Y(n), grid->frameWidth, grid->frameHeight);
+        FrameSink moved(sinks.Frame(n), grid->X(n), grid->Y(n));
+        flagged[n] = CheckKinds(frame, each, moved) ? 1 : 0;
+    });
+    for (PictureSink::Entry& entry : sinks.Take())
+        entries.push_back(std::move(entry));
+    return any || std::find(flagged.begin(), flagged.end(), 1) != flagged.end();
+}
+
+// One picture: its warnings and failures, kind by kind in their fixed order,
+// into `entries`, on the record the convert command would convert (with
+// `cut`, each of its frames). True when there was any.
+bool CheckPicture(const std::string& path, const ConversionRequest& request, const std::optional<SheetCut>& cut,
+                  int jobs, std::vector<PictureSink::Entry>& entries)
+{
+    PictureSink sink;
+    CDibImage image;
+    image.Load(path.c_str(), request.maxPixels);
+    CDibImage reduced;
+    const CDibImage& converted = PictureToConvert(image, request.reduction, reduced, sink);
+    // A picture that did not load or could not be reduced fails every kind.
+    bool any = false;
+    if (cut && converted.m_bLoaded) {
+        for (PictureSink::Entry& entry : sink.Take())
+            entries.push_back(std::move(entry));
+        any = CheckSheet(converted, request, *cut, jobs, sink, entries);
+    } else {
+        any = CheckKinds(converted, request, sink);
+    }
+    for (PictureSink::Entry& entry : sink.Take())
+        entries.push_back(std::move(entry));
     return any;
 }
 
@@ -141,11 +207,20 @@ int RunCheck(const std::vector<std::string>& args)
         report.InputFailed(failure);
     const int jobs = DefaultJobs();
     BuildSharedPalette(pictures, line.request, jobs);
-    ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
-        PictureSink sink;
-        const bool flagged = CheckPicture(pictures[i].path, line.request, sink);
-        report.Finished(i, pictures[i].path, sink.Take(), flagged);
-    });
+    if (line.sheet.cut) {
+        // Sheets one after the other, each one's frames on the threads.
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            std::vector<PictureSink::Entry> entries;
+            const bool flagged = CheckPicture(pictures[i].path, line.request, line.sheet.cut, jobs, entries);
+            report.Finished(i, pictures[i].path, std::move(entries), flagged);
+        }
+    } else {
+        ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
+            std::vector<PictureSink::Entry> entries;
+            const bool flagged = CheckPicture(pictures[i].path, line.request, std::nullopt, 1, entries);
+            report.Finished(i, pictures[i].path, std::move(entries), flagged);
+        });
+    }
     if (pictures.size() > 1)
         report.Summarise();
     return report.AnyFailure() ? kExitFailure : kExitSuccess;

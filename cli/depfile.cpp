@@ -5,7 +5,8 @@
 namespace korvane::cli {
 
 std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& request,
-                                      const std::vector<bool>& succeeded)
+                                      const std::vector<bool>& succeeded,
+                                      const std::vector<std::vector<std::string>>* sheetFiles)
 {
     // A picture's files are made from the picture, the files reduction reads
     // (the palette file it was mapped to), and with a shared palette every
@@ -25,6 +26,11 @@ std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, cons
         for (const std::string& path : common) {
             if (path != pictures[i].path)
                 prerequisites.push_back(path);
+        }
+        if (sheetFiles != nullptr) {
+            if (i < sheetFiles->size() && !(*sheetFiles)[i].empty())
+                rules.push_back({(*sheetFiles)[i], std::move(prerequisites)});
+            continue;
         }
         rules.push_back({PictureOutputs(pictures[i], request), std::move(prerequisites)});
     }

@@ -27,9 +27,12 @@ struct DepfileRule {
 // every kind succeed, its files (PictureOutputs) made from the picture, then
 // from every other picture of the run when they shared a palette, and from
 // the --palette file. A picture with a failed kind gets none, so that no
-// build tool takes its files for up to date.
+// build tool takes its files for up to date. With `sheetFiles`, the
+// pictures were sprite sheets, and a sheet's targets are the files it wrote
+// (the manifest first).
 std::vector<DepfileRule> PictureRules(const std::vector<Picture>& pictures, const ConversionRequest& request,
-                                      const std::vector<bool>& succeeded);
+                                      const std::vector<bool>& succeeded,
+                                      const std::vector<std::vector<std::string>>* sheetFiles = nullptr);
 
 // `path` as a file name in a rule, escaped as GCC escapes it and as Make,
 // Ninja and CMake unescape it: a space as "\ " and "#" as "\#" (with the

@@ -10,6 +10,7 @@
 #include "cli/palette_command.hpp"
 #include "cli/reduce_command.hpp"
 #include "cli/report.hpp"
+#include "cli/sheet_run.hpp"
 #include "cli/watch.hpp"
 #include "convert/messages.hpp"
 #include "platform/console_text.hpp"
@@ -45,8 +46,18 @@ int DryRun(const cli::CommandLine& line, const cli::Inputs& inputs)
     for (const std::string& failure : inputs.failures)
         report.InputFailed(failure);
     std::string files;
-    for (const cli::Picture& picture : inputs.pictures) {
-        for (const std::string& path : cli::PictureOutputs(picture, line.request))
+    for (std::size_t i = 0; i < inputs.pictures.size(); ++i) {
+        const cli::Picture& picture = inputs.pictures[i];
+        std::vector<std::string> paths;
+        if (line.sheet.cut) {
+            // A sheet's frames are known from its size alone.
+            std::vector<cli::PictureSink::Entry> failure;
+            const bool known = cli::SheetOutputsOf(picture, line.request, *line.sheet.cut, paths, failure);
+            report.Finished(i, picture.path, std::move(failure), !known);
+        } else {
+            paths = cli::PictureOutputs(picture, line.request);
+        }
+        for (const std::string& path : paths)
             files += platform::PathToUtf8(path) + "\n";
     }
     if (line.depfile)
@@ -108,8 +119,11 @@ int Convert(const std::vector<std::string>& args)
     // Every picture's colours first, then every picture mapped to the one
     // palette they give; a watch maps what changes to that palette too.
     cli::BuildSharedPalette(pictures, line.request, jobs);
-    const std::vector<bool> succeeded =
-        cli::ConvertPictures(pictures, line.request, jobs, line.strict, report, stop ? &*stop : nullptr);
+    std::optional<cli::Sheets> sheets;
+    if (line.sheet.cut)
+        sheets.emplace().cut = *line.sheet.cut;
+    const std::vector<bool> succeeded = cli::ConvertPictures(pictures, line.request, jobs, line.strict, report,
+                                                             stop ? &*stop : nullptr, sheets ? &*sheets : nullptr);
 
     const bool failed = report.AnyFailure();
     if (pictures.size() == 1) {
@@ -128,14 +142,15 @@ int Convert(const std::vector<std::string>& args)
     bool depfileFailed = false;
     if (line.depfile) {
         const std::string failure =
-            cli::WriteDepfile(command, *line.depfile, cli::PictureRules(pictures, line.request, succeeded),
+            cli::WriteDepfile(command, *line.depfile,
+                              cli::PictureRules(pictures, line.request, succeeded, sheets ? &sheets->files : nullptr),
                               cli::RunInputs(pictures, line.request.reduction));
         depfileFailed = !failure.empty();
         if (depfileFailed)
             platform::WriteText(stderr, failure + "\n");
     }
     if (watch)
-        return watch->Run(succeeded);
+        return watch->Run(succeeded, sheets ? std::move(sheets->files) : std::vector<std::vector<std::string>>{});
     return failed || depfileFailed ? cli::kExitFailure : cli::kExitSuccess;
 }
 

@@ -41,6 +41,8 @@ std::vector<OptionOf<CommandLine>> MakeConvertOptions()
     AddKindOptions(options, kKindsHeading);
     for (OptionOf<CommandLine>& option : ColourReductionOptions<CommandLine>(kReductionHeading))
         options.push_back(std::move(option));
+    for (OptionOf<CommandLine>& option : SheetOptions<CommandLine>(kSheetHeading, true))
+        options.push_back(std::move(option));
     options.push_back(
         OutDirOption<CommandLine>(kOthersHeading, "output folder of every picture (default: the current\nfolder)"));
     options.push_back({{"-n", "--name", "NAME", kOthersHeading, "main file name, with exactly one picture"},
@@ -110,7 +112,8 @@ void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_vie
 const CommandText kConvertCommand = {
     "korvane",
     "Usage: korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME]\n"
-    "               [-j N] [-q] [--dry-run] [--depfile FILE] [--watch] INPUT...\n",
+    "               [-j N] [-q] [--dry-run] [--depfile FILE] [--watch]\n"
+    "               [--frame WxH | --frames CxR] INPUT...\n",
     "\n"
     "Converts 256-colour (8 bits per pixel) BMPs, and palette PNGs, into the\n"
     "headerless picture and palette files that programs for older computers load\n"
@@ -166,6 +169,32 @@ const CommandText kConvertCommand = {
     "  korvane: SOURCE: --KIND: warning: TEXT\n"
     "A warning changes no byte and not the exit status; with --strict the kind\n"
     "fails instead, writes nothing, and the run exits 1.\n"
+    "\n"
+    "Sprite sheets:\n"
+    "  With --frame WxH (or --frames CxR: C columns and R rows), each picture is a\n"
+    "  sheet of frames of one size, numbered from 0 left to right, then top to\n"
+    "  bottom. Each kind writes its picture file for every frame under the name\n"
+    "  NAME_NNN (NAME_000, NAME_001 ..., NAME_1024), byte for byte what it writes\n"
+    "  for that frame alone with the sheet's colour table; its palette file is\n"
+    "  written once, as NAME_16.PAL, NAME_256.PAL or NAME.PAL. With --colors or\n"
+    "  --palette the whole sheet is reduced once, as korvane reduce reduces it,\n"
+    "  and then cut, so every frame shares its palette. A kind's rules apply to\n"
+    "  the frame (--text-rl needs a frame width that is a multiple of 16). A\n"
+    "  picture that the frames do not divide fails whole and writes nothing.\n"
+    "  --skip-empty leaves out frames whose pixels all have index 0, and\n"
+    "  --skip-duplicates frames whose indices equal an earlier frame's; the other\n"
+    "  frames keep their numbers. --manifest also writes NAME.json, last and only\n"
+    "  when every kind of every frame succeeded:\n"
+    "    {\"source\": INPUT, \"width\": W, \"height\": H, \"frame_width\": FW,\n"
+    "     \"frame_height\": FH, \"columns\": C, \"rows\": R, \"frames\": [{\"number\": 0,\n"
+    "     \"name\": \"NAME_000\", \"x\": 0, \"y\": 0, \"empty\": false, \"same_as\": null,\n"
+    "     \"written\": true}, ...]}\n"
+    "  where same_as is the first earlier frame with the same indices. Warnings and\n"
+    "  failures of a frame name it, with the pixel in the sheet's coordinates:\n"
+    "    korvane: SOURCE: frame N: --KIND: warning: TEXT\n"
+    "  --dry-run reads each sheet for its size and lists the files of every frame\n"
+    "  (skipped or not) and the manifest; --depfile names the files written, the\n"
+    "  manifest first; -j spreads a sheet's frames over the threads.\n"
     "\n"
     "Checking pictures without writing:\n"
     "  korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT...\n"
@@ -265,7 +294,15 @@ const CommandText kConvertCommand = {
     "  every frame of art/walk reduced with one palette built from them all.\n"
     "\n"
     "  $ korvane --rl16 --colors 16 --keep-palette art/game.gpl -o build/gfx art\n"
-    "  the palette the artist paints with keeps its indices in every picture.\n",
+    "  the palette the artist paints with keeps its indices in every picture.\n"
+    "\n"
+    "  $ korvane --rl16 --trans-bmp --frame 32x48 -o build/gfx hero.png\n"
+    "  a sheet of 32 x 48 frames: hero_000_16.RL, hero_000_F.bmp, hero_000_F_a.bmp,\n"
+    "  hero_001_16.RL ..., one set a frame.\n"
+    "\n"
+    "  $ korvane --flat16 --frames 8x1 --skip-duplicates --manifest -o gfx walk.png\n"
+    "  an animation strip of 8 frames: walk_000.GRP ... for each frame not the same\n"
+    "  as an earlier one, walk_16.PAL once, and walk.json.\n",
 };
 
 std::span<const OptionOf<CommandLine>> ConvertOptions()
@@ -286,6 +323,8 @@ std::string CheckCommandLine(CommandLine& line)
         return "no kind of output chosen";
     if (line.dryRun && line.watch)
         return "options '--dry-run' and '--watch' do not go together: a dry run converts nothing";
+    if (std::string error = CheckSheetLine(line.sheet); !error.empty())
+        return error;
     if (std::string error = CheckReduction(line.reduction, line.request.maxPixels, false); !error.empty())
         return error;
     line.request.reduction = line.reduction.request;

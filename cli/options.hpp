@@ -5,6 +5,7 @@
 
 #include "cli/command.hpp"
 #include "cli/reduction_options.hpp"
+#include "cli/sheet_options.hpp"
 #include "convert/request.hpp"
 
 #include <optional>
@@ -26,6 +27,7 @@ struct CommandLine : CommonLine {
     bool dryRun = false;                  // --dry-run: list the files, write none
     std::optional<std::string> depfile;   // --depfile: where the Make rules of what was written go
     bool watch = false;                   // --watch: convert again what changes, until stopped
+    SheetLine sheet;                      // --frame, --frames and the others; the cut by CheckCommandLine
 };
 
 extern const CommandText kConvertCommand;
@@ -47,5 +49,8 @@ void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_vie
 
 // The option that asks for `kind`: "--flat16" and so on.
 std::string_view KindOption(Kind kind);
+
+// The heading of the sheet options in --help, shared with korvane check.
+inline constexpr std::string_view kSheetHeading = "Sprite sheets:";
 
 } // namespace korvane::cli

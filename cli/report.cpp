@@ -40,8 +40,11 @@ bool PictureSink::ReportWarnings(std::span<const Warning> warnings)
 
 std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry)
 {
-    return cli::FailureLine(command, source, entry.kind ? KindOption(*entry.kind) : std::string_view(),
-                            entry.warning ? "warning: " + entry.message : entry.message, entry.cause);
+    std::string part = entry.frame ? "frame " + std::to_string(*entry.frame) : std::string();
+    if (entry.kind)
+        part += (part.empty() ? "" : ": ") + std::string(KindOption(*entry.kind));
+    return cli::FailureLine(command, source, part, entry.warning ? "warning: " + entry.message : entry.message,
+                            entry.cause);
 }
 
 RunReport::RunReport(const Settings& settings)

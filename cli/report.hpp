@@ -25,7 +25,8 @@ public:
         std::string message;
         std::optional<Kind> kind;
         platform::FileError cause;
-        bool warning = false; // a warning's line, not a failure's
+        bool warning = false;               // a warning's line, not a failure's
+        std::optional<std::size_t> frame{}; // the frame of a sprite sheet it is about
     };
 
     // `strict`: a kind's warnings are failures (--strict), and the kind fails.
@@ -54,7 +55,8 @@ private:
 struct CommandText;
 
 // "NAME: SOURCE: --kind: message (path: reason)", or for a warning
-// "NAME: SOURCE: --kind: warning: text", UTF-8.
+// "NAME: SOURCE: --kind: warning: text", UTF-8; for a frame of a sheet
+// "NAME: SOURCE: frame N: --kind: ...".
 std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry);
 
 class RunReport {

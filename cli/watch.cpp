@@ -151,9 +151,20 @@ bool PictureWatch::WrittenByRun(const Folder& folder, const std::string& name) c
         return false;
     // The output folder as it is now: it may have been made again.
     const std::string key = platform::FileNameKey(name);
-    if (folder.identity == platform::IdentifyFile(line_.outFolder.path) &&
-        std::find(outputNames_.begin(), outputNames_.end(), key) != outputNames_.end())
+    const bool outFolder = folder.identity == platform::IdentifyFile(line_.outFolder.path);
+    if (outFolder && std::find(outputNames_.begin(), outputNames_.end(), key) != outputNames_.end())
         return true;
+    // A sheet's frames are known only once it is cut: any NAME_<digits>...
+    // and NAME.json of a sheet is the run's.
+    if (outFolder && line_.sheet.cut) {
+        for (const Watched& watched : pictures_) {
+            const std::string stem = platform::FileNameKey(watched.picture.baseName + "_");
+            if ((key.starts_with(stem) && key.size() > stem.size() && key[stem.size()] >= '0' &&
+                 key[stem.size()] <= '9') ||
+                key == platform::FileNameKey(watched.picture.baseName + std::string(kManifestSuffix)))
+                return true;
+        }
+    }
     return line_.depfile && platform::FileNameKey(NamePart(*line_.depfile)) == key &&
            folder.identity == platform::IdentifyFile(FolderPart(*line_.depfile));
 }
@@ -263,11 +274,16 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
     if (kept_)
         request.reduction.kept = *kept_;
     RunReport report({batch.size(), line_.quiet, false});
-    const std::vector<bool> converted =
-        ConvertPictures(batch, request, line_.jobs > 0 ? line_.jobs : DefaultJobs(), line_.strict, report, &stop_);
+    std::optional<Sheets> sheets;
+    if (line_.sheet.cut)
+        sheets.emplace().cut = *line_.sheet.cut;
+    const std::vector<bool> converted = ConvertPictures(batch, request, line_.jobs > 0 ? line_.jobs : DefaultJobs(),
+                                                        line_.strict, report, &stop_, sheets ? &*sheets : nullptr);
     std::string lines;
     for (std::size_t k = 0; k < batch.size(); ++k) {
         pictures_[which[k]].succeeded = converted[k];
+        if (sheets)
+            pictures_[which[k]].sheetFiles = std::move(sheets->files[k]);
         if (converted[k])
             lines += platform::PathToUtf8(batch[k].path) + ": converted\n";
     }
@@ -297,19 +313,25 @@ void PictureWatch::WriteDepfile() const
     if (!line_.depfile)
         return;
     std::vector<bool> succeeded;
-    for (const Watched& watched : pictures_)
+    std::vector<std::vector<std::string>> sheetFiles;
+    for (const Watched& watched : pictures_) {
         succeeded.push_back(watched.succeeded);
+        sheetFiles.push_back(watched.sheetFiles);
+    }
     const std::string failure =
-        cli::WriteDepfile(kConvertCommand, *line_.depfile, PictureRules(Pictures(), line_.request, succeeded),
+        cli::WriteDepfile(kConvertCommand, *line_.depfile,
+                          PictureRules(Pictures(), line_.request, succeeded, line_.sheet.cut ? &sheetFiles : nullptr),
                           RunInputs(Pictures(), line_.request.reduction));
     if (!failure.empty())
         platform::WriteText(stderr, failure + "\n");
 }
 
-int PictureWatch::Run(std::vector<bool> succeeded)
+int PictureWatch::Run(std::vector<bool> succeeded, std::vector<std::vector<std::string>> sheetFiles)
 {
     for (std::size_t i = 0; i < succeeded.size() && i < pictures_.size(); ++i)
         pictures_[i].succeeded = succeeded[i];
+    for (std::size_t i = 0; i < sheetFiles.size() && i < pictures_.size(); ++i)
+        pictures_[i].sheetFiles = std::move(sheetFiles[i]);
     const std::string name(kConvertCommand.name);
     if (!stop_.Requested() && !line_.quiet)
         platform::WriteText(stderr, name + ": watching " + std::to_string(pictures_.size()) + " picture" +

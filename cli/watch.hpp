@@ -38,9 +38,10 @@ public:
     std::string Start();
 
     // After the first run, in which `succeeded` tells which pictures had
-    // every kind succeed: converts what changes until a stop is asked for.
-    // Returns kExitSuccess.
-    int Run(std::vector<bool> succeeded);
+    // every kind succeed (and for sprite sheets, `sheetFiles` what each
+    // wrote): converts what changes until a stop is asked for. Returns
+    // kExitSuccess.
+    int Run(std::vector<bool> succeeded, std::vector<std::vector<std::string>> sheetFiles = {});
 
 private:
     struct Folder {
@@ -55,6 +56,7 @@ private:
         std::string nameKey;                     // its file name's key there
         std::optional<platform::FileStamp> read; // its file when last read
         bool succeeded = false;                  // every kind succeeded when it was last converted
+        std::vector<std::string> sheetFiles;     // a sprite sheet's files, when it succeeded
     };
 
     // The number of the watched folder `path` names, watched now if it was

@@ -76,7 +76,12 @@ ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& re
     const platform::BlockReuse reuse;
     CDibImage reduced;
     const CDibImage& converted = PictureToConvert(image, request.reduction, reduced, messages);
-    const IndexCensus census = CensusFor(converted);
+    return RunKinds(converted, CensusFor(converted), request, output, messages);
+}
+
+ConvertOutcome RunKinds(const CDibImage& converted, const IndexCensus& census, const ConversionRequest& request,
+                        KindOutput& output, MessageSink& messages)
+{
     return RunSteps(request, messages, [&](const Step& step, MessageSink& marked) {
         return step.write(converted, census, output, marked);
     });

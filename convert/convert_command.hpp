@@ -3,6 +3,7 @@
 // flat 16, flat 256, RL 16, RL 256, text RL, transparent BMP. A failing
 // converter does not stop the later ones.
 
+#include "convert/index_census.hpp"
 #include "convert/kind_output.hpp"
 #include "convert/message_sink.hpp"
 #include "convert/request.hpp"
@@ -34,6 +35,12 @@ ConvertOutcome RunConverters(const ConversionRequest& request, MessageSink& mess
 // read does.
 ConvertOutcome RunConverters(const CDibImage& image, const ConversionRequest& request, KindOutput& output,
                              MessageSink& messages);
+
+// The kinds that `request` asks for, in the same order, each on `converted`
+// as it stands (no colour reduction: a record reduced already, a frame cut
+// from one), sharing its `census`, every report marked with its kind.
+ConvertOutcome RunKinds(const CDibImage& converted, const IndexCensus& census, const ConversionRequest& request,
+                        KindOutput& output, MessageSink& messages);
 
 // "変換処理完了" for a non-zero result, "保存処理中にエラーが発生しました" for 0.
 std::string_view FinalMessage(int result);

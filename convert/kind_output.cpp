@@ -3,6 +3,8 @@
 #include "convert/source.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace korvane {
 
@@ -23,20 +25,34 @@ bool WrittenByTwoKinds(std::string_view suffix)
 
 } // namespace
 
+bool FileOutput::Writes(std::string_view suffix) const
+{
+    return files_ == Files::kAll || IsPaletteSuffix(suffix) == (files_ == Files::kPalettes);
+}
+
 bool FileOutput::SparesInputs(std::initializer_list<std::string_view> suffixes, MessageSink& messages)
 {
-    return korvane::SparesInputs(request_, suffixes, messages);
+    std::vector<std::string_view> written;
+    std::copy_if(suffixes.begin(), suffixes.end(), std::back_inserter(written),
+                 [this](std::string_view suffix) { return Writes(suffix); });
+    return korvane::SparesInputs(request_, written, messages);
 }
 
 bool FileOutput::Holds(std::string_view suffix) const
 {
-    return shared_ != nullptr && shared_->HoldsWritten(OutputPath(request_, suffix));
+    if (!Writes(suffix))
+        return false;
+    if (shared_ == nullptr)
+        return suffix == suffix::kGrp && grpWritten_;
+    return shared_->HoldsWritten(OutputPath(request_, suffix));
 }
 
 ByteSink* FileOutput::Open(std::string_view suffix, std::size_t)
 {
     sink_.reset();
     suffix_ = suffix;
+    if (!Writes(suffix))
+        return &dropped_;
     path_ = OutputPath(request_, suffix);
     file_.emplace();
     if (!file_->Open(path_)) {
@@ -48,11 +64,15 @@ ByteSink* FileOutput::Open(std::string_view suffix, std::size_t)
 
 bool FileOutput::Commit()
 {
+    if (!Writes(suffix_))
+        return true;
     const bool committed = sink_->Commit();
     if (!committed)
         error_ = file_->Error();
     else if (shared_ != nullptr && WrittenByTwoKinds(suffix_))
         shared_->NoteWritten(path_);
+    else if (committed && suffix_ == suffix::kGrp)
+        grpWritten_ = true;
     sink_.reset();
     file_.reset();
     return committed;

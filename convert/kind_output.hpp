@@ -84,9 +84,17 @@ protected:
 // temporary file, which replaces the target only when complete.
 class FileOutput final : public KindOutput {
 public:
+    // Which of a kind's files are written; the others are made and dropped.
+    // A sprite sheet writes its palette files once, from the sheet, and each
+    // frame's picture files under the frame's name.
+    enum class Files { kAll, kPictures, kPalettes };
+
     // `shared`, when given, is the convert command's reading of the source:
     // it learns every file written, and says which are still as written.
-    FileOutput(const ConversionRequest& request, SharedSource* shared) : request_(request), shared_(shared) {}
+    FileOutput(const ConversionRequest& request, SharedSource* shared, Files files = Files::kAll)
+        : request_(request), shared_(shared), files_(files)
+    {
+    }
 
     bool SparesInputs(std::initializer_list<std::string_view> suffixes, MessageSink& messages) override;
     bool Holds(std::string_view suffix) const override;
@@ -97,12 +105,18 @@ private:
     void Drop() override;
     platform::FileError Error() const override { return error_; }
 
+    // Whether the file of `suffix` is written (see Files).
+    bool Writes(std::string_view suffix) const;
+
     const ConversionRequest& request_;
     SharedSource* shared_;
+    Files files_;
+    bool grpWritten_ = false; // without `shared`: this output wrote the ".GRP"
     std::string_view suffix_;
     std::string path_;
     std::optional<platform::OutputFile> file_;
     std::optional<FileSink> sink_;
+    DiscardSink dropped_; // a file of a suffix not written
     platform::FileError error_;
 };
 

@@ -70,14 +70,20 @@ const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const Convers
     return LoadInto(own, ownReduced, request, messages);
 }
 
-bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,
-                  MessageSink& messages)
+bool SparesInputs(const ConversionRequest& request, std::span<const std::string_view> suffixes, MessageSink& messages)
 {
-    const std::optional<platform::FileIdentity> source = platform::IdentifyFile(request.m_strBmpPath);
+    // The source is identified only once a target exists: a target that does
+    // not exist yet cannot be an input (a sheet's thousands of new frames
+    // save a look at the disk each).
+    std::optional<std::optional<platform::FileIdentity>> identified;
     for (std::string_view suffix : suffixes) {
-        // A target that does not exist yet cannot be an input.
         const std::optional<platform::FileIdentity> target = platform::IdentifyFile(OutputPath(request, suffix));
-        if (target && (target == source || request.inputs.Holds(*target))) {
+        if (!target)
+            continue;
+        if (!identified)
+            identified = platform::IdentifyFile(request.m_strBmpPath);
+        const std::optional<platform::FileIdentity>& source = *identified;
+        if (target == source || request.inputs.Holds(*target)) {
             // The command line names the file, the dialog shows the message.
             const std::string_view note = target == source ? "is the source itself" : "is an input of this run";
             messages.ReportFailure(

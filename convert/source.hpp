@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,11 @@ const CDibImage& LoadSource(CDibImage& own, CDibImage& ownReduced, const Convers
 // True when no output path with one of `suffixes` names the source or a file
 // of request.inputs, through any link. Otherwise reports kOutputIsSource with
 // the output's path and returns false, and the kind must write nothing.
-bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,
-                  MessageSink& messages);
+bool SparesInputs(const ConversionRequest& request, std::span<const std::string_view> suffixes, MessageSink& messages);
+inline bool SparesInputs(const ConversionRequest& request, std::initializer_list<std::string_view> suffixes,
+                         MessageSink& messages)
+{
+    return SparesInputs(request, std::span<const std::string_view>(suffixes.begin(), suffixes.size()), messages);
+}
 
 } // namespace korvane

@@ -27,4 +27,9 @@ std::span<const std::string_view> KindSuffixes(Kind kind)
     return kTransBmp;
 }
 
+bool IsPaletteSuffix(std::string_view suffix)
+{
+    return suffix == suffix::kPal16 || suffix == suffix::kPal256 || suffix == suffix::kTextPal;
+}
+
 } // namespace korvane

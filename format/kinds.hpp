@@ -29,4 +29,8 @@ inline constexpr std::string_view kTransMask = "_F_a.bmp";
 // The suffixes of the files that `kind` writes, in the order it writes them.
 std::span<const std::string_view> KindSuffixes(Kind kind);
 
+// Whether `suffix` names a palette file ("_16.PAL", "_256.PAL", ".PAL"),
+// which a sprite sheet writes once rather than once a frame.
+bool IsPaletteSuffix(std::string_view suffix);
+
 } // namespace korvane

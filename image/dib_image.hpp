@@ -64,6 +64,13 @@ public:
     // file (indexed_record.cpp). Returns 1; 0, leaving the record empty, when
     // no such file is written, its rows pass the caps, or memory runs out.
     int LoadIndexed(const IndexedPicture& picture);
+    // Makes the record of the `width` × `height` pixels of `sheet` whose top
+    // left pixel is (x, y): the sheet's bit count, colour table and colour
+    // count, masks and alpha, as Load gives them for a file of that frame
+    // alone (frame_record.cpp). Returns 1; 0, leaving the record empty, when
+    // `sheet` is not loaded, the frame is empty or does not lie wholly inside
+    // the sheet, or memory runs out.
+    int LoadFrame(const CDibImage& sheet, int x, int y, int width, int height);
 
     // The palette index of pixel (x, y), y from the top: 0 to 255 at 4 and 8
     // bits, -1 outside the picture, for other bit counts, or when not loaded.

@@ -12,7 +12,7 @@ seconds=${1:-8}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(load png_load flat16 flat256 rl16 rl256 text_rl trans_bmp decode roundtrip palette_file reduce
-                                    reduce_picture)
+                                    reduce_picture sheet)
 
 cmake --preset fuzz -G Ninja > /dev/null
 cmake --build --preset fuzz -j2
@@ -25,7 +25,10 @@ for t in "${targets[@]}"; do
   saved=(build/fuzz/fuzz/seeds)
   # The decoder's targets take inputs of their own layouts, seeded apart.
   [ -d "build/fuzz/fuzz/decode_seeds/$t" ] && saved=("build/fuzz/fuzz/decode_seeds/$t")
-  for d in fuzz/regressions/$t fuzz/corpus/$t; do
+  dirs=(fuzz/regressions/$t fuzz/corpus/$t)
+  # The cutting of sheets takes the loaders' pictures as they stand.
+  [ "$t" = sheet ] && dirs+=(fuzz/corpus/load fuzz/corpus/png_load)
+  for d in "${dirs[@]}"; do
     [ -d "$d" ] && saved+=("$d")
   done
   echo "fuzz: $t for ${seconds}s"

@@ -16,6 +16,8 @@ packages=(
   help2man                        # the manual pages, made from --help
   desktop-file-utils appstream    # checks of the desktop entry and its metadata
   bash-completion                 # the completion's test
+  pingus-data                     # a game's sprite sheets with their frame sizes, for the sheets' tests
+  time                            # GNU time: the peak memory of the sheet benchmark's commands
   xvfb x11-utils                  # the installed dialog shown on a virtual screen
 )
 # Wine is installed with the packages it recommends (its loader script and

@@ -2,6 +2,7 @@
 #                      KINDS <kind options...>
 #                      OUTPUT_DIR <dir>
 #                      [COLORS <n>] [PALETTE <file> | KEEP_PALETTE <file>]
+#                      [FRAME <w>x<h> [SKIP_EMPTY] [SKIP_DUPLICATES]]
 #                      PICTURES <files...>)
 #
 # A custom target <target> that converts each picture with its own custom
@@ -17,6 +18,13 @@
 # PICTURES, PALETTE and KEEP_PALETTE in the current source folder;
 # the output folder is made when missing. ALL adds the target to the default
 # build; otherwise name it in add_dependencies() of what needs the files.
+#
+# With FRAME, each picture is a sprite sheet cut into frames of <w> by <h>
+# pixels (korvane --frame --manifest, and --skip-empty, --skip-duplicates):
+# which frames write files is known only once the sheet is read, so the
+# command's OUTPUT is the sheet's manifest, <dir>/<name>.json, written last
+# and only when the whole sheet converted, and the command depends on the
+# sheet (and the palette file) alone.
 
 include_guard(GLOBAL)
 # The policies of CMake 3.20, recorded with the function whatever the calling
@@ -35,7 +43,7 @@ set(_korvane_suffixes--text-rl .TRL .PAL)
 set(_korvane_suffixes--trans-bmp _F.bmp _F_a.bmp)
 
 function(korvane_add_pictures target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "OUTPUT_DIR;COLORS;PALETTE;KEEP_PALETTE"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL;SKIP_EMPTY;SKIP_DUPLICATES" "OUTPUT_DIR;COLORS;PALETTE;KEEP_PALETTE;FRAME"
                         "KINDS;PICTURES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "korvane_add_pictures(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -73,6 +81,22 @@ function(korvane_add_pictures target)
 
   cmake_path(ABSOLUTE_PATH arg_OUTPUT_DIR BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE OUTPUT_VARIABLE out)
   set(options)
+  if(DEFINED arg_FRAME)
+    if(NOT arg_FRAME MATCHES "^[1-9][0-9]*x[1-9][0-9]*$")
+      message(FATAL_ERROR "korvane_add_pictures(${target}): FRAME '${arg_FRAME}' is not <width>x<height>, such as 32x48")
+    endif()
+    list(APPEND options --frame ${arg_FRAME} --manifest)
+    # A sheet's frames are known only once it is read: its manifest stands for them.
+    set(suffixes .json)
+  elseif(arg_SKIP_EMPTY OR arg_SKIP_DUPLICATES)
+    message(FATAL_ERROR "korvane_add_pictures(${target}): SKIP_EMPTY and SKIP_DUPLICATES need FRAME")
+  endif()
+  if(arg_SKIP_EMPTY)
+    list(APPEND options --skip-empty)
+  endif()
+  if(arg_SKIP_DUPLICATES)
+    list(APPEND options --skip-duplicates)
+  endif()
   set(palette)
   if(DEFINED arg_COLORS)
     list(APPEND options --colors ${arg_COLORS})
@@ -119,6 +143,13 @@ function(korvane_add_pictures target)
     set(depfile_options --depfile "${depfile}")
     set(depfile_argument DEPFILE "${depfile}")
     if(source MATCHES "[$]" OR out MATCHES "[$]")
+      set(depfile_options)
+      set(depfile_argument)
+    endif()
+    # A sheet's depfile names every frame's file as a target, which Ninja
+    # refuses for outputs the command does not declare; DEPENDS names all
+    # that the manifest is made from.
+    if(DEFINED arg_FRAME)
       set(depfile_options)
       set(depfile_argument)
     endif()

@@ -30,6 +30,7 @@ pictures=$work/pictures
 mkdir "$pictures"
 cp "$source/samples/sample.bmp" "$pictures/a.bmp"
 cp "$source/samples/sample.bmp" "$pictures/b c.bmp"
+cp "$source/samples/sample.bmp" "$pictures/sheet.bmp"
 "$korvane" --rl256 -o "$work/first" -n d "$source/samples/sample.bmp" > /dev/null
 "$korvane" decode --width 512 -o "$work/first" "$work/first/d_256.RL" > /dev/null
 cp "$work/first/d_256.RL.png" "$pictures/d\$x.png"
@@ -45,7 +46,8 @@ stamps() {
   done
 }
 
-# Every file as korvane writes it for the picture now in PICTURE_DIR.
+# Every file as korvane writes it for the picture now in PICTURE_DIR; the
+# sheet's folder as korvane writes it.
 same_as_korvane() {
   local out=$1 reference=$work/reference
   rm -rf "$reference"
@@ -55,6 +57,9 @@ same_as_korvane() {
       cmp -s "$reference/$name$suffix" "$out/gfx/out/$name$suffix" || fail "$2: $name$suffix is not korvane's"
     done
   done
+  "$korvane" -q --rl16 --flat256 --frame 64x64 --skip-empty --skip-duplicates --manifest -o "$reference/sheets" \
+    "$pictures/sheet.bmp"
+  diff -r "$reference/sheets" "$out/gfx/sheets" > /dev/null || fail "$2: the sheet's files are not korvane's"
 }
 
 converted() {
@@ -72,11 +77,11 @@ for generator in Ninja "Unix Makefiles"; do
     cat "$work/first.log"
     fail "$generator: the first build failed"
   }
-  [ "$(converted "$work/first.log")" = 3 ] || fail "$generator: the first build did not convert 3 pictures: $(cat "$work/first.log")"
+  [ "$(converted "$work/first.log")" = 4 ] || fail "$generator: the first build did not convert 4 pictures: $(cat "$work/first.log")"
   same_as_korvane "$out" "$generator"
   before=$(stamps "$out")
 
-  "$cmake" --build "$out" > "$work/again.log" 2>&1
+  "$cmake" --build "$out" > "$work/again.log" 2>&1 || { cat "$work/again.log"; fail "$generator: the second build failed"; }
   [ "$(converted "$work/again.log")" = 0 ] || fail "$generator: a build with nothing changed converted: $(cat "$work/again.log")"
   if [ "$generator" = Ninja ]; then
     # Ninja reads each depfile again and finds its first target the command's
@@ -106,10 +111,10 @@ for generator in Ninja "Unix Makefiles"; do
     fi
   done
   same_as_korvane "$out" "$generator"
-  "$cmake" --build "$out" > "$work/again.log" 2>&1
+  "$cmake" --build "$out" > "$work/again.log" 2>&1 || { cat "$work/again.log"; fail "$generator: the second build failed"; }
   [ "$(converted "$work/again.log")" = 0 ] || fail "$generator: the build after the change ran again"
   cp "$source/samples/sample.bmp" "$pictures/b c.bmp"
-  echo "cmake_package: $generator converts 3 pictures, then nothing, then only the one that changed"
+  echo "cmake_package: $generator converts 3 pictures and a sheet, then nothing, then only the one that changed"
 done
 
 # KEEP_PALETTE: the kept file is passed on and is a dependency: saved anew,
