@@ -1,13 +1,12 @@
 #include "cli/palette_command.hpp"
 
-#include "cli/batch.hpp"
 #include "cli/command.hpp"
 #include "cli/inputs.hpp"
+#include "cli/one_file_command.hpp"
 #include "cli/reduction_options.hpp"
 #include "cli/report.hpp"
 #include "image/byte_sink.hpp"
 #include "image/dib_image.hpp"
-#include "platform/console_text.hpp"
 #include "platform/file_identity.hpp"
 #include "platform/path_text.hpp"
 #include "reduction/palette_export.hpp"
@@ -121,13 +120,8 @@ std::optional<std::vector<bmp::RGBQUAD>> ShownTable(const PaletteLine& line, con
                                                     const Picture& picture, bool& zeroTransparent, PictureSink& sink)
 {
     CDibImage image;
-    if (!image.Load(picture.path.c_str(), line.pixelLimit)) {
-        if (image.Oversize())
-            sink.ShowOversize(*image.Oversize());
-        else
-            sink.ReportFailure({.message = "cannot be read as a BMP or PNG picture", .cause = image.LoadError()});
+    if (!LoadPictureOrSay(image, picture, line.pixelLimit, sink))
         return std::nullopt;
-    }
     std::vector<bmp::RGBQUAD> table;
     if (const ReductionError error = ShownColourTable(image, request, table, zeroTransparent);
         error != ReductionError::kNone) {
@@ -152,12 +146,8 @@ std::optional<std::string> WriteOne(const PaletteLine& line, const ReductionRequ
     if (!table)
         return std::nullopt;
     const std::string out = line.outFolder.File(picture.baseName + std::string(ExportSuffix(line.format)));
-    const std::optional<platform::FileIdentity> target = platform::IdentifyFile(out);
-    if (target && inputs.Holds(*target)) {
-        sink.ReportFailure({.message = "its file would replace an input of this run; nothing was written",
-                            .cause = {out, 0, "is an input of this run"}});
+    if (WouldReplaceAnInput(out, inputs, sink))
         return std::nullopt;
-    }
     const std::vector<std::uint8_t> bytes = ExportPalette(line.format, *table, picture.baseName, zeroTransparent);
     platform::FileError why;
     const int written = WriteThroughFile(out.c_str(), &why, [&](ByteSink& file) {
@@ -181,46 +171,17 @@ int RunPalette(const std::vector<std::string>& args)
             ReadCommandLine<PaletteLine>(kPaletteCommand, PaletteOptions(), args, line, CheckPaletteLine))
         return *status;
 
-    Inputs inputs = ResolveInputs(line.operands);
-    std::vector<Picture>& pictures = inputs.pictures;
-    if (pictures.empty() && inputs.failures.empty())
-        return UsageError(kPaletteCommand, "no BMP or PNG file found in the folders given");
-    const std::string_view suffix = ExportSuffix(line.format);
-    const std::string clash = FindOutputClash(pictures, line.outFolder.path, std::span(&suffix, 1));
-    if (!clash.empty())
-        return UsageError(kPaletteCommand, clash);
-
-    RunReport report({.pictures = pictures.size(),
-                      .quiet = line.quiet,
-                      .progress = platform::IsTerminal(stderr),
-                      .command = &kPaletteCommand,
-                      .done = "written",
-                      .failed = "failed"});
-    for (const std::string& note : inputs.notes)
-        report.Note(note);
-    for (const std::string& failure : inputs.failures)
-        report.InputFailed(failure);
-    if (const std::string failure = MakeOutputFolder(kPaletteCommand, line.outFolder); !failure.empty()) {
-        platform::WriteText(stderr, failure + "\n");
-        return kExitFailure;
-    }
-
-    // The same request the convert command would make of these options.
-    ConversionRequest request;
-    request.maxPixels = line.pixelLimit;
-    request.reduction = line.reduction.request;
-    const int jobs = line.jobs > 0 ? line.jobs : DefaultJobs();
-    BuildSharedPalette(pictures, request, jobs);
-
-    const platform::FileSet inputFiles = RunInputs(pictures, request.reduction);
-    ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
-        PictureSink sink;
-        const std::optional<std::string> written = WriteOne(line, request.reduction, pictures[i], inputFiles, sink);
-        report.Finished(i, pictures[i].path, sink.Take(), !written, written.value_or(std::string()));
-    });
-    if (pictures.size() > 1)
-        report.Summarise();
-    return report.AnyFailure() ? kExitFailure : kExitSuccess;
+    return RunOneFileEach({.command = kPaletteCommand,
+                           .operands = line.operands,
+                           .outFolder = line.outFolder,
+                           .suffix = ExportSuffix(line.format),
+                           .reduction = line.reduction.request,
+                           .pixelLimit = line.pixelLimit,
+                           .jobs = line.jobs,
+                           .quiet = line.quiet,
+                           .done = "written"},
+                          [&](const ReductionRequest& request, const Picture& picture, const platform::FileSet& inputs,
+                              PictureSink& sink) { return WriteOne(line, request, picture, inputs, sink); });
 }
 
 } // namespace korvane::cli

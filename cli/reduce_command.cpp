@@ -1,15 +1,13 @@
 #include "cli/reduce_command.hpp"
 
-#include "cli/batch.hpp"
 #include "cli/command.hpp"
 #include "cli/inputs.hpp"
+#include "cli/one_file_command.hpp"
 #include "cli/reduction_options.hpp"
 #include "cli/report.hpp"
 #include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_writer.hpp"
-#include "platform/block_memory.hpp"
-#include "platform/console_text.hpp"
 #include "platform/file_identity.hpp"
 #include "platform/path_text.hpp"
 
@@ -111,13 +109,8 @@ std::optional<std::string> ReduceOne(const ReduceLine& line, const ReductionRequ
                                      const platform::FileSet& inputs, PictureSink& sink)
 {
     CDibImage image;
-    if (!image.Load(picture.path.c_str(), line.pixelLimit)) {
-        if (image.Oversize())
-            sink.ShowOversize(*image.Oversize());
-        else
-            sink.ReportFailure({.message = "cannot be read as a BMP or PNG picture", .cause = image.LoadError()});
+    if (!LoadPictureOrSay(image, picture, line.pixelLimit, sink))
         return std::nullopt;
-    }
     ReducedPicture reduced;
     if (const ReductionError error = ReducePicture(image, request, reduced); error != ReductionError::kNone) {
         sink.ShowReductionFailure(error);
@@ -126,12 +119,8 @@ std::optional<std::string> ReduceOne(const ReduceLine& line, const ReductionRequ
     image.Release();
 
     const std::string out = line.outFolder.File(picture.baseName + std::string(line.bmp ? kBmp : kPng));
-    const std::optional<platform::FileIdentity> target = platform::IdentifyFile(out);
-    if (target && inputs.Holds(*target)) {
-        sink.ReportFailure({.message = "its file would replace an input of this run; nothing was written",
-                            .cause = {out, 0, "is an input of this run"}});
+    if (WouldReplaceAnInput(out, inputs, sink))
         return std::nullopt;
-    }
     platform::FileError why;
     const int written =
         line.bmp ? WriteIndexedBmp(reduced.picture, out.c_str(), &why)
@@ -154,56 +143,18 @@ int RunReduce(const std::vector<std::string>& args)
             ReadCommandLine<ReduceLine>(kReduceCommand, ReduceOptions(), args, line, CheckReduceLine))
         return *status;
 
-    Inputs inputs = ResolveInputs(line.operands);
-    std::vector<Picture>& pictures = inputs.pictures;
-    if (pictures.empty() && inputs.failures.empty())
-        return UsageError(kReduceCommand, "no BMP or PNG file found in the folders given");
-    const std::string_view suffix = line.bmp ? kBmp : kPng;
-    const std::string clash = FindOutputClash(pictures, line.outFolder.path, std::span(&suffix, 1));
-    if (!clash.empty())
-        return UsageError(kReduceCommand, clash);
-
-    RunReport report({.pictures = pictures.size(),
-                      .quiet = line.quiet,
-                      .progress = !line.dryRun && platform::IsTerminal(stderr),
-                      .command = &kReduceCommand,
-                      .done = "reduced",
-                      .failed = "failed"});
-    for (const std::string& note : inputs.notes)
-        report.Note(note);
-    for (const std::string& failure : inputs.failures)
-        report.InputFailed(failure);
-    // --dry-run: what the run would say of its INPUTs and every file it
-    // would write, one a line; no picture is read.
-    if (line.dryRun) {
-        std::string files;
-        for (const Picture& picture : pictures)
-            files += platform::PathToUtf8(line.outFolder.File(picture.baseName + std::string(suffix))) + "\n";
-        platform::WriteText(stdout, files);
-        return report.AnyFailure() ? kExitFailure : kExitSuccess;
-    }
-    if (const std::string failure = MakeOutputFolder(kReduceCommand, line.outFolder); !failure.empty()) {
-        platform::WriteText(stderr, failure + "\n");
-        return kExitFailure;
-    }
-
-    // The same request the convert command would make of these options.
-    ConversionRequest request;
-    request.maxPixels = line.pixelLimit;
-    request.reduction = line.reduction.request;
-    const int jobs = line.jobs > 0 ? line.jobs : DefaultJobs();
-    BuildSharedPalette(pictures, request, jobs);
-
-    platform::KeepBuffersInTheHeap();
-    const platform::FileSet inputFiles = RunInputs(pictures, request.reduction);
-    ForEachItem(pictures.size(), jobs, [&](std::size_t i, std::size_t) {
-        PictureSink sink;
-        const std::optional<std::string> written = ReduceOne(line, request.reduction, pictures[i], inputFiles, sink);
-        report.Finished(i, pictures[i].path, sink.Take(), !written, written.value_or(std::string()));
-    });
-    if (pictures.size() > 1)
-        report.Summarise();
-    return report.AnyFailure() ? kExitFailure : kExitSuccess;
+    return RunOneFileEach({.command = kReduceCommand,
+                           .operands = line.operands,
+                           .outFolder = line.outFolder,
+                           .suffix = line.bmp ? kBmp : kPng,
+                           .reduction = line.reduction.request,
+                           .pixelLimit = line.pixelLimit,
+                           .jobs = line.jobs,
+                           .quiet = line.quiet,
+                           .dryRun = line.dryRun,
+                           .done = "reduced"},
+                          [&](const ReductionRequest& request, const Picture& picture, const platform::FileSet& inputs,
+                              PictureSink& sink) { return ReduceOne(line, request, picture, inputs, sink); });
 }
 
 } // namespace korvane::cli

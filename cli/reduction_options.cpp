@@ -5,21 +5,6 @@
 
 namespace korvane::cli {
 
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 bool ParseColourCount(std::string_view text, int& colours)
 {
     if (text.empty() || text.size() > 3)
@@ -42,8 +27,8 @@ std::optional<RgbColour> ParseKeyColour(std::string_view text)
         return std::nullopt;
     std::uint8_t components[3] = {};
     for (std::size_t i = 0; i < 3; ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         components[i] = static_cast<std::uint8_t>(high * 16 + low);

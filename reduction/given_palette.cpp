@@ -175,17 +175,6 @@ void ReadGimp(std::string_view text, PaletteFileResult& result)
         result.error = PaletteFileError::kGimpNoColours;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // `digits` hexadecimal digits and nothing else: their value.
 std::optional<std::uint32_t> HexNumber(std::string_view s, std::size_t digits)
 {
@@ -193,7 +182,7 @@ std::optional<std::uint32_t> HexNumber(std::string_view s, std::size_t digits)
         return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : s) {
-        const int v = HexValue(c);
+        const int v = HexDigitValue(c);
         if (v < 0)
             return std::nullopt;
         value = value << 4 | static_cast<std::uint32_t>(v);
@@ -409,6 +398,17 @@ PaletteFileResult ReadPaletteFileAt(const std::string& path, std::uint64_t maxPi
         result.colours.push_back(entry);
     }
     return result;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 } // namespace korvane

@@ -101,4 +101,8 @@ PaletteFileResult ReadPaletteFile(std::span<const std::uint8_t> bytes);
 // more than 1 MiB that is no picture is no palette either.
 PaletteFileResult ReadPaletteFileAt(const std::string& path, std::uint64_t maxPixels);
 
+// A hexadecimal digit's value (either case), or -1 for any other character:
+// the palette files' colours and the command line's --key-colour.
+int HexDigitValue(char c);
+
 } // namespace korvane
