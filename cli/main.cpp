@@ -13,9 +13,11 @@
 #include "cli/sheet_run.hpp"
 #include "cli/watch.hpp"
 #include "convert/messages.hpp"
+#include "language/language.hpp"
 #include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
 #include "platform/stop_request.hpp"
+#include "platform/user_language.hpp"
 
 #include <optional>
 #include <string>
@@ -131,9 +133,9 @@ int Convert(const std::vector<std::string>& args)
         // succeeded, so a script cannot miss an early failure hidden behind a
         // later success.
         if (failed) {
-            platform::WriteText(stderr, std::string(messages::kConvertFailed) + "\n");
+            platform::WriteText(stderr, std::string(language::Tr(messages::kConvertFailed)) + "\n");
         } else if (!line.quiet) {
-            platform::WriteText(stdout, std::string(messages::kConvertDone) + "\n");
+            platform::WriteText(stdout, std::string(language::Tr(messages::kConvertDone)) + "\n");
         }
     } else {
         report.Summarise();
@@ -158,6 +160,7 @@ int Convert(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    platform::UseUsersLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const cli::Subcommand& subcommand : kSubcommands) {
         if (!args.empty() && args.front() == subcommand.word)

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer)
   clang-format                    # the format check
   help2man                        # the manual pages, made from --help
+  gettext                         # xgettext gathers the texts to translate; msgmerge brings them into po/
   desktop-file-utils appstream    # checks of the desktop entry and its metadata
   bash-completion                 # the completion's test
   pingus-data                     # a game's sprite sheets with their frame sizes, for the sheets' tests

@@ -18,22 +18,23 @@ import re
 import sys
 import tempfile
 
-CORE = ["platform", "image", "format", "reduction", "convert", "inspect"]
+CORE = ["language", "platform", "image", "format", "reduction", "convert", "inspect"]
 
 # folder -> the folders its files may include besides its own
 MAY_INCLUDE = {
-    "platform": [],
-    "image": ["platform"],
-    "format": ["image", "platform"],
-    "reduction": ["format", "image", "platform"],
-    "convert": ["reduction", "format", "image", "platform"],
-    "inspect": ["convert", "reduction", "format", "image", "platform"],
+    "language": [],
+    "platform": ["language"],
+    "image": ["platform", "language"],
+    "format": ["image", "platform", "language"],
+    "reduction": ["format", "image", "platform", "language"],
+    "convert": ["reduction", "format", "image", "platform", "language"],
+    "inspect": ["convert", "reduction", "format", "image", "platform", "language"],
     "cli": CORE + ["res"],
     "ui": CORE + ["res"],
-    "ui/qt": ["ui", "res"],
-    "ui/win32": ["ui", "res"],
+    "ui/qt": ["ui", "res", "language"],
+    "ui/win32": ["ui", "res", "language"],
     "ui/web": ["ui"] + CORE + ["res"],
-    "res": [],
+    "res": ["language"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -1,6 +1,7 @@
 // korvane-gui: the dialog face of the converters.
 
 #include "res/version.hpp"
+#include "ui/dialog_language.hpp"
 #include "ui/qt/korvane_app.hpp"
 
 #include <cstdio>
@@ -30,6 +31,7 @@ constexpr const char kHelp[] = "Usage: korvane-gui [options]\n"
 
 int main(int argc, char** argv)
 {
+    korvane::ui::UseDialogLanguage();
     // Answered before Qt starts, so they need no display.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
