@@ -862,6 +862,21 @@ class LanguageTest(unittest.TestCase):
         self.assertShownIn(page, "ja")
 
 
+    def test_pictures_that_would_write_one_file_in_english(self):
+        page = self.start("en-US")
+        work = tempfile.mkdtemp(prefix="korvane-web-clash-")
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        pictures = [os.path.join(work, name) for name in ["a.bmp", "A.bmp"]]
+        for path in pictures:
+            shutil.copyfile(SAMPLE, path)
+        page.pick(pictures)
+        page.tick(["rl16"])
+        page.convert()
+        clash = said("「{first}」と「{second}」が同じ名前のファイル「{file}」を出力してしまうため変換できませんでした。", "en")
+        self.assertEqual(page.texts(), [fillin(clash, first="a.bmp", second="A.bmp", file="A_16.RL")])
+        self.assertFalse(page.download_offered())
+
+
 class FromDiskTest(unittest.TestCase):
     """The folder opened from the disk, where the browser lets a page start
     its worker there (Chromium when told to)."""
