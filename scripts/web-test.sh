@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web page's tests in a real browser (CI runs them): builds the page
 # (scripts/web.sh) and the native command line, then drives the page in
-# Debian's Chromium with Selenium (tests/web/web_test.py), comparing every
-# zip with the command line's files. Arguments go to the test:
+# Debian's Chromium with Selenium (tests/web/web_test.py), in Japanese and in
+# English, comparing every zip with the command line's files. Arguments go to
+# the test:
 #   --screenshot docs/web.png   also draws the page with the sample converted
 #   --benchmark                 times the 4096 x 4096 picture instead
 set -euo pipefail

@@ -12,7 +12,10 @@ each 減色 choice (its preview too), each kind's view of the sample against
 the command line's decoding of its files, with its marks and warnings, a
 failing kind before one that succeeds, files large enough to be stored and a preview scaled down,
 several pictures picked or dropped at once and names that clash, and the
-folder opened from the disk.
+folder opened from the disk. Those cases run in Japanese; the page's
+languages are cases of their own: the one the browser's languages choose,
+the switch applied at once and remembered across a reload, and the zip's
+files the same bytes in either language.
 
   web_test.py --page dist/web --korvane build/release/korvane
   ... --screenshot docs/web.png   also draws the page with the sample converted
@@ -48,6 +51,7 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+PO = os.path.join(ROOT, "po")
 SAMPLE = os.path.join(ROOT, "samples", "sample.bmp")
 KINDS = ["flat16", "flat256", "rl16", "rl256", "text-rl", "trans-bmp"]
 KIND_OPTIONS = {kind: "--" + kind for kind in KINDS}
@@ -91,14 +95,19 @@ class StaticServer:
         self.httpd.server_close()
 
 
-def start_chromium(profile, *extra_flags):
+def start_chromium(profile, *extra_flags, languages="ja"):
+    """Chromium whose user reads `languages` ("fr,ja,en": the languages a
+    page is told of, the first also that of Chromium's own words), with
+    `extra_flags`. Headless, Chromium tells pages "en-US" whatever --lang
+    says: --accept-lang is what they are told."""
     options = Options()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     # This machine's network is closed: without these Chromium waits on
     # connections to its own services.
     for flag in ["--headless=new", "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--no-first-run", "--disable-quic", "--disable-gpu",
-                 f"--user-data-dir={profile}", "--window-size=600,1000", "--lang=ja", *extra_flags]:
+                 f"--user-data-dir={profile}", "--window-size=600,1000",
+                 f"--lang={languages.split(',')[0]}", f"--accept-lang={languages}", *extra_flags]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses the superuser
@@ -348,6 +357,47 @@ def as_previewed(decoded, marked):
     result = Image.new("RGBA", decoded.size)
     result.putdata(shown)
     return result
+
+
+def catalogue(language):
+    """po/LANGUAGE.po as {text: translation}, its untranslated, fuzzy and
+    obsolete entries left out."""
+    def unquote(line):
+        return re.sub(r'\\(.)', lambda m: {"n": "\n", "t": "\t"}.get(m[1], m[1]), line.strip()[1:-1])
+
+    entries, fuzzy, field, parts = {}, False, None, {}
+    with open(os.path.join(PO, language + ".po"), encoding="utf-8") as f:
+        lines = f.read().split("\n") + [""]
+    for line in lines:
+        if line.startswith('"') and field:
+            parts[field] += unquote(line)
+            continue
+        if field == "msgstr":
+            if parts["msgid"] and parts["msgstr"] and not fuzzy:
+                entries[parts["msgid"]] = parts["msgstr"]
+            field, parts, fuzzy = None, {}, False
+        if line.startswith("#,") and "fuzzy" in line:
+            fuzzy = True
+        elif line.startswith(("msgid ", "msgstr ")):
+            field, _, rest = line.partition(" ")
+            parts[field] = unquote(rest)
+    return entries
+
+
+@functools.lru_cache(maxsize=None)
+def catalogue_of(language):
+    return catalogue(language)
+
+
+def said(text, language):
+    """`text` as the page shows it in `language`: its translation in the
+    catalogue, or the text as written where the catalogue has none."""
+    return catalogue_of(language).get(text, text)
+
+
+def fillin(pattern, **values):
+    """`pattern` with each {name} given its value."""
+    return re.sub(r"\{(\w+)\}", lambda m: values[m[1]], pattern)
 
 
 def zip_files(data):
@@ -675,6 +725,158 @@ class PageTest(unittest.TestCase):
             f.write(base64.b64decode(shot["data"]))
 
 
+class LanguageTest(unittest.TestCase):
+    """The page in Japanese and English: each case starts a browser of its
+    own, with a profile of its own, so that no language chosen on the
+    switch is remembered into another case."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = StaticServer(args.page)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def start(self, languages):
+        """A browser whose user reads `languages`, with the page opened in it."""
+        work = tempfile.mkdtemp(prefix="korvane-web-lang-")
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        driver = start_chromium(os.path.join(work, "profile"), languages=languages)
+        self.addCleanup(driver.quit)
+        page = Page(driver, self.server.url, os.path.join(work, "downloads"))
+        page.open()
+        return page
+
+    def assertShownIn(self, page, language):
+        """Every text the page shows of its own is in `language`, as the
+        catalogue gives it: the switch, the document's language, the
+        dialog's labels and drop-down items, and the page's own words."""
+        self.assertEqual(page.element("lang").get_attribute("value"), language)
+        self.assertEqual(page.driver.execute_script("return document.documentElement.lang"), language)
+        self.assertEqual(page.element("lang").get_attribute("aria-label"), said("言語", language))
+        self.assertEqual(page.element("convert").text, said("変換実行", language))
+        self.assertEqual(page.driver.find_element(By.CSS_SELECTOR, '[data-kind="rl16"]').text,
+                         said("16色RL", language))
+        self.assertEqual([o.text for o in Select(page.element("colors")).options],
+                         [said(item, language) for item in ["しない", *REDUCTIONS]])
+        self.assertEqual(Select(page.element("view")).options[0].text, said("元の画像", language))
+
+    def wait_for_language(self, page, language):
+        """Waits for the core's texts in `language` to be shown."""
+        WebDriverWait(page.driver, 30, poll_frequency=0.05).until(
+            lambda d: page.element("lang").get_attribute("aria-label") == said("言語", language))
+
+    def test_language_of_the_browser(self):
+        # The first of the browser's languages that is Japanese or English
+        # by its primary subtag, else English.
+        cases = [
+            ("ja", "ja"),
+            ("en-US", "en"),
+            ("ja-JP,en", "ja"),
+            ("fr,ja,en", "ja"),
+            ("en-GB,ja", "en"),
+            ("de,it", "en"),
+        ]
+        for languages, expected in cases:
+            with self.subTest(languages):
+                page = self.start(languages)
+                # The browser tells the page what the case says it does.
+                self.assertEqual(page.driver.execute_script("return navigator.languages"), languages.split(","))
+                self.assertShownIn(page, expected)
+
+    def test_switch_applied_at_once_and_remembered(self):
+        page = self.start("ja")
+        self.assertShownIn(page, "ja")
+        page.pick([SAMPLE])
+        page.tick(KINDS)
+        Select(page.element("view")).select_by_value("rl16")
+        page.wait_for_preview()
+        japanese_view = page.view_warnings()
+        self.assertTrue(japanese_view[0])
+        page.convert()
+        self.assertEqual(page.messages(), [[DONE, None, None, True]])
+        self.assertEqual(page.element("download").text, "sample.zip をダウンロード")
+        japanese_warnings = page.warnings()
+        self.assertTrue(japanese_warnings)
+        _, japanese_zip = page.download()
+
+        # English, without a reload: the labels, the run's messages and
+        # warnings, the link and the preview's words.
+        Select(page.element("lang")).select_by_value("en")
+        self.wait_for_language(page, "en")
+        page.wait_for_preview()
+        self.assertShownIn(page, "en")
+        self.assertEqual(page.messages(), [[said(DONE, "en"), None, None, True]])
+        self.assertEqual(page.element("download").text, "Download sample.zip")
+        english_warnings = page.warnings()
+        self.assertEqual([w[1:] for w in english_warnings], [w[1:] for w in japanese_warnings])
+        labels = page.driver.execute_script(
+            'return Array.from(document.querySelectorAll("#messages > .warning"), (e) => e.dataset.label)')
+        self.assertEqual(labels, [said(VIEWS[kind], "en") for _, _, kind in english_warnings])
+        texts, note = page.view_warnings()
+        self.assertEqual((len(texts), note), (len(japanese_view[0]), japanese_view[1]))
+
+        # Remembered across a reload, though the browser's language is Japanese.
+        page.open()
+        self.assertShownIn(page, "en")
+
+        # Converted in English: the same files, byte for byte, as in Japanese.
+        page.pick([SAMPLE])
+        page.tick(KINDS)
+        page.convert()
+        self.assertEqual(page.texts(), [said(DONE, "en")])
+        name, english_zip = page.download()
+        self.assertEqual(name, "sample.zip")
+        self.assertEqual(zip_files(english_zip), zip_files(japanese_zip))
+        self.assertEqual(zip_files(english_zip), native_files(args.korvane, [SAMPLE], KINDS, "sample"))
+
+        # Under 減色, the zip and the palette in each language.
+        Select(page.element("colors")).select_by_value("16")
+        page.wait_for_preview()
+        made = {}
+        for language in ["en", "ja"]:
+            Select(page.element("lang")).select_by_value(language)
+            self.wait_for_language(page, language)
+            page.convert()
+            self.assertEqual(page.texts(), [said(DONE, language)])
+            self.assertEqual(page.element("palette-download").text,
+                             fillin(said("{name}（GIMPのパレット）をダウンロード", language), name="sample.gpl"))
+            made[language] = (zip_files(page.download()[1]), page.download("palette-download"))
+        self.assertEqual(made["en"], made["ja"])
+        self.assertEqual(made["en"][0],
+                         native_files(args.korvane, [SAMPLE], KINDS, "sample", ["--colors", "16"]))
+
+        # The page's own refusal, said again in English once switched.
+        page.set_name("../TITLE")
+        page.convert()
+        refusal = "主ファイル名に「/」や「\\」は使えません。"
+        self.assertEqual(page.texts(), [refusal])
+        self.assertNotEqual(said(refusal, "en"), refusal)
+        Select(page.element("lang")).select_by_value("en")
+        self.wait_for_language(page, "en")
+        self.assertEqual(page.texts(), [said(refusal, "en")])
+        Select(page.element("lang")).select_by_value("ja")
+        self.wait_for_language(page, "ja")
+        page.open()
+        self.assertShownIn(page, "ja")
+
+
+    def test_pictures_that_would_write_one_file_in_english(self):
+        page = self.start("en-US")
+        work = tempfile.mkdtemp(prefix="korvane-web-clash-")
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        pictures = [os.path.join(work, name) for name in ["a.bmp", "A.bmp"]]
+        for path in pictures:
+            shutil.copyfile(SAMPLE, path)
+        page.pick(pictures)
+        page.tick(["rl16"])
+        page.convert()
+        clash = said("「{first}」と「{second}」が同じ名前のファイル「{file}」を出力してしまうため変換できませんでした。", "en")
+        self.assertEqual(page.texts(), [fillin(clash, first="a.bmp", second="A.bmp", file="A_16.RL")])
+        self.assertFalse(page.download_offered())
+
+
 class FromDiskTest(unittest.TestCase):
     """The folder opened from the disk, where the browser lets a page start
     its worker there (Chromium when told to)."""
@@ -796,6 +998,8 @@ def main():
     args.korvane = os.path.abspath(args.korvane)
     if args.screenshot:
         args.screenshot = os.path.abspath(args.screenshot)
+    # The command line's words as written, which the cases read.
+    os.environ["KORVANE_LANG"] = "C"
     if args.benchmark:
         return benchmark()
     program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)

@@ -1,8 +1,11 @@
-// What the page's worker calls (Embind): the texts the page shows, a picture's
-// main name, the check of a run's names, the preview of a picture (itself or
-// as a kind writes it) and the conversion of pictures into one zip. Texts are the dialog's and the
-// converters' own, read from res/ and convert/messages.hpp, never retyped;
-// names are made and checked by the command line's rules (convert/output_names).
+// What the page's worker calls (Embind): the language of the texts, the
+// texts the page shows, a picture's main name, the check of a run's names,
+// the preview of a picture (itself or as a kind writes it) and the
+// conversion of pictures into one zip. Texts are the dialog's and the
+// converters' own, read from res/ and convert/messages.hpp, never retyped,
+// and given in the language the page has put in use (language::Tr, with the
+// catalogues compiled into the module); names are made and checked by the
+// command line's rules (convert/output_names).
 //
 // Every call that depends on the page's controls takes them as one object,
 // `options` ({kinds: [the ticked check boxes' ids], colors: the 減色 choice's
@@ -14,6 +17,7 @@
 #include "convert/request.hpp"
 #include "image/dib_image.hpp"
 #include "inspect/kind_view.hpp"
+#include "language/language.hpp"
 #include "reduction/palette_export.hpp"
 #include "reduction/reduce_picture.hpp"
 #include "res/dialog_templates.hpp"
@@ -44,6 +48,12 @@ namespace korvane::web {
 namespace {
 
 using emscripten::val;
+using language::N_;
+using language::Tr;
+
+// The languages of the page's switch. A run's messages are given in each of
+// them, so that a switch shows them again without converting again.
+constexpr const char* kPageLanguages[] = {"ja", "en"};
 
 // The page's check boxes: the ids its elements have (the command line's
 // option names without the dashes), each kind's flag and the dialog's check
@@ -61,9 +71,14 @@ constexpr PageKind kPageKinds[] = {
 
 // The page's own words, for what the dialog cannot meet: it writes one
 // picture into a folder, the page several into one zip's root.
-constexpr const char* kNameHasSeparator = "主ファイル名に「/」や「\\」は使えません。";
-constexpr const char* kNamesClash =
-    "「%1」と「%2」が同じ名前のファイル「%3」を出力してしまうため変換できませんでした。";
+constexpr std::string_view kNameHasSeparator = N_("主ファイル名に「/」や「\\」は使えません。");
+constexpr std::string_view kNamesClash =
+    N_("「{first}」と「{second}」が同じ名前のファイル「{file}」を出力してしまうため変換できませんでした。");
+// Its controls that the dialog does not have: the language switch, and the
+// links to the zip and, under 減色, the palette ({name}: the file's name).
+constexpr std::string_view kLanguageSwitch = N_("言語");
+constexpr std::string_view kZipLink = N_("{name} をダウンロード");
+constexpr std::string_view kPaletteLink = N_("{name}（GIMPのパレット）をダウンロード");
 
 const res::ControlTemplate* FindControl(int id)
 {
@@ -74,8 +89,15 @@ const res::ControlTemplate* FindControl(int id)
     return nullptr;
 }
 
-// The label the dialog shows beside control `id`: the nearest static text on
-// its left whose middle lies within the control's height.
+// The text of control `id`, in the language in use.
+std::string TextOf(int id)
+{
+    return std::string(Tr(FindControl(id)->text));
+}
+
+// The label the dialog shows beside control `id`, in the language in use:
+// the nearest static text on its left whose middle lies within the
+// control's height.
 std::string LabelBeside(int id)
 {
     const res::ControlTemplate* control = FindControl(id);
@@ -88,7 +110,7 @@ std::string LabelBeside(int id)
         if (label == nullptr || c.x > label->x)
             label = &c;
     }
-    return label != nullptr ? label->text : "";
+    return label != nullptr ? std::string(Tr(label->text)) : "";
 }
 
 std::optional<Kind> KindOfId(const std::string& id)
@@ -148,10 +170,18 @@ val BlobOf(std::span<const std::uint8_t> bytes)
     return val::global("Blob").new_(parts);
 }
 
-std::string Replace(std::string text, const std::string& mark, const std::string& by)
+// {language: say()} for each of the page's languages, leaving the language
+// in use as it was.
+template <typename Say> val InEachLanguage(const Say& say)
 {
-    const std::size_t at = text.find(mark);
-    return at == std::string::npos ? text : text.replace(at, mark.size(), by);
+    const std::string inUse(language::LanguageInUse());
+    val texts = val::object();
+    for (const char* each : kPageLanguages) {
+        language::UseLanguage(each);
+        texts.set(each, say());
+    }
+    language::UseLanguage(inUse);
+    return texts;
 }
 
 // Names that differ only in ASCII case are one file once unpacked on Windows
@@ -164,22 +194,33 @@ std::string ZipNameKey(std::string_view name)
     return key;
 }
 
+// Puts `tag` ("ja" or "en") in use for every later text; false when the
+// core has no catalogue of it.
+bool UsePageLanguage(const std::string& tag)
+{
+    return language::UseLanguage(tag);
+}
+
+// Every text the page shows of its own, in the language in use.
 val Texts()
 {
     val texts = val::object();
-    texts.set("title", std::string(res::kMainDialog.caption));
+    texts.set("title", std::string(Tr(res::kMainDialog.caption)));
     texts.set("picture", LabelBeside(res::kIdBmpPath));
-    texts.set("browse", std::string(FindControl(res::kIdBrowseBmp)->text));
+    texts.set("browse", TextOf(res::kIdBrowseBmp));
     texts.set("name", LabelBeside(res::kIdBaseName));
     texts.set("kinds", LabelBeside(res::kIdFlat16));
-    texts.set("convert", std::string(FindControl(res::kIdConvert)->text));
-    texts.set("pictureFilter", std::string(res::texts::kPictureFilter));
-    texts.set("outOfMemory", std::string(messages::kOutOfMemory));
+    texts.set("convert", TextOf(res::kIdConvert));
+    texts.set("pictureFilter", std::string(Tr(res::texts::kPictureFilter)));
+    texts.set("outOfMemory", std::string(Tr(messages::kOutOfMemory)));
+    texts.set("language", std::string(Tr(kLanguageSwitch)));
+    texts.set("zipLink", std::string(Tr(kZipLink)));
+    texts.set("paletteLink", std::string(Tr(kPaletteLink)));
     val kinds = val::array();
     for (const PageKind& k : kPageKinds) {
         val kind = val::object();
         kind.set("id", std::string(k.id));
-        kind.set("label", std::string(FindControl(k.control)->text));
+        kind.set("label", TextOf(k.control));
         kinds.call<void>("push", kind);
     }
     texts.set("kindList", kinds);
@@ -189,7 +230,7 @@ val Texts()
     val reductions = val::array();
     for (std::size_t i = 0; i < std::size(res::texts::kReductionItems); ++i) {
         val item = val::object();
-        item.set("label", std::string(res::texts::kReductionItems[i]));
+        item.set("label", std::string(Tr(res::texts::kReductionItems[i])));
         item.set("colors", ui::ReductionColoursOf(static_cast<int>(i)));
         reductions.call<void>("push", item);
     }
@@ -203,7 +244,7 @@ val Texts()
     for (std::size_t i = 0; i < choices.size(); ++i) {
         val item = val::object();
         item.set("id", i == 0 ? std::string() : std::string(IdOfKind(kKindsInOrder[i - 1])));
-        item.set("label", choices[i]);
+        item.set("label", std::string(Tr(choices[i])));
         views.call<void>("push", item);
     }
     texts.set("viewList", views);
@@ -211,9 +252,10 @@ val Texts()
 }
 
 // Why a run of pictures named `fileNames` with main names `mainNames` and the
-// page's `options` cannot be made, or "" when it can: a main name with a
-// folder in it, or two pictures that would write one file into the zip.
-std::string CheckNames(const val& fileNames, const val& mainNames, const val& options)
+// page's `options` cannot be made, in each of the page's languages, or null
+// when it can: a main name with a folder in it, or two pictures that would
+// write one file into the zip.
+val CheckNames(const val& fileNames, const val& mainNames, const val& options)
 {
     const std::vector<std::string> files = emscripten::vecFromJSArray<std::string>(fileNames);
     std::vector<std::string> names = emscripten::vecFromJSArray<std::string>(mainNames);
@@ -221,13 +263,16 @@ std::string CheckNames(const val& fileNames, const val& mainNames, const val& op
     for (const std::string& name : names) {
         // A NUL would end the name where a file system reads it.
         if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
-            return kNameHasSeparator;
+            return InEachLanguage([] { return std::string(Tr(kNameHasSeparator)); });
     }
     const std::optional<OutputClash> clash = FindOutputClash(names, OptionsOf(options).request, ZipNameKey);
     if (!clash)
-        return "";
-    return Replace(Replace(Replace(kNamesClash, "%1", files[clash->first]), "%2", files[clash->second]), "%3",
-                   names[clash->second] + std::string(clash->suffix));
+        return val::null();
+    return InEachLanguage([&] {
+        return Tr(kNamesClash, {{"first", files[clash->first]},
+                                {"second", files[clash->second]},
+                                {"file", names[clash->second] + std::string(clash->suffix)}});
+    });
 }
 
 // The preview of the picture `bytes` under the page's `options`, as the
@@ -260,8 +305,8 @@ val Preview(const val& bytes, const val& options, const std::string& view)
         preview = ui::SampleKindView(made, shown, area.width, area.height);
         for (const Warning& warning : made.warnings)
             warnings.call<void>("push", ui::WarningText(warning));
-        note = made.failure            ? std::string(made.failure->message)
-               : made.warnings.empty() ? std::string(res::texts::kNoWarnings)
+        note = made.failure            ? std::string(Tr(made.failure->message))
+               : made.warnings.empty() ? std::string(Tr(res::texts::kNoWarnings))
                                        : std::string();
     } else {
         preview = ui::SamplePreview(ui::DibPreviewSource(shown), area.width, area.height);
@@ -319,8 +364,9 @@ public:
     // Converts the picture `bytes` into files named `mainName` + suffix.
     // Returns {messages: [{kind, text, warning}], final, pieces}: the
     // messages as the dialog shows them, each kind's warnings among them in
-    // the order the kinds ran, then the last kind's result, and the zip's
-    // pieces made of the files written.
+    // the order the kinds ran, then the last kind's result, each text in
+    // every language of the page ({ja, en}), and the zip's pieces made of
+    // the files written.
     val Convert(const val& bytes, const std::string& mainName)
     {
         bool zipFull = false;
@@ -329,7 +375,7 @@ public:
                                               zipFull = !zip_.Add(name, file) || zipFull;
                                           });
         val messages = val::array();
-        auto add = [&](val kind, const std::string& text, bool warning) {
+        auto add = [&](val kind, const val& text, bool warning) {
             val message = val::object();
             message.set("kind", kind);
             message.set("text", text);
@@ -337,17 +383,19 @@ public:
             messages.call<void>("push", message);
         };
         if (run.oversize)
-            add(val::null(), messages::OversizeText(*run.oversize), false);
+            add(val::null(), InEachLanguage([&] { return messages::OversizeText(*run.oversize); }), false);
         for (const RunMessage& message : run.messages)
-            add(message.kind ? val(std::string(IdOfKind(*message.kind))) : val::null(), message.text, message.warning);
+            add(message.kind ? val(std::string(IdOfKind(*message.kind))) : val::null(),
+                InEachLanguage([&] { return SayMessage(message); }), message.warning.has_value());
         // A file the zip cannot take is lost as surely as one the memory
         // could not hold.
         if (zipFull)
-            add(val::null(), std::string(messages::kOutOfMemory), false);
+            add(val::null(), InEachLanguage([] { return std::string(Tr(messages::kOutOfMemory)); }), false);
 
         val result = val::object();
         result.set("messages", messages);
-        result.set("final", std::string(FinalMessage(zipFull ? 0 : run.lastResult)));
+        const std::string_view finalText = FinalMessage(zipFull ? 0 : run.lastResult);
+        result.set("final", InEachLanguage([&] { return std::string(Tr(finalText)); }));
         result.set("pieces", TakePieces());
         return result;
     }
@@ -381,6 +429,7 @@ private:
 EMSCRIPTEN_BINDINGS(korvane)
 {
     using namespace korvane::web;
+    emscripten::function("useLanguage", &UsePageLanguage);
     emscripten::function("texts", &Texts);
     // A picture's main name, as the command line names it.
     emscripten::function("mainName", &korvane::DefaultBaseName);

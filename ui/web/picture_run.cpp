@@ -3,6 +3,7 @@
 #include "convert/convert_command.hpp"
 #include "convert/kind_output.hpp"
 #include "convert/message_sink.hpp"
+#include "language/language.hpp"
 #include "ui/warning_text.hpp"
 
 namespace korvane::web {
@@ -10,9 +11,9 @@ namespace korvane::web {
 namespace {
 
 // Keeps what the dialog's message boxes would show, the size refusal, and
-// each kind's warnings in the words the dialog shows under its view: its
-// message boxes leave them to the preview, which shows only the first
-// picture, while the page converts several.
+// each kind's warnings, which the dialog shows under its view: its message
+// boxes leave them to the preview, which shows only the first picture, while
+// the page converts several.
 class RunSink final : public MessageSink {
 public:
     explicit RunSink(PictureRun& run) : run_(run) {}
@@ -26,7 +27,7 @@ public:
     bool ReportWarnings(std::span<const Warning> warnings) override
     {
         for (const Warning& warning : warnings)
-            run_.messages.push_back({warning.kind, ui::WarningText(warning), true});
+            run_.messages.push_back({warning.kind, std::string(), warning});
         return true;
     }
 
@@ -35,6 +36,11 @@ private:
 };
 
 } // namespace
+
+std::string SayMessage(const RunMessage& message)
+{
+    return message.warning ? ui::WarningText(*message.warning) : std::string(language::Tr(message.text));
+}
 
 int LoadPicture(std::span<const std::uint8_t> bytes, const PageOptions& options, CDibImage& image)
 {

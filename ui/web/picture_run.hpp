@@ -5,6 +5,7 @@
 // as it is made. Nothing here touches a file system.
 
 #include "convert/request.hpp"
+#include "convert/warnings.hpp"
 #include "image/dib_image.hpp"
 #include "image/picture_size.hpp"
 
@@ -23,13 +24,18 @@ struct PageOptions {
     ConversionRequest request; // the ticked kinds, the 減色 choice and the pixel limit; no paths
 };
 
-// One message of a conversion: a failure as the dialog shows it, or one of a
-// kind's warnings in the dialog's words.
+// One message of a conversion, kept as the core gives it so that the page
+// can say it in any of its languages (`SayMessage`): a failure as the
+// dialog shows it, or one of a kind's warnings.
 struct RunMessage {
     std::optional<Kind> kind; // the kind that failed or warns; none for the size refusal
-    std::string text;
-    bool warning = false;
+    std::string text;         // a failure's text as written in the code, untranslated
+    std::optional<Warning> warning{};
 };
+
+// `message` in the language in use: a failure's text translated, a warning
+// in the dialog's words.
+std::string SayMessage(const RunMessage& message);
 
 // Takes each file a run made: its name (main name and suffix, no folder) and
 // its bytes, which live only for the call.

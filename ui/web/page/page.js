@@ -4,6 +4,10 @@
 // zip. document.body.dataset.state tells scripts where it is: "loading"
 // until the core has started, "ready", "converting", or "failed" when the
 // core could not be started.
+//
+// Its texts come from the core in the page's language (#lang), which the
+// worker puts in use; a switch applies at once to the labels, the preview's
+// words and the messages already shown.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -20,6 +24,39 @@ let running = null;  // the pictures of the conversion under way
 let downloadUrl = null;
 let paletteUrl = null;
 
+// Where the page keeps the language chosen on its switch.
+const languageKey = "korvane.language";
+
+// The language the page starts in: the one chosen on its switch before, else
+// the first of the browser's languages that the switch offers (by its
+// primary subtag: "en-GB" is English), else English.
+function startingLanguage() {
+  const offered = Array.from($("lang").options, (option) => option.value);
+  let kept = null;
+  try {
+    kept = localStorage.getItem(languageKey);
+  } catch {
+    // Storage refused (a browser's privacy setting): nothing was kept.
+  }
+  if (offered.includes(kept))
+    return kept;
+  for (const tag of navigator.languages ?? [navigator.language]) {
+    const primary = tag.split("-")[0].toLowerCase();
+    if (offered.includes(primary))
+      return primary;
+  }
+  return "en";
+}
+
+function language() {
+  return $("lang").value;
+}
+
+// "{name}" and the like of `pattern`, filled in from `values`.
+function fillIn(pattern, values) {
+  return pattern.replace(/\{(\w+)\}/g, (mark, name) => values[name] ?? mark);
+}
+
 // The button waits for the core and for the main names of the pictures
 // picked; no picture is picked while others are converted.
 function setState(state) {
@@ -32,14 +69,38 @@ function startWorker() {
   worker = new Worker("worker.js");
   worker.onmessage = (event) => answer(event.data);
   worker.onerror = () => failed();
+  worker.postMessage({type: "language", language: language()});
   setState("loading");
+}
+
+// The language chosen on the switch: kept for the next visit, and every text
+// shown again in it. The core's texts follow from the worker; the messages
+// of a run were given in every language and change here.
+function switchLanguage() {
+  try {
+    localStorage.setItem(languageKey, language());
+  } catch {
+    // Not kept; the page still changes.
+  }
+  document.documentElement.lang = language();
+  worker.postMessage({type: "language", language: language()});
+  for (const element of $("messages").children) {
+    if (element.texts)
+      element.textContent = element.texts[language()];
+  }
+  updatePreview();
 }
 
 function showTexts() {
   for (const element of document.querySelectorAll("[data-text]"))
     element.textContent = texts[element.dataset.text];
-  for (const kind of texts.kindList)
+  for (const element of document.querySelectorAll("[data-label-text]"))
+    element.setAttribute("aria-label", texts[element.dataset.labelText]);
+  for (const kind of texts.kindList) {
     document.querySelector(`[data-kind="${kind.id}"]`).textContent = kind.label;
+    for (const warning of document.querySelectorAll(`#messages .warning[data-kind="${kind.id}"]`))
+      warning.dataset.label = kind.label;
+  }
   // 減色: each item's value is the colours it asks for; the first, しない,
   // is chosen. 表示: each item's value is its kind's id, "" for the picture
   // itself, chosen first.
@@ -47,6 +108,15 @@ function showTexts() {
   fillChoice($("view"), texts.viewList.map((item) => new Option(item.label, item.id)));
   document.title = texts.title;
   $("picture").title = texts.pictureFilter;
+  showLinks();
+}
+
+// The links' words: each names the file it gives.
+function showLinks() {
+  const zip = $("download");
+  zip.textContent = zip.hidden ? "" : fillIn(texts.zipLink, {name: zip.download});
+  const palette = $("palette-download");
+  palette.textContent = palette.hidden ? "" : fillIn(texts.paletteLink, {name: palette.download});
 }
 
 // A drop-down's items; a worker started again keeps the choice made.
@@ -65,6 +135,14 @@ function answer(message) {
     setState("ready");
     if (pictures.length > 0)
       postPick();
+    break;
+  case "texts":
+    // Texts in another language; those of a language the page has since
+    // left are followed by the next.
+    if (message.language === language()) {
+      texts = message.texts;
+      showTexts();
+    }
     break;
   case "picked":
     if (message.pick !== picks)
@@ -106,7 +184,7 @@ function failed() {
     return;
   }
   if (state === "converting")
-    addMessage(texts.outOfMemory, null, null);
+    addMessage(texts.outOfMemory, null, null).dataset.text = "outOfMemory";
   else if (mainNames.length !== pictures.length || previewing) {
     $("picture").value = "";
     pick([]);
@@ -206,6 +284,7 @@ function clearRun() {
   const palette = $("palette-download");
   palette.hidden = true;
   palette.removeAttribute("href");
+  palette.removeAttribute("download");
   palette.textContent = "";
   if (paletteUrl !== null) {
     URL.revokeObjectURL(paletteUrl);
@@ -215,10 +294,16 @@ function clearRun() {
 
 // One message in an element of its own, marked with its picture (when there
 // are several) and kind, so that scripts can tell them apart; a kind's
-// warning is marked as one and shows its kind's label.
+// warning is marked as one and shows its kind's label. `text` is a text, or
+// the worker's {ja, en}, kept for a switch of language.
 function addMessage(text, picture, kind, warning = false) {
   const element = document.createElement("p");
-  element.textContent = text;
+  if (typeof text === "string") {
+    element.textContent = text;
+  } else {
+    element.texts = text;
+    element.textContent = text[language()];
+  }
   if (picture !== null)
     element.dataset.picture = picture;
   if (kind !== null)
@@ -263,7 +348,6 @@ function finish(zip, palette = null) {
     const link = $("download");
     downloadUrl = URL.createObjectURL(zip);
     link.href = downloadUrl;
-    link.textContent = link.download;
     link.hidden = false;
   }
   if (palette !== null) {
@@ -271,9 +355,9 @@ function finish(zip, palette = null) {
     paletteUrl = URL.createObjectURL(palette.blob);
     link.href = paletteUrl;
     link.download = palette.name;
-    link.textContent = palette.name;
     link.hidden = false;
   }
+  showLinks();
   setState("ready");
 }
 
@@ -281,6 +365,7 @@ $("picture").addEventListener("change", () => pick($("picture").files));
 $("convert").addEventListener("click", convert);
 $("colors").addEventListener("change", updatePreview);
 $("view").addEventListener("change", updatePreview);
+$("lang").addEventListener("change", switchLanguage);
 // A picture dropped anywhere on the page is picked, as one dropped on the dialog.
 document.addEventListener("dragover", (event) => event.preventDefault());
 document.addEventListener("drop", (event) => {
@@ -290,4 +375,6 @@ document.addEventListener("drop", (event) => {
   $("picture").files = event.dataTransfer.files;
   pick(event.dataTransfer.files);
 });
+$("lang").value = startingLanguage();
+document.documentElement.lang = language();
 startWorker();

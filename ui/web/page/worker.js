@@ -2,6 +2,7 @@
 // the page answers while pictures are read and converted.
 //
 // From the page:
+//   {type: "language", language}                       "ja" or "en": every text from now on
 //   {type: "pick", pick, preview, files, options, view}  the pictures picked or dropped
 //   {type: "preview", preview, file, options, view}       a picture's preview again
 //   {type: "convert", files, names, options, now}
@@ -12,6 +13,7 @@
 // the answer carries it back.
 // To the page:
 //   {type: "ready", texts}                  the dialog's and converters' texts
+//   {type: "texts", language, texts}        the same in the language asked for since
 //   {type: "picked", pick, names, preview, picture}
 //                                           each picture's main name; the
 //                                           first one's preview or null
@@ -23,25 +25,37 @@
 //                                           減色, {name, blob}: the first picture's GIMP palette
 //   {type: "failed"}                        the core ran out of memory, or
 //                                           could not be started
+// A refusal's and a run's texts (`text`, `final`) come in every language of
+// the page, {ja, en}; every other text in the language in use.
 "use strict";
 
 importScripts("korvane.js");
 
 let core = null;
+let language = "";
 const waiting = [];
 
 createKorvane().then((module) => {
   core = module;
+  core.useLanguage(language);
   postMessage({type: "ready", texts: core.texts()});
   for (const message of waiting.splice(0))
     handle(message);
 }, () => postMessage({type: "failed"}));
 
 onmessage = (event) => {
-  if (core === null)
+  // The language is put in use at once, before anything that comes after it.
+  if (event.data.type === "language") {
+    language = event.data.language;
+    if (core !== null) {
+      core.useLanguage(language);
+      postMessage({type: "texts", language, texts: core.texts()});
+    }
+  } else if (core === null) {
     waiting.push(event.data);
-  else
+  } else {
     handle(event.data);
+  }
 };
 
 // A file the browser can no longer read (gone from the disk since it was
@@ -83,7 +97,7 @@ async function preview({preview, file, options, view}) {
 
 async function convert({files, names, options, now}) {
   const refusal = core.checkNames(files.map((file) => file.name), names, options);
-  if (refusal !== "") {
+  if (refusal !== null) {
     postMessage({type: "refused", text: refusal});
     return;
   }
