@@ -9,6 +9,7 @@
 
 #include "platform/file_watch_system.hpp"
 #include "platform/path_text.hpp"
+#include "platform/path_text_windows.hpp"
 
 #include <windows.h>
 
@@ -98,13 +99,10 @@ struct Folder {
 // a best-fit look-alike that could name another file.
 std::optional<std::string> AnsiName(const wchar_t* name, DWORD bytes)
 {
-    const int length = static_cast<int>(bytes / sizeof(wchar_t));
-    BOOL lossy = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, length, nullptr, 0, nullptr, &lossy);
-    if (size <= 0 || lossy)
+    bool complete = false;
+    std::string ansi = AnsiFromWide(std::wstring_view(name, bytes / sizeof(wchar_t)), complete);
+    if (ansi.empty() || !complete)
         return std::nullopt;
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, length, ansi.data(), size, nullptr, nullptr);
     return ansi;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Splitting a path text into its folder and its file name. Paths are 8-bit
-// texts in the system's code page; on Windows that code page may be a
-// double-byte one (Shift-JIS), whose second bytes include 0x5C, the byte of
-// "\": in "ソ" (0x83 0x5C) that byte is part of the character, not a separator.
+// texts in the process's code page. On Windows that is UTF-8 where the
+// programs' manifests are honoured (Windows 10 version 1903 on), else the
+// system's, which may be a double-byte one (Shift-JIS), whose second bytes
+// include 0x5C, the byte of "\": in "ソ" (0x83 0x5C) that byte is part of the
+// character, not a separator.
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds korvane.exe, korvane-gui.exe and the tests for 64-bit Windows
 # with mingw-w64, checks that neither program needs a DLL beyond Windows' own,
-# runs the tests under Wine with a Japanese ANSI code page (932) on a virtual
-# screen, and checks that korvane.exe writes the same bytes as the native
-# build for the sample.
+# runs the tests under Wine with a Japanese ANSI code page (932; those of
+# names in any script also under a Western one, 1252) on a virtual screen,
+# and checks that korvane.exe writes the same bytes as the native build for
+# the sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,6 @@
 // The Win32 dialog's browse buttons and dropped files: which files it keeps,
 // what it says of the others, what cancelling leaves alone, and paths in the
-// ANSI code page from pickers and drops.
+// ANSI code page (the manifest's UTF-8) from pickers and drops.
 
 #include "gui_fixture.hpp"
 #include "ui/win32/wide_text.hpp"
@@ -82,8 +82,9 @@ TEST_F(Browse, DroppedFileIsPickedLikeTheBrowseButtonsChoice)
     EXPECT_EQ(dialog->Request().m_strBmpPath, dir / "good.bmp");
 }
 
-// Japanese names reach the file functions in code page 932, and the edit
-// shows them as they are, whether picked or dropped.
+// Japanese names reach the file functions in the ANSI code page (UTF-8, or
+// 932 where the manifest is ignored), and the edit shows them as they are,
+// whether picked or dropped.
 TEST_F(Browse, JapaneseNamesArePickedAndDroppedInTheAnsiCodePage)
 {
     KORVANE_NEED_JAPANESE_CODE_PAGE();
@@ -109,13 +110,15 @@ TEST_F(Browse, JapaneseNamesArePickedAndDroppedInTheAnsiCodePage)
     EXPECT_EQ(services.messages, std::vector<std::string>{res::texts::kBmpReadFailed});
 }
 
-// "é" has no place in code page 932. Windows' best fit would make it "e" and
-// name another file; the dialog takes the file's short name instead.
-TEST_F(Browse, ANameTheCodePageCannotSpellIsTakenByItsShortName)
+// "é" and "한" have no place in code page 932: the manifest's UTF-8 takes the
+// name as it is, never Windows' best fit, which would make "café" "cafe" and
+// name another file. (Where the manifest is ignored, before Windows 10
+// version 1903, the dialog takes the short name of such a file.)
+TEST_F(Browse, ANameOutsideTheJapaneseCodePageIsTakenAsItIs)
 {
     KORVANE_NEED_JAPANESE_CODE_PAGE();
     const std::string decoy = WriteBmp("cafe.bmp", PlainBmp(640, 8, 8)); // refused, were it read
-    const std::wstring chosen = Wide(dir.path() + "\\café.bmp");
+    const std::wstring chosen = Wide(dir.path() + "\\café_한.bmp");
     const std::string source = WriteBmp("source.bmp", PlainBmp(1024, 8, 8));
     ASSERT_TRUE(MoveFileW(Wide(source).c_str(), chosen.c_str()));
 
@@ -127,6 +130,10 @@ TEST_F(Browse, ANameTheCodePageCannotSpellIsTakenByItsShortName)
     wchar_t longName[MAX_PATH] = {};
     GetLongPathNameW(win32::WideFromAnsi(dialog->Request().m_strBmpPath).c_str(), longName, MAX_PATH);
     EXPECT_EQ(std::wstring(longName), chosen);
+    if (AnsiCodePage() == CP_UTF8) {
+        EXPECT_EQ(dialog->Request().m_strBmpPath, Utf8(chosen));
+        EXPECT_EQ(ItemText(res::kIdBmpPath), Utf8(chosen));
+    }
 }
 
 } // namespace

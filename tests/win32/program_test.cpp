@@ -89,7 +89,8 @@ TEST(Program, ConvertsTheSampleWithEveryKindAndSaysSoInAMessageBox)
 
 // The resources windres compiled in: string 101 as the table has it, icon
 // 128, the version block (1.0.0.1) and a manifest asking for version 6 of
-// the common controls and for sharp drawing on every screen.
+// the common controls, for sharp drawing on every screen and for UTF-8 as the
+// ANSI code page.
 TEST(Program, CarriesStringIconVersionAndManifest)
 {
     const std::wstring path = Wide(KORVANE_GUI_EXE);
@@ -108,6 +109,8 @@ TEST(Program, CarriesStringIconVersionAndManifest)
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
     EXPECT_NE(manifest.find("asInvoker"), std::string::npos);
+    EXPECT_NE(manifest.find("<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8<"),
+              std::string::npos);
     FreeLibrary(program);
 
     DWORD ignored = 0;
@@ -121,10 +124,12 @@ TEST(Program, CarriesStringIconVersionAndManifest)
     EXPECT_EQ(fixed->dwFileVersionLS, (0u << 16) | 1u);
 }
 
-// The tests run with the program's manifest; Windows reads its DPI awareness.
-TEST(Program, IsAwareOfEachScreensPixelsAnInch)
+// The tests run with the program's manifest; Windows reads its DPI awareness
+// and its code page, whatever the system's own (Wine's is 932 here).
+TEST(Program, IsAwareOfEachScreensPixelsAnInchAndSpeaksUtf8)
 {
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+    EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Windows' own pickers and message box, as the dialog asks for them: what
 // they show, where they start, and the paths they give back in the ANSI code
-// page.
+// page (the manifest's UTF-8).
 
 #include "gui_fixture.hpp"
 #include "ui/win32/win32_dialog_services.hpp"
@@ -68,7 +68,7 @@ TEST_F(Win32Services, MessageBoxHasTheApplicationsTitleTheTextAndOneOkButton)
 }
 
 // The file picker starts in the folder it is given: a name typed there is
-// found there. It offers the filters, and gives the path in code page 932.
+// found there. It offers the filters, and gives the path in the ANSI code page.
 TEST_F(Win32Services, FilePickerStartsInTheFolderOffersTheFiltersAndGivesTheAnsiPath)
 {
     KORVANE_NEED_JAPANESE_CODE_PAGE();
@@ -121,6 +121,38 @@ TEST_F(Win32Services, FolderPickerStartsInTheFolderAndGivesTheChosenOne)
     ASSERT_TRUE(WhileModal([&] { chosen = services.GetFolder(owner, *Ansi(folder)); },
                            [&](HWND picker) { PostMessageW(picker, WM_COMMAND, IDCANCEL, 0); }));
     EXPECT_FALSE(chosen.has_value());
+}
+
+// Under the manifest's UTF-8 both pickers give names that no single legacy
+// code page spells (Korean, accented Latin and Japanese together) as they are.
+TEST_F(Win32Services, PickersGiveNamesInAnyScript)
+{
+    KORVANE_NEED_JAPANESE_CODE_PAGE();
+    if (AnsiCodePage() != CP_UTF8)
+        GTEST_SKIP() << "needs the manifest's UTF-8 as the ANSI code page (Windows 10 version 1903 on)";
+    const std::string folder = dir.path() + "\\선택_é_表";
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder + "\\출력_ß").c_str(), nullptr));
+    WriteFile(dir / "a.bmp", {'B', 'M'});
+    ASSERT_TRUE(MoveFileW(Wide(dir / "a.bmp").c_str(), Wide(folder + "\\그림_café.bmp").c_str()));
+    const ui::FileFilter filters[] = {{"BMPファイル (*.bmp)", "*.bmp"}};
+
+    std::optional<std::string> chosen;
+    ASSERT_TRUE(WhileModal([&] { chosen = services.GetOpenFileName(owner, folder, filters); },
+                           [&](HWND picker) {
+                               SetWindowTextW(FindChild(picker, L"Edit"), Wide("그림_café.bmp").c_str());
+                               PostMessageW(picker, WM_COMMAND, IDOK, 0);
+                           }));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, folder + "\\그림_café.bmp");
+
+    ASSERT_TRUE(WhileModal([&] { chosen = services.GetFolder(owner, folder); },
+                           [&](HWND picker) {
+                               SetWindowTextW(FindChild(picker, L"Edit"), Wide("출력_ß").c_str());
+                               PostMessageW(picker, WM_COMMAND, IDOK, 0);
+                           }));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, folder + "\\출력_ß");
 }
 
 } // namespace

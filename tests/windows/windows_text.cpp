@@ -27,6 +27,9 @@ std::string Utf8(std::wstring_view wide)
 
 std::optional<std::string> Ansi(std::string_view utf8)
 {
+    // UTF-8 takes no WC_NO_BEST_FIT_CHARS: it has no best fit to refuse.
+    if (GetACP() == CP_UTF8)
+        return std::string(utf8);
     const std::wstring wide = Wide(utf8);
     BOOL lossy = FALSE;
     const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
@@ -44,10 +47,10 @@ unsigned AnsiCodePage()
     return GetACP();
 }
 
-bool JapaneseCodePageRequired()
+unsigned RequiredCodePage()
 {
     const char* required = std::getenv("KORVANE_REQUIRE_ACP");
-    return required != nullptr && std::string_view(required) == "932";
+    return required != nullptr ? static_cast<unsigned>(std::strtoul(required, nullptr, 10)) : 0;
 }
 
 std::vector<std::wstring> ListWide(const std::wstring& folder)
