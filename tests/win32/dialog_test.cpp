@@ -63,10 +63,12 @@ void ExpectTidyLayout(HWND dialog, const res::DialogTemplate& dialogTemplate)
                          GGI_MARK_NONEXISTING_GLYPHS);
         for (std::size_t k = 0; k < letters.size(); ++k)
             EXPECT_NE(glyphs[k], 0xFFFF) << source.text << ": no letter for character " << k;
-        if (source.kind == res::ControlKind::Static) {
+        if (source.kind == res::ControlKind::Static || source.kind == res::ControlKind::AutoCheckBox) {
             SIZE size{};
             GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-            EXPECT_LE(size.cx, placed[i].width) << source.text;
+            const bool box = source.kind == res::ControlKind::AutoCheckBox;
+            EXPECT_LE(size.cx, placed[i].width - (box ? win32::CheckBoxMarkWidth(dc, GetDpiForWindow(dialog)) : 0))
+                << source.text;
         }
         SelectObject(dc, previous);
     }

@@ -287,14 +287,17 @@ void CKorvaneDlg::CondenseLabels()
     replaced.swap(labelFonts_);
     const auto& controls = shown_.Get().controls;
     for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
-        if (controls[i].kind != res::ControlKind::Static)
+        // Labels, and check boxes, whose text has what their mark leaves.
+        const bool box = controls[i].kind == res::ControlKind::AutoCheckBox;
+        if (controls[i].kind != res::ControlKind::Static && !box)
             continue;
         const HWND label = controls_[i];
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
         const std::wstring text = WideFromUtf8(controls[i].text);
         RECT inside;
         GetClientRect(label, &inside);
-        const int stretch = ui::StretchToFit(inside.right, [&](int trial) {
+        const int room = inside.right - (box ? CheckBoxMarkWidth(dc, Dpi()) : 0);
+        const int stretch = ui::StretchToFit(room, [&](int trial) {
             const HFONT font = trial == 100 ? dialogFont : fontAt(trial);
             SelectObject(dc, font);
             SIZE size{};
