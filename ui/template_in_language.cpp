@@ -20,13 +20,14 @@ std::string ShownText(const char* written)
     return std::string(language::Tr(written));
 }
 
-} // namespace
-
+// Whether the texts shown are Japanese, as the templates were drawn for.
 bool ShowsJapanese()
 {
     const std::string_view language = language::LanguageInUse();
     return language.empty() || language == "ja";
 }
+
+} // namespace
 
 TemplateInLanguage::TemplateInLanguage(const res::DialogTemplate& written)
     : caption_(language::Tr(written.caption)), shown_(written)

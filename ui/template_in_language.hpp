@@ -10,12 +10,10 @@
 
 namespace korvane::ui {
 
-// Whether the dialog shows its texts as written, in Japanese: no language in
-// use, or Japanese. Any other language takes the wider places.
-bool ShowsJapanese();
-
 // A copy of a template of res/ for the language in use when it is made. Its
 // texts are UTF-8 and live as long as it does; it stays where it is made.
+// With no language in use, or Japanese, it is the template as written; any
+// other language takes the main dialog's wider places.
 class TemplateInLanguage {
 public:
     explicit TemplateInLanguage(const res::DialogTemplate& written);
