@@ -19,6 +19,13 @@ constexpr std::string_view N_(std::string_view text)
     return text;
 }
 
+// The same for tables that keep their texts as C strings (the dialog
+// templates), which must stay constant expressions.
+constexpr const char* N_(const char* text)
+{
+    return text;
+}
+
 // `text` in the language in use: as written when none is, or when the
 // language's catalogue lacks it (a text that is not one of ours, such as a
 // system's own words).

@@ -13,7 +13,7 @@ cmake --build --preset windows -j2 --target korvane-dialog-shot
 source scripts/wine.sh
 start_wine "$PWD/build/windows/wineprefix"
 shot=build/windows/dialog-windows.bmp
-"$wine" build/windows/ui/win32/korvane-dialog-shot.exe "$shot" 'samples\sample.bmp' 'out\sample' SAMPLE 3 < /dev/null
+KORVANE_LANG=ja "$wine" build/windows/ui/win32/korvane-dialog-shot.exe "$shot" 'samples\sample.bmp' 'out\sample' SAMPLE 3 < /dev/null
 # Debian's Python carries Pillow (python3-pil); another one earlier in PATH may not.
 /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], optimize=True)' \
   "$shot" docs/dialog-windows.png

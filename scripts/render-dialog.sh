@@ -9,5 +9,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release -G Ninja > /dev/null
 cmake --build --preset release --target korvane-dialog-shot
-QT_QPA_PLATFORM=offscreen ./build/release/ui/qt/korvane-dialog-shot docs/dialog.png samples/sample.bmp out/sample SAMPLE 3
+# The picture shows the dialog in Japanese, whatever the locale.
+KORVANE_LANG=ja QT_QPA_PLATFORM=offscreen ./build/release/ui/qt/korvane-dialog-shot docs/dialog.png samples/sample.bmp out/sample SAMPLE 3
 echo "wrote docs/dialog.png"

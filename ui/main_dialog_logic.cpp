@@ -2,6 +2,7 @@
 
 #include "convert/convert_command.hpp"
 #include "convert/message_sink.hpp"
+#include "language/language.hpp"
 #include "platform/path_text.hpp"
 #include "res/dialog_templates.hpp"
 #include "res/resource_ids.hpp"
@@ -52,12 +53,6 @@ const char* LabelOf(int id)
     return "";
 }
 
-// The pictures the loader takes (BMP and PNG) first, every file as the alternative.
-constexpr FileFilter kPictureFilters[] = {
-    {res::texts::kPictureFilter, "*.bmp;*.png"},
-    {res::texts::kAllFilesFilter, "*"},
-};
-
 // The folder the file picker opens in: the folder the path text names, or the
 // folder part of the file it names, without its last separator unless that
 // is the root's ("/", "C:\"). Empty when the text names no folder.
@@ -76,7 +71,7 @@ std::string StartFolder(const std::string& pathText)
 class MessageBoxSink final : public MessageSink {
 public:
     MessageBoxSink(DialogServices& services, void* owner) : services_(services), owner_(owner) {}
-    void ShowMessage(std::string_view text) override { services_.ShowMessage(owner_, text); }
+    void ShowMessage(std::string_view text) override { services_.ShowMessage(owner_, language::Tr(text)); }
 
 private:
     DialogServices& services_;
@@ -87,8 +82,9 @@ private:
 
 void MainDialogLogic::InitDialog()
 {
-    const std::vector<std::string> reductions(std::begin(res::texts::kReductionItems),
-                                              std::end(res::texts::kReductionItems));
+    std::vector<std::string> reductions;
+    for (const char* item : res::texts::kReductionItems)
+        reductions.emplace_back(language::Tr(item));
     face_.SetListItems(res::kIdReduction, reductions);
     face_.SetListItems(res::kIdView, ViewChoices());
     ExchangeData(Exchange::ToControls);
@@ -98,9 +94,9 @@ void MainDialogLogic::InitDialog()
 
 std::vector<std::string> MainDialogLogic::ViewChoices()
 {
-    std::vector<std::string> choices{res::texts::kViewOriginal};
+    std::vector<std::string> choices{std::string(language::Tr(res::texts::kViewOriginal))};
     for (const int id : kKindBoxes)
-        choices.emplace_back(LabelOf(id));
+        choices.emplace_back(language::Tr(LabelOf(id)));
     return choices;
 }
 
@@ -127,8 +123,13 @@ void MainDialogLogic::ExchangeData(Exchange direction)
 void MainDialogLogic::BrowseBmp()
 {
     ExchangeData(Exchange::ToMembers);
+    // The pictures the loader takes (BMP and PNG) first, every file as the
+    // alternative; the labels keep their patterns in every language.
+    const std::string pictures(language::Tr(res::texts::kPictureFilter));
+    const std::string allFiles(language::Tr(res::texts::kAllFilesFilter));
+    const FileFilter filters[] = {{pictures.c_str(), "*.bmp;*.png"}, {allFiles.c_str(), "*"}};
     const std::optional<std::string> chosen =
-        services_.GetOpenFileName(face_.OwnerWindow(), StartFolder(m_request.m_strBmpPath), kPictureFilters);
+        services_.GetOpenFileName(face_.OwnerWindow(), StartFolder(m_request.m_strBmpPath), filters);
     if (chosen)
         PickBmp(*chosen);
 }
@@ -231,8 +232,8 @@ void MainDialogLogic::UpdateView()
         return;
     }
     m_kindView = ViewKind(*m_viewKind, *shown_);
-    face_.SetNoteText(res::kIdViewNotes,
-                      m_kindView.failure ? std::string(m_kindView.failure->message) : ViewNotes(m_kindView.warnings));
+    face_.SetNoteText(res::kIdViewNotes, m_kindView.failure ? std::string(language::Tr(m_kindView.failure->message))
+                                                            : ViewNotes(m_kindView.warnings));
 }
 
 std::optional<Rect> MainDialogLogic::PreviewArea() const
@@ -253,7 +254,7 @@ PreviewPixels MainDialogLogic::Preview(int width, int height) const
 
 void MainDialogLogic::ShowMessage(std::string_view text)
 {
-    services_.ShowMessage(face_.OwnerWindow(), text);
+    services_.ShowMessage(face_.OwnerWindow(), language::Tr(text));
 }
 
 } // namespace korvane::ui

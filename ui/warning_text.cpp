@@ -1,5 +1,6 @@
 #include "ui/warning_text.hpp"
 
+#include "language/language.hpp"
 #include "res/texts.hpp"
 
 #include <string_view>
@@ -9,27 +10,21 @@ namespace korvane::ui {
 
 namespace {
 
-// `pattern` with each {name} of `values` replaced by its value.
-std::string FillIn(std::string_view pattern, std::initializer_list<std::pair<std::string_view, std::string>> values)
-{
-    std::string text(pattern);
-    for (const auto& [name, value] : values) {
-        const std::string key = "{" + std::string(name) + "}";
-        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-            text.replace(at, key.size(), value);
-    }
-    return text;
-}
+using language::N_;
 
-// "3と7、10と12と14"
+// "3と7、10と12と14": the entries of one word joined, then the words'. The
+// joins are patterns of their own, since each language lists in its own way.
 std::string Entries(const Warning& warning)
 {
     std::string text;
     for (const std::vector<int>& group : warning.groups) {
-        if (!text.empty())
-            text += "、";
-        for (std::size_t i = 0; i < group.size(); ++i)
-            text += (i > 0 ? "と" : "") + std::to_string(group[i]);
+        std::string entries;
+        for (const int entry : group) {
+            entries = entries.empty() ? std::to_string(entry)
+                                      : language::Tr(N_("{entries}と{entry}"),
+                                                     {{"entries", entries}, {"entry", std::to_string(entry)}});
+        }
+        text = text.empty() ? entries : language::Tr(N_("{groups}、{group}"), {{"groups", text}, {"group", entries}});
     }
     return text;
 }
@@ -63,18 +58,18 @@ std::string_view PatternOf(Loss loss)
 
 std::string WarningText(const Warning& warning)
 {
-    return FillIn(PatternOf(warning.loss), {{"n", std::to_string(warning.pixels)},
-                                            {"x", std::to_string(warning.x)},
-                                            {"y", std::to_string(warning.y)},
-                                            {"limit", std::to_string(warning.limit)},
-                                            {"last", std::to_string(warning.limit - 1)},
-                                            {"entries", Entries(warning)}});
+    return language::Tr(PatternOf(warning.loss), {{"n", std::to_string(warning.pixels)},
+                                                  {"x", std::to_string(warning.x)},
+                                                  {"y", std::to_string(warning.y)},
+                                                  {"limit", std::to_string(warning.limit)},
+                                                  {"last", std::to_string(warning.limit - 1)},
+                                                  {"entries", Entries(warning)}});
 }
 
 std::string ViewNotes(std::span<const Warning> warnings)
 {
     if (warnings.empty())
-        return res::texts::kNoWarnings;
+        return std::string(language::Tr(res::texts::kNoWarnings));
     std::string notes;
     for (const Warning& warning : warnings)
         notes += (notes.empty() ? "" : "\n") + WarningText(warning);

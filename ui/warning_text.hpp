@@ -1,6 +1,7 @@
 #pragma once
-// The dialog's words for what a kind loses (convert/warnings.hpp): the
-// Japanese texts of res/texts.hpp with the warning's numbers filled in.
+// The dialog's words for what a kind loses (convert/warnings.hpp): the texts
+// of res/texts.hpp in the language in use, with the warning's numbers filled
+// in.
 
 #include "convert/warnings.hpp"
 

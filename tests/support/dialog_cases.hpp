@@ -5,6 +5,7 @@
 // order.
 
 #include "convert/messages.hpp"
+#include "language/language.hpp"
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
 #include "support/bmp_builder.hpp"
@@ -265,12 +266,29 @@ inline const std::vector<std::string> kViewItems = {"元の画像", "16色ベタ
                                                     "256色RL",  "テキストRL", "透過BMP"};
 // The items of 減色, UTF-8: none, 16 and 256 colours.
 inline const std::vector<std::string> kReductionItemTexts = {"しない", "16色", "256色"};
+// The same in English.
+inline const std::vector<std::string> kEnglishViewItems = {"Original picture", "Flat 16", "Flat 256",       "RL 16",
+                                                           "RL 256",           "Text RL", "Transparent BMP"};
+inline const std::vector<std::string> kEnglishReductionItems = {"No", "To 16 colours", "To 256 colours"};
 
-// The items of drop-down list `id` when the dialog opens, the first chosen.
+// The items of drop-down list `id` when the dialog opens, the first chosen,
+// in the language in use.
 inline const std::vector<std::string>& DropDownItems(int id)
 {
+    if (language::LanguageInUse() == "en")
+        return id == res::kIdReduction ? kEnglishReductionItems : kEnglishViewItems;
     return id == res::kIdReduction ? kReductionItemTexts : kViewItems;
 }
+
+// Puts `language` in use for as long as it lives (for a dialog made in it),
+// then the texts as written again, as every test runs.
+class LanguageScope {
+public:
+    explicit LanguageScope(std::string_view language) { language::UseLanguage(language); }
+    ~LanguageScope() { language::UseLanguage(""); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+};
 
 // A picture 512 pixels wide (shown one to one) that every kind but the
 // transparent pair loses something of, in bands of 16 rows:

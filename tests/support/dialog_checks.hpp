@@ -17,10 +17,11 @@
 //   t.services, t.dir        the ScriptedServices and the TempDir
 //
 // Paths in these checks are ASCII, so the system's 8-bit encoding and UTF-8
-// spell them alike.
+// spell them alike. Texts are expected in the language in use (Shown).
 
 #include "image/bmp32_writer.hpp"
 #include "inspect/decode.hpp"
+#include "language/language.hpp"
 #include "res/dialog_templates.hpp"
 #include "support/dialog_cases.hpp"
 #include "support/run_program.hpp"
@@ -38,6 +39,12 @@
 
 namespace korvane::test {
 
+// A text of the dialog as the language in use shows it.
+inline std::string Shown(std::string_view text)
+{
+    return std::string(language::Tr(text));
+}
+
 template <typename FaceTest> void ExpectBrowseOutcome(FaceTest& t, const BrowseCase& c)
 {
     const bool png = c.written == Written::kPng || c.written == Written::kDamagedPng;
@@ -54,7 +61,7 @@ template <typename FaceTest> void ExpectBrowseOutcome(FaceTest& t, const BrowseC
         EXPECT_EQ(t.Image().GetWidth(), c.spec.width);
         EXPECT_EQ(t.Image().GetHeight(), c.spec.height);
     } else {
-        EXPECT_EQ(t.services.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(t.services.messages, std::vector<std::string>{Shown(c.message)});
         EXPECT_EQ(t.Image().m_bLoaded, 0);
     }
     EXPECT_TRUE(t.services.AllOwnedBy(t.Owner()));
@@ -133,8 +140,8 @@ template <typename FaceTest> void ExpectFilePickerStartFoldersAndFilters(FaceTes
         EXPECT_EQ(t.services.fileFolderAsked, folder) << text;
     }
     ASSERT_EQ(t.services.filtersAsked.size(), 2u);
-    EXPECT_EQ(t.services.filtersAsked[0], (ui::FileFilter{res::texts::kPictureFilter, "*.bmp;*.png"}));
-    EXPECT_EQ(t.services.filtersAsked[1], (ui::FileFilter{res::texts::kAllFilesFilter, "*"}));
+    EXPECT_EQ(t.services.filtersAsked[0], std::pair(Shown(res::texts::kPictureFilter), std::string("*.bmp;*.png")));
+    EXPECT_EQ(t.services.filtersAsked[1], std::pair(Shown(res::texts::kAllFilesFilter), std::string("*")));
 }
 
 // The folder picker starts at the folder text, and its choice fills it.
@@ -168,7 +175,7 @@ template <typename FaceTest, typename Drop> void ExpectDroppedFileIsPickedLikeAC
     drop(wide);
     EXPECT_EQ(t.Image().m_bLoaded, 0);
     EXPECT_EQ(t.Request().m_strBmpPath, wide);
-    EXPECT_EQ(t.services.messages, std::vector<std::string>{res::texts::kWidthNot512Or1024});
+    EXPECT_EQ(t.services.messages, std::vector<std::string>{Shown(res::texts::kWidthNot512Or1024)});
     EXPECT_TRUE(t.services.AllOwnedBy(t.Owner()));
     EXPECT_EQ(t.services.filePickers, 0);
 }
@@ -186,7 +193,10 @@ template <typename FaceTest> void ExpectConvertMessages(FaceTest& t, const Final
 
     t.Click(res::kIdConvert);
 
-    EXPECT_EQ(t.services.messages, std::vector<std::string>(c.shown.begin(), c.shown.end()));
+    std::vector<std::string> shown;
+    for (const std::string_view text : c.shown)
+        shown.push_back(Shown(text));
+    EXPECT_EQ(t.services.messages, shown);
     EXPECT_TRUE(t.services.AllOwnedBy(t.Owner()));
     EXPECT_EQ(ReadFile(source), picture) << "the picture was written over";
 }

@@ -6,6 +6,7 @@
 #include "ui/dialog_services.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane::test {
@@ -18,7 +19,10 @@ public:
         ++filePickers;
         owners.push_back(owner);
         fileFolderAsked = folder;
-        filtersAsked.assign(filters.begin(), filters.end());
+        // Kept as copies: a label need only live as long as the call.
+        filtersAsked.clear();
+        for (const ui::FileFilter& filter : filters)
+            filtersAsked.emplace_back(filter.label, filter.pattern);
         return fileAnswer;
     }
     std::optional<std::string> GetFolder(void* owner, const std::string& folder) override
@@ -49,7 +53,7 @@ public:
     int filePickers = 0;
     int folderPickers = 0;
     std::string fileFolderAsked;
-    std::vector<ui::FileFilter> filtersAsked;
+    std::vector<std::pair<std::string, std::string>> filtersAsked; // label and patterns
     std::string folderAsked;
     std::vector<std::string> messages; // UTF-8, in the order shown
     std::vector<void*> owners;         // of every picker and message box, in order

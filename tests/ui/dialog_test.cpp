@@ -1,12 +1,17 @@
-// The two dialogs as the user meets them: layout, tab order, font, the About
-// item, and the keys and buttons that close the program.
+// The two dialogs as the user meets them: layout in each language, tab
+// order, font, texts, the About item, and the keys and buttons that close the
+// program. The layout tests run again at 144 pixels an inch (QT_SCALE_FACTOR,
+// tests/ui/CMakeLists.txt).
 
 #include "res/texts.hpp"
+#include "res/version.hpp"
+#include "support/run_program.hpp"
 #include "ui/qt/about_dlg.hpp"
 #include "ui/qt/dialog_units.hpp"
 #include "ui_fixture.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QIcon>
@@ -15,16 +20,25 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace korvane::test {
 namespace {
 
-// Every control lies inside the client area, no two overlap, and every label
-// shows its whole text.
+// Every control lies inside the client area, no two overlap, every label
+// shows its whole text, and every button and check box has room for its own.
+// Under QT_SCALE_FACTOR the dialog is drawn at that many device pixels to one.
 void ExpectTidyLayout(const QDialog& dialog, const std::vector<qt::TemplateControl>& controls,
                       const res::DialogTemplate& dialogTemplate)
 {
+    if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
+        EXPECT_DOUBLE_EQ(dialog.devicePixelRatioF(), std::atof(scale)) << "the screen was not set up";
+    }
     EXPECT_EQ(controls.size(), dialogTemplate.controls.size());
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the dialog's size is fixed";
     const QRect client(QPoint(0, 0), dialog.maximumSize());
@@ -36,6 +50,16 @@ void ExpectTidyLayout(const QDialog& dialog, const std::vector<qt::TemplateContr
             EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
                 << controls[i].source->text;
         }
+        if (const auto* box = qobject_cast<const QCheckBox*>(controls[i].widget)) {
+            EXPECT_LE(box->sizeHint().width(), a.width()) << controls[i].source->text;
+        }
+        if (const auto* list = qobject_cast<const QComboBox*>(controls[i].widget)) {
+            EXPECT_LE(list->sizeHint().width(), a.width()) << "the longest item of " << controls[i].source->id;
+        }
+        if (const auto* button = qobject_cast<const QPushButton*>(controls[i].widget)) {
+            EXPECT_LT(QFontMetrics(button->font()).horizontalAdvance(button->text()), a.width() - 8)
+                << controls[i].source->text;
+        }
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             EXPECT_FALSE(a.intersects(controls[j].widget->geometry()))
                 << controls[i].source->text << " / " << controls[j].source->text;
@@ -44,20 +68,59 @@ void ExpectTidyLayout(const QDialog& dialog, const std::vector<qt::TemplateContr
     EXPECT_EQ(dialog.windowTitle(), FromUtf8(dialogTemplate.caption));
 }
 
+// The preview's box lies within the black frame's line.
+void ExpectPreviewInsideTheFrame(const qt::CKorvaneDlg& dialog)
+{
+    const auto frame = std::find_if(dialog.Controls().begin(), dialog.Controls().end(),
+                                    [](const auto& c) { return c.source->kind == res::ControlKind::BlackFrame; });
+    ASSERT_NE(frame, dialog.Controls().end());
+    const QRect inside = frame->widget->geometry().adjusted(1, 1, -1, -1);
+    EXPECT_TRUE(inside.contains(qt::ToQRect(ui::kPreviewBox)))
+        << "frame inside " << inside.left() << "," << inside.top() << " " << inside.width() << "x" << inside.height();
+}
+
 using MainDialog = DialogTest;
 
 TEST_F(MainDialog, LayoutIsTidyWithThePreviewInsideTheFrame)
 {
-    ExpectTidyLayout(*dialog, dialog->Controls(), res::kMainDialog);
-
-    const auto frame = std::find_if(dialog->Controls().begin(), dialog->Controls().end(),
-                                    [](const auto& c) { return c.source->kind == res::ControlKind::BlackFrame; });
-    ASSERT_NE(frame, dialog->Controls().end());
-    const QRect inside = frame->widget->geometry().adjusted(1, 1, -1, -1); // within the frame's line
-    EXPECT_TRUE(inside.contains(qt::ToQRect(ui::kPreviewBox)))
-        << "frame inside " << inside.left() << "," << inside.top() << " " << inside.width() << "x" << inside.height();
+    ExpectTidyLayout(*dialog, dialog->Controls(), dialog->Template());
+    ExpectPreviewInsideTheFrame(*dialog);
     EXPECT_EQ(dialog->windowTitle(), FromUtf8("256色BMPを変換"));
 }
+
+struct LanguageCase {
+    const char* name;
+    const char* language;
+    const char* caption;
+    const char* aboutCaption;
+    friend void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const LanguageCase kLanguageCases[] = {
+    {"AsWritten", "", "256色BMPを変換", "Korvane について"},
+    {"Japanese", "ja", "256色BMPを変換", "Korvane について"},
+    {"English", "en", "Convert 256-colour BMPs", "About Korvane"},
+};
+
+class DialogLayout : public ::testing::TestWithParam<LanguageCase> {};
+
+// Both dialogs made while a language is in use: nothing clipped, nothing
+// overlapping, the preview inside its frame, the captions in that language.
+TEST_P(DialogLayout, BothDialogsAreTidyInEachLanguage)
+{
+    const LanguageScope scope(GetParam().language);
+    ScriptedServices services;
+    const qt::CKorvaneDlg dialog(services);
+    ExpectTidyLayout(dialog, dialog.Controls(), dialog.Template());
+    ExpectPreviewInsideTheFrame(dialog);
+    EXPECT_EQ(dialog.windowTitle(), FromUtf8(GetParam().caption));
+
+    const qt::CAboutDlg about(QIcon(QStringLiteral(":/korvane/korvane.png")));
+    ExpectTidyLayout(about, about.Controls(), about.Template());
+    EXPECT_EQ(about.windowTitle(), FromUtf8(GetParam().aboutCaption));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogLayout, ::testing::ValuesIn(kLanguageCases), CaseName<LanguageCase>);
 
 TEST_F(MainDialog, UsesAJapaneseGothicFaceAtNinePoints)
 {
@@ -135,7 +198,7 @@ template <typename Open> SeenAbout WatchAbout(Open open)
                     seen.iconShown = true;
             }
         }
-        ExpectTidyLayout(*about, about->Controls(), res::kAboutDialog);
+        ExpectTidyLayout(*about, about->Controls(), about->Template());
         for (auto* button : about->findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("OK")) {
                 seen.okIsDefault = button->isDefault();
@@ -163,6 +226,111 @@ TEST_F(MainDialog, AboutItemOpensTheAboutBox)
     EXPECT_FALSE(seen.texts[1].isEmpty());
     EXPECT_TRUE(seen.iconShown);
     EXPECT_TRUE(seen.okIsDefault);
+}
+
+// Made while English is in use, the dialog, its items, its About item and
+// its About box speak English.
+TEST(EnglishDialog, ShowsItsTextsItemsAndAboutBoxInEnglish)
+{
+    const LanguageScope scope("en");
+    ScriptedServices services;
+    qt::CKorvaneDlg dialog(services);
+    const std::pair<int, const char*> texts[] = {
+        {res::kIdBrowseBmp, "Browse..."}, {res::kIdBrowseFolder, "Browse..."},
+        {res::kIdConvert, "Convert"},     {res::kIdCancel, "Cancel"},
+        {res::kIdFlat16, "Flat 16"},      {res::kIdFlat256, "Flat 256"},
+        {res::kIdRl16, "RL 16"},          {res::kIdRl256, "RL 256"},
+        {res::kIdTextRl, "Text RL"},      {res::kIdTransBmp, "Transparent BMP"},
+    };
+    for (const auto& [id, text] : texts) {
+        auto* button = qobject_cast<QAbstractButton*>(dialog.Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->text(), QString::fromUtf8(text)) << id;
+    }
+    QStringList labels;
+    for (const qt::TemplateControl& c : dialog.Controls()) {
+        if (const auto* label = qobject_cast<const QLabel*>(c.widget))
+            labels.push_back(label->text());
+    }
+    EXPECT_EQ(labels, (QStringList{"Reduce", "BMP file", "Output folder", "Main name", "Output", "View"}));
+    for (const int id : {res::kIdReduction, res::kIdView}) {
+        const auto* list = qobject_cast<QComboBox*>(dialog.Control(id));
+        ASSERT_NE(list, nullptr);
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(list->itemText(i).toStdString());
+        EXPECT_EQ(items, DropDownItems(id)) << id;
+    }
+
+    QAction* item = dialog.AboutAction();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("&About Korvane..."));
+    const SeenAbout seen = WatchAbout([&] { item->trigger(); });
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.caption, QStringLiteral("About Korvane"));
+    EXPECT_EQ(seen.texts, (QStringList{QStringLiteral("Korvane, version ") + QString::fromUtf8(res::kVersionMajorMinor),
+                                       QStringLiteral("A converter for 256-colour BMPs")}));
+}
+
+// Sets or unsets environment variables for as long as it lives, then puts
+// back what was there.
+class EnvironmentScope {
+public:
+    EnvironmentScope(std::initializer_list<std::pair<const char*, const char*>> settings)
+    {
+        for (const auto& [name, value] : settings) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            if (value != nullptr)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+    }
+    ~EnvironmentScope()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// korvane-dialog-shot starts as korvane-gui does: without KORVANE_LANG the
+// locale chooses the language, and the dialog it makes speaks it.
+TEST(DialogProgram, SpeaksTheLanguageTheLocaleNames)
+{
+    struct Case {
+        const char* lang;
+        std::vector<std::string> firstLines; // the caption, the browse buttons
+        const char* viewItem;                // the first item of 表示
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", {"Convert 256-colour BMPs", "Browse...", "Browse..."}, "Original picture"},
+        {"ja_JP.UTF-8", {"256色BMPを変換", "参照", "参照"}, "元の画像"},
+        {"C", {"256色BMPを変換", "参照", "参照"}, "元の画像"},
+    };
+    for (const Case& c : cases) {
+        const EnvironmentScope environment{{"KORVANE_LANG", nullptr},
+                                           {"LANGUAGE", nullptr},
+                                           {"LC_ALL", nullptr},
+                                           {"LC_MESSAGES", nullptr},
+                                           {"LANG", c.lang}};
+        const ProgramRun run = RunProgram({KORVANE_DIALOG_SHOT, "--texts"});
+        ASSERT_EQ(run.status, 0) << c.lang << ": " << run.err;
+        const QStringList lines = QString::fromStdString(run.out).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 3) << run.out;
+        for (std::size_t i = 0; i < c.firstLines.size(); ++i)
+            EXPECT_EQ(lines[static_cast<int>(i)].toStdString(), c.firstLines[i]) << c.lang;
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.viewItem))) << run.out;
+    }
 }
 
 TEST_F(MainDialog, AltAOpensTheAboutBox)

@@ -1,13 +1,20 @@
 // The Win32 dialogs as the user meets them: the layout at 96 and 144 pixels
-// an inch, the font and its Japanese letters, tab order, texts, string 101 and
-// the About item of the system menu, and the ways the modal run ends.
+// an inch in Japanese and in English, the font and its letters, tab order,
+// texts, string 101 and the About item of the system menu in both languages,
+// and the ways the modal run ends.
 
 #include "gui_fixture.hpp"
+#include "res/version.hpp"
+#include "support/dialog_cases.hpp"
 #include "ui/layout.hpp"
+#include "ui/template_in_language.hpp"
 #include "ui/win32/about_dlg.hpp"
 #include "ui/win32/wide_text.hpp"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace korvane::test {
 namespace {
@@ -56,10 +63,12 @@ void ExpectTidyLayout(HWND dialog, const res::DialogTemplate& dialogTemplate)
                          GGI_MARK_NONEXISTING_GLYPHS);
         for (std::size_t k = 0; k < letters.size(); ++k)
             EXPECT_NE(glyphs[k], 0xFFFF) << source.text << ": no letter for character " << k;
-        if (source.kind == res::ControlKind::Static) {
+        if (source.kind == res::ControlKind::Static || source.kind == res::ControlKind::AutoCheckBox) {
             SIZE size{};
             GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-            EXPECT_LE(size.cx, placed[i].width) << source.text;
+            const bool box = source.kind == res::ControlKind::AutoCheckBox;
+            EXPECT_LE(size.cx, placed[i].width - (box ? win32::CheckBoxMarkWidth(dc, GetDpiForWindow(dialog)) : 0))
+                << source.text;
         }
         SelectObject(dc, previous);
     }
@@ -85,27 +94,33 @@ TEST(DialogAtTheScreensDpi, BothDialogsAreTidyAndTheFrameHoldsThePreview)
     if (wanted == nullptr)
         GTEST_SKIP() << "runs in a child of DialogLayout.TidyAt96And144PixelsAnInch";
     const int dpi = std::atoi(wanted);
-    ScriptedServices services;
-    win32::CKorvaneDlg dialog(services);
-    const HWND hwnd = dialog.Create();
-    ASSERT_NE(hwnd, nullptr);
-    ASSERT_EQ(static_cast<int>(GetDpiForWindow(hwnd)), dpi) << "the screen was not set up";
-    ExpectTemplateFont(hwnd, dpi);
-    ExpectTidyLayout(hwnd, res::kMainDialog);
+    for (const char* language : {"", "ja", "en"}) {
+        SCOPED_TRACE(std::string("language \"") + language + "\"");
+        const LanguageScope scope(language);
+        ScriptedServices services;
+        win32::CKorvaneDlg dialog(services);
+        const HWND hwnd = dialog.Create();
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_EQ(static_cast<int>(GetDpiForWindow(hwnd)), dpi) << "the screen was not set up";
+        ExpectTemplateFont(hwnd, dpi);
+        ExpectTidyLayout(hwnd, dialog.Template());
 
-    const auto frame = std::find_if(res::kMainDialog.controls.begin(), res::kMainDialog.controls.end(),
-                                    [](const auto& c) { return c.kind == res::ControlKind::BlackFrame; });
-    const RECT r = RectInParent(dialog.Controls()[static_cast<std::size_t>(frame - res::kMainDialog.controls.begin())]);
-    const ui::Rect inside = ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}.Inset(1);
-    EXPECT_TRUE(inside.Contains(ui::ScaleForDpi(ui::kPreviewBox, dpi)))
-        << "frame inside " << inside.x << "," << inside.y << " " << inside.width << "x" << inside.height;
+        const auto& controls = dialog.Template().controls;
+        const auto frame = std::find_if(controls.begin(), controls.end(),
+                                        [](const auto& c) { return c.kind == res::ControlKind::BlackFrame; });
+        const RECT r = RectInParent(dialog.Controls()[static_cast<std::size_t>(frame - controls.begin())]);
+        const ui::Rect inside = ui::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}.Inset(1);
+        EXPECT_TRUE(inside.Contains(ui::ScaleForDpi(ui::kPreviewBox, dpi)))
+            << "frame inside " << inside.x << "," << inside.y << " " << inside.width << "x" << inside.height;
 
-    EXPECT_TRUE(WhileModal([&] { SendMessageW(hwnd, WM_SYSCOMMAND, res::kAboutCommand, 0); },
-                           [&](HWND about) {
-                               ExpectTemplateFont(about, dpi);
-                               ExpectTidyLayout(about, res::kAboutDialog);
-                               PostMessageW(about, WM_COMMAND, IDOK, 0);
-                           }));
+        const ui::TemplateInLanguage aboutTemplate(res::kAboutDialog);
+        EXPECT_TRUE(WhileModal([&] { SendMessageW(hwnd, WM_SYSCOMMAND, res::kAboutCommand, 0); },
+                               [&](HWND about) {
+                                   ExpectTemplateFont(about, dpi);
+                                   ExpectTidyLayout(about, aboutTemplate.Get());
+                                   PostMessageW(about, WM_COMMAND, IDOK, 0);
+                               }));
+    }
 }
 
 // Sets the screen to `dpi` pixels an inch, the way Wine reads it when a
@@ -256,6 +271,45 @@ TEST_F(MainDialog, SystemMenuEndsWithASeparatorAndTheAboutItemThatOpensTheAboutB
     EXPECT_TRUE(okIsDefault);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(services.messages.empty());
+}
+
+// Made while English is in use: the texts, the system menu's About item
+// (string 101 as written, shown in English) and the About box.
+TEST(EnglishDialog, SpeaksEnglishInItsTextsMenuAndAboutBox)
+{
+    const LanguageScope scope("en");
+    ScriptedServices services;
+    win32::CKorvaneDlg dialog(services);
+    const HWND hwnd = dialog.Create();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(Utf8(WindowText(hwnd)), "Convert 256-colour BMPs");
+    const std::pair<int, const char*> texts[] = {
+        {res::kIdBrowseBmp, "Browse..."}, {res::kIdConvert, "Convert"}, {res::kIdCancel, "Cancel"},
+        {res::kIdFlat16, "Flat 16"},      {res::kIdTextRl, "Text RL"},  {res::kIdTransBmp, "Transparent BMP"},
+    };
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(Utf8(WindowText(GetDlgItem(hwnd, id))), text) << id;
+
+    const HMENU menu = GetSystemMenu(hwnd, FALSE);
+    const int count = GetMenuItemCount(menu);
+    ASSERT_GE(count, 2);
+    wchar_t item[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(count - 1), item, 256, MF_BYPOSITION);
+    EXPECT_EQ(Utf8(item), "&About Korvane...");
+
+    std::vector<std::string> seen;
+    ASSERT_TRUE(WhileModal([&] { SendMessageW(hwnd, WM_SYSCOMMAND, res::kAboutCommand, 0); },
+                           [&](HWND about) {
+                               seen.push_back(Utf8(WindowText(about)));
+                               for (HWND child : Children(about)) {
+                                   if (SendMessageW(child, STM_GETICON, 0, 0) == 0)
+                                       seen.push_back(Utf8(WindowText(child)));
+                               }
+                               PostMessageW(about, WM_COMMAND, IDOK, 0);
+                           }));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"About Korvane", std::string("Korvane, version ") + res::kVersionMajorMinor,
+                                        "A converter for 256-colour BMPs", "OK"}));
 }
 
 enum class Closer { Escape, EnterInAnEdit, EnterOnACheckBox, CloseBox, CancelButton };

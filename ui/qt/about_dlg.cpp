@@ -10,7 +10,7 @@ CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent) : QDialog(parent)
 {
     const QFont font = DialogFont();
     units_ = BaseUnitsOf(font);
-    controls_ = BuildFromTemplate(*this, res::kAboutDialog, font, units_, icon);
+    controls_ = BuildFromTemplate(*this, shown_.Get(), font, units_, icon);
     setWindowIcon(icon);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/qt/dialog_template.hpp"
 #include "ui/qt/dialog_units.hpp"
+#include "ui/template_in_language.hpp"
 
 #include <QDialog>
 
@@ -21,8 +22,11 @@ public:
 
     const std::vector<TemplateControl>& Controls() const { return controls_; }
     ui::BaseUnits Units() const { return units_; }
+    // The template as shown, in the language in use when the box was made.
+    const res::DialogTemplate& Template() const { return shown_.Get(); }
 
 private:
+    ui::TemplateInLanguage shown_{res::kAboutDialog};
     ui::BaseUnits units_;
     std::vector<TemplateControl> controls_;
 };

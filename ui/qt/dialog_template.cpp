@@ -31,6 +31,21 @@ void CondenseToFit(QLabel& label)
     }
 }
 
+// A check box's text has what its box and their spacing leave: measured as
+// the whole control asks for its size, font by font.
+void CondenseToFit(QCheckBox& box)
+{
+    const QFont original = box.font();
+    QFont font = original;
+    const int stretch = ui::StretchToFit(box.width(), [&](int trial) {
+        font.setStretch(trial);
+        box.setFont(font);
+        return box.sizeHint().width();
+    });
+    font.setStretch(stretch);
+    box.setFont(stretch == 100 ? original : font);
+}
+
 QWidget* CreateControl(QDialog& dialog, const res::ControlTemplate& control, const QIcon& icon)
 {
     const QString text = QString::fromUtf8(control.text);
@@ -104,6 +119,8 @@ std::vector<TemplateControl> BuildFromTemplate(QDialog& dialog, const res::Dialo
         widget->setGeometry(ToQRect(ui::MapDialogRect(ui::Rect{control.x, control.y, control.cx, control.cy}, units)));
         if (control.kind == res::ControlKind::Static)
             CondenseToFit(*static_cast<QLabel*>(widget));
+        else if (control.kind == res::ControlKind::AutoCheckBox)
+            CondenseToFit(*static_cast<QCheckBox*>(widget));
         // The template's order is the tab order, whatever the style's defaults.
         if (widget->focusPolicy() & Qt::TabFocus) {
             if (previousStop != nullptr)

@@ -1,5 +1,6 @@
 #include "ui/qt/korvane_dlg.hpp"
 
+#include "language/language.hpp"
 #include "res/resource_ids.hpp"
 #include "res/texts.hpp"
 #include "ui/qt/about_dlg.hpp"
@@ -41,8 +42,8 @@ CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services, QWidget* parent)
     : QDialog(parent), m_hIcon(QStringLiteral(":/korvane/korvane.png")), logic_(*this, services)
 {
     const QFont font = DialogFont();
-    units_ = ui::FitPreviewInFrame(BaseUnitsOf(font), ui::FrameOf(res::kMainDialog), ui::kPreviewBox);
-    controls_ = BuildFromTemplate(*this, res::kMainDialog, font, units_, m_hIcon);
+    units_ = ui::FitPreviewInFrame(BaseUnitsOf(font), ui::FrameOf(shown_.Get()), ui::kPreviewBox);
+    controls_ = BuildFromTemplate(*this, shown_.Get(), font, units_, m_hIcon);
     OnInitDialog();
 
     connect(qobject_cast<QAbstractButton*>(Control(res::kIdBrowseFolder)), &QAbstractButton::clicked, this,
@@ -78,7 +79,7 @@ void CKorvaneDlg::OnInitDialog()
     // The window manager owns the window menu; the dialog's own context menu
     // carries the About item, and Alt with its mnemonic, A, opens it too.
     // Spelled out because Qt derives no mnemonics on macOS.
-    aboutAction_ = new QAction(QString::fromUtf8(res::texts::kAboutItem), this);
+    aboutAction_ = new QAction(FromUtf8(language::Tr(res::texts::kAboutItem)), this);
     aboutAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
     aboutAction_->setShortcutContext(Qt::WindowShortcut);
     addAction(aboutAction_);

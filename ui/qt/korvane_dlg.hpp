@@ -7,6 +7,7 @@
 #include "ui/main_dialog_logic.hpp"
 #include "ui/qt/dialog_template.hpp"
 #include "ui/qt/dialog_units.hpp"
+#include "ui/template_in_language.hpp"
 
 #include <QDialog>
 #include <QIcon>
@@ -33,6 +34,8 @@ public:
     // The control with template id `id`, or nullptr.
     QWidget* Control(int id) const;
     const std::vector<TemplateControl>& Controls() const { return controls_; }
+    // The template as shown, in the language in use when the dialog was made.
+    const res::DialogTemplate& Template() const { return shown_.Get(); }
     ui::BaseUnits Units() const { return units_; }
     const ConversionRequest& Request() const { return logic_.Request(); }
     const CDibImage& Image() const { return logic_.Image(); }
@@ -68,6 +71,7 @@ private:
 
     QIcon m_hIcon;
     ui::MainDialogLogic logic_;
+    ui::TemplateInLanguage shown_{res::kMainDialog};
     ui::BaseUnits units_;
     std::vector<TemplateControl> controls_;
     QAction* aboutAction_ = nullptr;

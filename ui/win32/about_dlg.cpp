@@ -2,7 +2,7 @@
 
 namespace korvane::win32 {
 
-CAboutDlg::CAboutDlg() : template_(res::kAboutDialog, 0) {}
+CAboutDlg::CAboutDlg() : shown_(res::kAboutDialog), template_(shown_.Get(), 0) {}
 
 INT_PTR CAboutDlg::DoModal(HWND owner)
 {

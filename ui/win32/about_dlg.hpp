@@ -2,6 +2,7 @@
 // CAboutDlg: the About box on the plain Win32 API, built from template 100's
 // table: the icon, the version and one line about the program, and OK.
 
+#include "ui/template_in_language.hpp"
 #include "ui/win32/dialog_template.hpp"
 
 #include <windows.h>
@@ -17,6 +18,7 @@ public:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    ui::TemplateInLanguage shown_; // the language in use when the box was made
     DialogTemplateBuffer template_;
 };
 

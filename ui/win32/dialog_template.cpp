@@ -71,6 +71,14 @@ private:
 
 } // namespace
 
+int CheckBoxMarkWidth(HDC dc, int dpi)
+{
+    constexpr int kMarkAt96 = 12;
+    SIZE digit{};
+    GetTextExtentPoint32W(dc, L"0", 1, &digit);
+    return ::MulDiv(kMarkAt96, dpi, 96) + 1 + digit.cx / 2;
+}
+
 int DroppedListHeight(const res::ControlTemplate& control)
 {
     // An item of the list takes a line of the font (8 units) and a little room.

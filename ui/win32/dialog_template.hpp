@@ -21,6 +21,11 @@ inline constexpr int kDroppedItems = 8;
 // height of its closed field plus the dropped list's.
 int DroppedListHeight(const res::ControlTemplate& control);
 
+// The pixels a check box's mark and the gap after it take before its text
+// at `dpi`, with the text's font selected into `dc`: the mark 13 pixels at
+// 96 an inch, the gap half a digit's width.
+int CheckBoxMarkWidth(HDC dc, int dpi);
+
 class DialogTemplateBuffer {
 public:
     // `exStyle` adds to the dialog's extended styles (WS_EX_APPWINDOW for a

@@ -1,5 +1,6 @@
 #include "ui/win32/korvane_dlg.hpp"
 
+#include "language/language.hpp"
 #include "res/resource_ids.hpp"
 #include "ui/win32/about_dlg.hpp"
 #include "ui/win32/wide_text.hpp"
@@ -24,7 +25,7 @@ RECT ToRECT(const ui::Rect& rect)
 } // namespace
 
 CKorvaneDlg::CKorvaneDlg(ui::DialogServices& services)
-    : logic_(*this, services), template_(res::kMainDialog, WS_EX_APPWINDOW)
+    : logic_(*this, services), shown_(res::kMainDialog), template_(shown_.Get(), WS_EX_APPWINDOW)
 {
 }
 
@@ -110,13 +111,15 @@ BOOL CKorvaneDlg::OnInitDialog()
     PlaceControls();
 
     // The About item goes where the user expects it on Windows: below a
-    // separator at the end of the window's system menu.
+    // separator at the end of the window's system menu. String 101 holds it as
+    // written; the menu shows it in the language in use.
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     wchar_t aboutItem[kMaxStringLength] = {};
     HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE);
     if (systemMenu != nullptr && LoadStringW(instance, res::kAboutItemStringId, aboutItem, kMaxStringLength) > 0) {
+        const std::wstring shown = WideFromUtf8(language::Tr(Utf8FromWide(aboutItem)));
         AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(systemMenu, MF_STRING, static_cast<UINT_PTR>(res::kAboutCommand), aboutItem);
+        AppendMenuW(systemMenu, MF_STRING, static_cast<UINT_PTR>(res::kAboutCommand), shown.c_str());
     }
 
     const UINT dpi = static_cast<UINT>(Dpi());
@@ -239,9 +242,9 @@ void CKorvaneDlg::PlaceControls()
 {
     RECT baseUnits{0, 0, 4, 8};
     ::MapDialogRect(m_hWnd, &baseUnits);
-    units_ = ui::FitPreviewInFrame(ui::BaseUnits{baseUnits.right, baseUnits.bottom}, ui::FrameOf(res::kMainDialog),
+    units_ = ui::FitPreviewInFrame(ui::BaseUnits{baseUnits.right, baseUnits.bottom}, ui::FrameOf(shown_.Get()),
                                    ui::ScaleForDpi(ui::kPreviewBox, Dpi()));
-    const auto& controls = res::kMainDialog.controls;
+    const auto& controls = shown_.Get().controls;
     for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
         // A combo box's height is its dropped list's too; the system keeps
         // its closed field at the height of the font.
@@ -253,7 +256,7 @@ void CKorvaneDlg::PlaceControls()
 
     // The client area takes the template's size in those units; the dialog
     // keeps its centre.
-    const ui::Rect client = ui::MapDialogRect(ui::Rect{0, 0, res::kMainDialog.cx, res::kMainDialog.cy}, units_);
+    const ui::Rect client = ui::MapDialogRect(ui::Rect{0, 0, shown_.Get().cx, shown_.Get().cy}, units_);
     RECT window;
     RECT current;
     GetWindowRect(m_hWnd, &window);
@@ -282,16 +285,19 @@ void CKorvaneDlg::CondenseLabels()
 
     std::vector<HFONT> replaced;
     replaced.swap(labelFonts_);
-    const auto& controls = res::kMainDialog.controls;
+    const auto& controls = shown_.Get().controls;
     for (std::size_t i = 0; i < controls.size() && i < controls_.size(); ++i) {
-        if (controls[i].kind != res::ControlKind::Static)
+        // Labels, and check boxes, whose text has what their mark leaves.
+        const bool box = controls[i].kind == res::ControlKind::AutoCheckBox;
+        if (controls[i].kind != res::ControlKind::Static && !box)
             continue;
         const HWND label = controls_[i];
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
         const std::wstring text = WideFromUtf8(controls[i].text);
         RECT inside;
         GetClientRect(label, &inside);
-        const int stretch = ui::StretchToFit(inside.right, [&](int trial) {
+        const int room = inside.right - (box ? CheckBoxMarkWidth(dc, Dpi()) : 0);
+        const int stretch = ui::StretchToFit(room, [&](int trial) {
             const HFONT font = trial == 100 ? dialogFont : fontAt(trial);
             SelectObject(dc, font);
             SIZE size{};

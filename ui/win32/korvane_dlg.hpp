@@ -5,6 +5,7 @@
 // the system menu, a file dropped on it, and the preview drawn with GDI.
 
 #include "ui/main_dialog_logic.hpp"
+#include "ui/template_in_language.hpp"
 #include "ui/win32/dialog_template.hpp"
 
 #include <windows.h>
@@ -38,6 +39,8 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     // The template's controls in the template's order, which is the tab order.
     const std::vector<HWND>& Controls() const { return controls_; }
+    // The template as shown, in the language in use when the dialog was made.
+    const res::DialogTemplate& Template() const { return shown_.Get(); }
     // The base units the controls are placed with: the dialog font's, nudged
     // where needed so that the frame holds the preview (FitPreviewInFrame).
     ui::BaseUnits Units() const { return units_; }
@@ -76,6 +79,7 @@ private:
     HICON m_hIcon = nullptr; // the application icon 128, large
     HICON m_hSmallIcon = nullptr;
     ui::MainDialogLogic logic_;
+    ui::TemplateInLanguage shown_; // the language in use when the dialog was made
     DialogTemplateBuffer template_;
     std::vector<HWND> controls_;
     std::vector<HFONT> labelFonts_; // condensed fonts of labels that would not fit

@@ -6,9 +6,11 @@
 //
 //   korvane-dialog-shot OUT.bmp BMP [OUTPUT_FOLDER MAIN_NAME [VIEW]]
 //
-// Paths and texts are in the ANSI code page.
+// Paths and texts are in the ANSI code page. It speaks the language
+// korvane-gui.exe would (KORVANE_LANG=ja for the README's picture).
 
 #include "res/resource_ids.hpp"
+#include "ui/dialog_language.hpp"
 #include "ui/shot_services.hpp"
 #include "ui/win32/korvane_dlg.hpp"
 #include "ui/win32/wide_text.hpp"
@@ -94,6 +96,7 @@ int main(int argc, char** argv)
         std::fputs("usage: korvane-dialog-shot OUT.bmp BMP [OUTPUT_FOLDER MAIN_NAME [VIEW]]\n", stderr);
         return 2;
     }
+    ui::UseDialogLanguage(); // as korvane-gui.exe does
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -62,6 +62,15 @@ std::wstring WideFromAnsi(std::string_view ansi)
     return Widen(CP_ACP, ansi);
 }
 
+std::string Utf8FromWide(std::wstring_view wide)
+{
+    const int size = static_cast<int>(wide.size());
+    const int count = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), count, nullptr, nullptr);
+    return utf8;
+}
+
 std::string AnsiFromWide(std::wstring_view wide)
 {
     bool complete = false;

@@ -11,6 +11,7 @@ namespace korvane::win32 {
 
 std::wstring WideFromUtf8(std::string_view utf8);
 std::wstring WideFromAnsi(std::string_view ansi);
+std::string Utf8FromWide(std::wstring_view wide);
 
 // The ANSI code page's spelling of `wide`. A character the code page lacks
 // (under UTF-8, only a lone surrogate) becomes "?", which no file name holds,
