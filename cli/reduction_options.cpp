@@ -238,8 +238,11 @@ std::string ReadKeptPalette(const std::string& path, int colours, std::uint64_t 
     if (std::string error = ReadOptionFile(path, "--keep-palette", maxPixels, read, stamp); !error.empty())
         return error;
     if (read.colours.size() > static_cast<std::size_t>(colours))
-        return platform::PathToUtf8(path) + ": --keep-palette: holds " + std::to_string(read.colours.size()) +
-               " colours, more than '--colors " + std::to_string(colours) + "' leaves room for";
+        return language::Tr("{file}: --keep-palette: holds {count} colours, more than '--colors {colours}' leaves "
+                            "room for",
+                            {{"file", platform::PathToUtf8(path)},
+                             {"count", std::to_string(read.colours.size())},
+                             {"colours", std::to_string(colours)}});
     kept.clear();
     for (const bmp::RGBQUAD& colour : read.colours)
         kept.push_back(ShownColour(colour));
