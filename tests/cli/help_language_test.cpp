@@ -189,7 +189,7 @@ TEST_P(HelpInLanguage, UsageError)
         {"decode",
          {"a.GRP"},
          "korvane decode: --width is required: the files do not store their width",
-         "korvane decode: --width は必須です: ファイルは自分の幅を持っていません"},
+         "korvane decode: --width は必須です: ファイルには幅が記録されていません"},
         {"palette",
          {"--out-dir"},
          "korvane palette: option '--out-dir' needs a value",
