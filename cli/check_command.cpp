@@ -196,7 +196,7 @@ int RunCheck(const std::vector<std::string>& args)
     Inputs inputs = ResolveInputs(line.operands);
     const std::vector<Picture>& pictures = inputs.pictures;
     if (pictures.empty() && inputs.failures.empty())
-        return UsageError(kCheckCommand, "no BMP or PNG file found in the folders given");
+        return UsageError(kCheckCommand, std::string(language::Tr("no BMP or PNG file found in the folders given")));
 
     // The same lines as the convert command's, which start with its name.
     RunReport report({.pictures = pictures.size(),
