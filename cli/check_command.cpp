@@ -17,40 +17,43 @@
 
 namespace korvane::cli {
 
+using language::N_;
+
 namespace {
 
-constexpr std::string_view kKindsHeading = "Kinds (all six when none is given):";
+constexpr std::string_view kKindsHeading = N_("Kinds (all six when none is given):");
 constexpr std::string_view kReductionHeading =
-    "Colour reduction (the pictures are checked as the convert command reduces\nthem with the same options):";
-constexpr std::string_view kOthersHeading = "Other options:";
+    N_("Colour reduction (the pictures are checked as the convert command reduces\nthem with the same options):");
+constexpr std::string_view kOthersHeading = N_("Other options:");
 
 // Laid out for help2man, as the convert command's text is.
 const CommandText kCheckCommand = {
     "korvane check",
-    "Usage: korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT...\n",
-    "\n"
-    "Tells what the files of each kind would not show as the pictures do, without\n"
-    "writing anything: each picture is loaded and converted in memory, and every\n"
-    "warning and failure is one line on stderr, as the convert command prints\n"
-    "them:\n"
-    "  korvane: SOURCE: --KIND: warning: TEXT\n"
-    "INPUTs are pictures and folders of pictures, as for the convert command.\n"
-    "With --colors or --palette, each kind is checked on the reduced picture, the\n"
-    "one the convert command converts with the same options.\n"
-    "Build scripts and pre-commit hooks can run it.\n"
-    "\n",
-    "Exit status:\n"
-    "  0  no kind of any picture warns or fails\n"
-    "  1  one or more kinds warn or fail\n"
-    "  2  usage error; nothing was read\n"
-    "\n"
-    "Examples:\n"
-    "  $ korvane check --rl16 --text-rl art/title_screen.bmp\n"
-    "  tells what TITLE_16.RL and TITLE.TRL with TITLE.PAL would lose.\n"
-    "\n"
-    "  $ korvane check -q art/sprites || exit 1\n"
-    "  a pre-commit hook's line: stops the commit when a sprite of the folder\n"
-    "  would lose anything in any kind.\n",
+    N_("Usage: korvane check [KINDS] [--colors N [--keep-palette FILE] | --palette FILE]\n"
+       "                     [-q] INPUT...\n"),
+    N_("\n"
+       "Tells what the files of each kind would not show as the pictures do, without\n"
+       "writing anything: each picture is loaded and converted in memory, and every\n"
+       "warning and failure is one line on stderr, as the convert command prints\n"
+       "them:\n"
+       "  korvane: SOURCE: --KIND: warning: TEXT\n"
+       "INPUTs are pictures and folders of pictures, as for the convert command.\n"
+       "With --colors or --palette, each kind is checked on the reduced picture, the\n"
+       "one the convert command converts with the same options.\n"
+       "Build scripts and pre-commit hooks can run it.\n"
+       "\n"),
+    N_("Exit status:\n"
+       "  0  no kind of any picture warns or fails\n"
+       "  1  one or more kinds warn or fail\n"
+       "  2  usage error; nothing was read\n"
+       "\n"
+       "Examples:\n"
+       "  $ korvane check --rl16 --text-rl art/title_screen.bmp\n"
+       "  tells what TITLE_16.RL and TITLE.TRL with TITLE.PAL would lose.\n"
+       "\n"
+       "  $ korvane check -q art/sprites || exit 1\n"
+       "  a pre-commit hook's line: stops the commit when a sprite of the folder\n"
+       "  would lose anything in any kind.\n"),
 };
 
 std::vector<OptionOf<CommandLine>> MakeCheckOptions()
@@ -61,12 +64,12 @@ std::vector<OptionOf<CommandLine>> MakeCheckOptions()
         options.push_back(std::move(option));
     for (OptionOf<CommandLine>& option : SheetOptions<CommandLine>(kSheetHeading, false))
         options.push_back(std::move(option));
-    options.push_back(QuietOption<CommandLine>(kOthersHeading, "print the warnings and failures only"));
+    options.push_back(QuietOption<CommandLine>(kOthersHeading, N_("print the warnings and failures only")));
     options.push_back(MaxPixelsOption<CommandLine>(kOthersHeading));
     options.push_back(HelpOption<CommandLine>(kOthersHeading));
     options.push_back(VersionOption<CommandLine>(kOthersHeading));
     options.push_back(
-        EndOfOptionsHelp<CommandLine>(kOthersHeading, "end of options (for an INPUT whose name starts with -)"));
+        EndOfOptionsHelp<CommandLine>(kOthersHeading, N_("end of options (for an INPUT whose name starts with -)")));
     return options;
 }
 
@@ -83,7 +86,7 @@ std::string CheckLine(CommandLine& line)
             return error;
     }
     if (line.operands.empty())
-        return "no picture file or folder given";
+        return std::string(language::Tr("no picture file or folder given"));
     if (!AnyKind(line.request)) {
         for (const Kind kind : kKindsInOrder)
             line.request.*KindFlag(kind) = true;
@@ -193,7 +196,7 @@ int RunCheck(const std::vector<std::string>& args)
     Inputs inputs = ResolveInputs(line.operands);
     const std::vector<Picture>& pictures = inputs.pictures;
     if (pictures.empty() && inputs.failures.empty())
-        return UsageError(kCheckCommand, "no BMP or PNG file found in the folders given");
+        return UsageError(kCheckCommand, std::string(language::Tr("no BMP or PNG file found in the folders given")));
 
     // The same lines as the convert command's, which start with its name.
     RunReport report({.pictures = pictures.size(),

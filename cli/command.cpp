@@ -2,6 +2,7 @@
 
 #include "convert/request.hpp"
 #include "image/picture_size.hpp"
+#include "language/language.hpp"
 #include "platform/console_text.hpp"
 #include "platform/folder_make.hpp"
 #include "platform/output_file.hpp"
@@ -39,7 +40,8 @@ std::string ParseMaxPixels(const std::string& text, std::uint64_t& count)
     std::uint64_t value = 0;
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || stop != end || value == 0 || value > kMaxPixelCount)
-        return "option '--max-pixels' needs a number from 1 to " + std::to_string(kMaxPixelCount);
+        return language::Tr("option '--max-pixels' needs a number from 1 to {most}",
+                            {{"most", std::to_string(kMaxPixelCount)}});
     count = value;
     return {};
 }
@@ -62,15 +64,16 @@ std::string MakeOutputFolder(const CommandText& command, const OutputFolder& fol
 int UsageError(const CommandText& command, const std::string& error)
 {
     const std::string name(command.name);
-    platform::WriteText(stderr, name + ": " + error + "\n" + std::string(command.synopsis) + "Try '" + name +
-                                    " --help' for more information.\n");
+    platform::WriteText(stderr, name + ": " + error + "\n" + std::string(language::Tr(command.synopsis)) +
+                                    language::Tr("Try '{command} --help' for more information.", {{"command", name}}) +
+                                    "\n");
     return kExitUsage;
 }
 
 int ShowHelp(const CommandText& command, std::span<const Option> options)
 {
-    platform::WriteText(stdout, std::string(command.synopsis) + std::string(command.about) + OptionsHelp(options) +
-                                    std::string(command.more));
+    platform::WriteText(stdout, std::string(language::Tr(command.synopsis)) + std::string(language::Tr(command.about)) +
+                                    OptionsHelp(options) + std::string(language::Tr(command.more)));
     return kExitSuccess;
 }
 

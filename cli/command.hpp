@@ -7,6 +7,7 @@
 // subcommands.
 
 #include "cli/option_parser.hpp"
+#include "language/language.hpp"
 #include "platform/file_error.hpp"
 
 #include <cstdint>
@@ -29,7 +30,8 @@ struct Subcommand {
     int (*run)(const std::vector<std::string>& args);
 };
 
-// What a command says of itself.
+// What a command says of itself. The texts are marked with N_ and shown in
+// the language in use; the name is the program's and stays as it is.
 struct CommandText {
     std::string_view name;     // what its lines start with: "korvane", "korvane decode"
     std::string_view synopsis; // "Usage: ...\n": after a usage error, and first in --help
@@ -75,14 +77,14 @@ template <typename Line> OptionOf<Line> OutDirOption(std::string_view heading, s
 }
 template <typename Line> OptionOf<Line> HelpOption(std::string_view heading)
 {
-    return {{"-h", "--help", "", heading, "show this text"}, [](Line& line, const std::string&) {
+    return {{"-h", "--help", "", heading, language::N_("show this text")}, [](Line& line, const std::string&) {
                 line.help = true;
                 return std::string();
             }};
 }
 template <typename Line> OptionOf<Line> VersionOption(std::string_view heading)
 {
-    return {{"", "--version", "", heading, "show the version"}, [](Line& line, const std::string&) {
+    return {{"", "--version", "", heading, language::N_("show the version")}, [](Line& line, const std::string&) {
                 line.version = true;
                 return std::string();
             }};
@@ -103,14 +105,14 @@ template <typename Line> OptionOf<Line> JobsOption(std::string_view heading, std
             [](Line& line, const std::string& value) {
                 line.jobs = ParseJobs(value);
                 if (line.jobs == 0)
-                    return "option '--jobs' wants a number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value +
-                           "'";
+                    return language::Tr("option '--jobs' wants a number from 1 to {most}, not '{value}'",
+                                        {{"most", std::to_string(kMaxJobs)}, {"value", value}});
                 return std::string();
             }};
 }
 // -q: failures only (or what `help` says it keeps), into `line.quiet`.
 template <typename Line>
-OptionOf<Line> QuietOption(std::string_view heading, std::string_view help = "report failures only")
+OptionOf<Line> QuietOption(std::string_view heading, std::string_view help = language::N_("report failures only"))
 {
     return {{"-q", "--quiet", "", heading, help}, [](Line& line, const std::string&) {
                 line.quiet = true;
@@ -122,7 +124,8 @@ OptionOf<Line> QuietOption(std::string_view heading, std::string_view help = "re
 template <typename Line> OptionOf<Line> MaxPixelsOption(std::string_view heading)
 {
     return {{"", "--max-pixels", "N", heading,
-             "refuse pictures of more than N pixels (default: 67108864,\nthat is 8192 x 8192; at most 2147483647)"},
+             language::N_("refuse pictures of more than N pixels (default: 67108864,\nthat is 8192 x 8192; at most "
+                          "2147483647)")},
             [](Line& line, const std::string& value) {
                 line.maxPixels = value;
                 return std::string();

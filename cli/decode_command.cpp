@@ -17,28 +17,30 @@
 
 namespace korvane::cli {
 
+using language::N_;
+
 namespace {
 
-constexpr std::string_view kOptionsHeading = "Options:";
+constexpr std::string_view kOptionsHeading = N_("Options:");
 
 const CommandText kDecodeCommand = {
     "korvane decode",
-    "Usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] [--dry-run] FILE...\n",
-    "\n"
-    "Turns written files back into pictures, with the colours the target machine\n"
-    "shows. The kind comes from the end of each FILE's name (in any case):\n"
-    "  NAME.GRP     palette: --palette, else NAME_256.PAL beside it, else NAME_16.PAL\n"
-    "  NAME_16.RL   palette: its own 16 words\n"
-    "  NAME_256.RL  palette: its own 256 words\n"
-    "  NAME.TRL     palette: --palette, else NAME.PAL beside it\n"
-    "\n",
-    "The output folder is made, with the folders above it, when it is missing.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  every FILE was written\n"
-    "  1  one or more FILEs could not be decoded or written, each named on stderr,\n"
-    "     or the output folder could not be made\n"
-    "  2  usage error; nothing was read or written\n",
+    N_("Usage: korvane decode --width W [--palette PAL] [-o DIR] [--bmp] [--dry-run] FILE...\n"),
+    N_("\n"
+       "Turns written files back into pictures, with the colours the target machine\n"
+       "shows. The kind comes from the end of each FILE's name (in any case):\n"
+       "  NAME.GRP     palette: --palette, else NAME_256.PAL beside it, else NAME_16.PAL\n"
+       "  NAME_16.RL   palette: its own 16 words\n"
+       "  NAME_256.RL  palette: its own 256 words\n"
+       "  NAME.TRL     palette: --palette, else NAME.PAL beside it\n"
+       "\n"),
+    N_("The output folder is made, with the folders above it, when it is missing.\n"
+       "\n"
+       "Exit status:\n"
+       "  0  every FILE was written\n"
+       "  1  one or more FILEs could not be decoded or written, each named on stderr,\n"
+       "     or the output folder could not be made\n"
+       "  2  usage error; nothing was read or written\n"),
 };
 
 struct DecodeLine : CommonLine {
@@ -60,42 +62,46 @@ std::optional<int> ParseWidth(std::string_view text)
 }
 
 const OptionOf<DecodeLine> kDecodeOptions[] = {
-    {{"", "--width", "W", kOptionsHeading, "the pictures' width in pixels (required: the files do not store it)"},
+    {{"", "--width", "W", kOptionsHeading, N_("the pictures' width in pixels (required: the files do not store it)")},
      [](DecodeLine& line, const std::string& value) {
          const std::optional<int> width = ParseWidth(value);
          if (!width)
-             return "the width must be a whole number of pixels from 1 to " + std::to_string(INT_MAX) + ", not '" +
-                    value + "'";
+             return language::Tr("the width must be a whole number of pixels from 1 to {most}, not '{value}'",
+                                 {{"most", std::to_string(INT_MAX)}, {"value", value}});
          line.width = *width;
          return std::string();
      }},
-    {{"", "--palette", "PAL", kOptionsHeading, "palette file for .GRP and .TRL files"},
+    {{"", "--palette", "PAL", kOptionsHeading, N_("palette file for .GRP and .TRL files")},
      [](DecodeLine& line, const std::string& value) {
          line.palette = value;
          return std::string();
      }},
-    OutDirOption<DecodeLine>(kOptionsHeading, "output folder (default: the current folder)"),
-    {{"", "--bmp", "", kOptionsHeading, "write DIR/<FILE's name>.bmp (8 bits) instead of .png"},
+    OutDirOption<DecodeLine>(kOptionsHeading, N_("output folder (default: the current folder)")),
+    {{"", "--bmp", "", kOptionsHeading, N_("write DIR/<FILE's name>.bmp (8 bits) instead of .png")},
      [](DecodeLine& line, const std::string&) {
          line.bmp = true;
          return std::string();
      }},
     DryRunOption<DecodeLine>(kOptionsHeading,
-                             "print the picture each FILE would give, one a line, and\nread and write nothing"),
+                             N_("print the picture each FILE would give, one a line, and\nread and write nothing")),
     HelpOption<DecodeLine>(kOptionsHeading),
 };
 
 std::string CheckDecodeLine(DecodeLine& line)
 {
     if (line.width == 0)
-        return "--width is required: the files do not store their width";
+        return std::string(language::Tr("--width is required: the files do not store their width"));
     if (line.operands.empty())
-        return "no file given";
+        return std::string(language::Tr("no file given"));
     for (const std::string& file : line.operands) {
         if (!PictureFormatOf(file))
-            return "cannot tell the kind of '" + file + "' from its name: it must end in " + std::string(suffix::kGrp) +
-                   ", " + std::string(suffix::kRl16) + ", " + std::string(suffix::kRl256) + " or " +
-                   std::string(suffix::kTrl);
+            return language::Tr("cannot tell the kind of '{file}' from its name: it must end in {grp}, {rl16}, "
+                                "{rl256} or {trl}",
+                                {{"file", file},
+                                 {"grp", std::string(suffix::kGrp)},
+                                 {"rl16", std::string(suffix::kRl16)},
+                                 {"rl256", std::string(suffix::kRl256)},
+                                 {"trl", std::string(suffix::kTrl)}});
     }
     return {};
 }

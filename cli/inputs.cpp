@@ -1,6 +1,7 @@
 #include "cli/inputs.hpp"
 
 #include "convert/output_names.hpp"
+#include "language/language.hpp"
 #include "platform/folder_list.hpp"
 #include "platform/path_text.hpp"
 
@@ -176,10 +177,11 @@ std::string DescribeClash(const std::vector<Picture>& pictures, const std::strin
     ConversionRequest where;
     where.m_strOutFolder = folder;
     where.m_strBaseName = pictures[clash->second].baseName;
-    return platform::PathToUtf8(pictures[clash->first].path) + " and " +
-           platform::PathToUtf8(pictures[clash->second].path) + " would both write " +
-           platform::PathToUtf8(OutputPath(where, clash->suffix)) +
-           "; convert them into different folders (-o) or in separate runs";
+    return language::Tr("{first} and {second} would both write {file}; convert them into different folders (-o) or "
+                        "in separate runs",
+                        {{"first", platform::PathToUtf8(pictures[clash->first].path)},
+                         {"second", platform::PathToUtf8(pictures[clash->second].path)},
+                         {"file", platform::PathToUtf8(OutputPath(where, clash->suffix))}});
 }
 
 } // namespace

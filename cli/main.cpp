@@ -81,11 +81,12 @@ int Convert(const std::vector<std::string>& args)
     cli::Inputs inputs = cli::ResolveInputs(line.operands);
     std::vector<cli::Picture>& pictures = inputs.pictures;
     if (pictures.empty() && inputs.failures.empty())
-        return cli::UsageError(command, "no BMP or PNG file found in the folders given");
+        return cli::UsageError(command, std::string(language::Tr("no BMP or PNG file found in the folders given")));
     if (line.name) {
         if (pictures.size() != 1)
-            return cli::UsageError(command, "option '--name' needs exactly one picture; the inputs give " +
-                                                std::to_string(pictures.size()));
+            return cli::UsageError(command,
+                                   language::Tr("option '--name' needs exactly one picture; the inputs give {count}",
+                                                {{"count", std::to_string(pictures.size())}}));
         pictures.front().baseName = *line.name;
     }
     // Before anything is written: no two pictures may write one file.

@@ -1,6 +1,7 @@
 #include "cli/one_file_command.hpp"
 
 #include "cli/batch.hpp"
+#include "language/language.hpp"
 #include "platform/block_memory.hpp"
 #include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
@@ -14,7 +15,7 @@ int RunOneFileEach(const OneFileRun& run, const WriteOneFile& write)
     Inputs inputs = ResolveInputs(run.operands);
     std::vector<Picture>& pictures = inputs.pictures;
     if (pictures.empty() && inputs.failures.empty())
-        return UsageError(run.command, "no BMP or PNG file found in the folders given");
+        return UsageError(run.command, std::string(language::Tr("no BMP or PNG file found in the folders given")));
     const std::string clash = FindOutputClash(pictures, run.outFolder.path, std::span(&run.suffix, 1));
     if (!clash.empty())
         return UsageError(run.command, clash);

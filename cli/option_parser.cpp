@@ -1,5 +1,7 @@
 #include "cli/option_parser.hpp"
 
+#include "language/language.hpp"
+
 #include <algorithm>
 #include <optional>
 
@@ -76,7 +78,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, std::span<c
                 found = o;
         }
         if (!found) {
-            parsed.error = "unknown option '" + arg + "'";
+            parsed.error = language::Tr("unknown option '{option}'", {{"option", arg}});
             return parsed;
         }
         const Option& option = options[*found];
@@ -87,12 +89,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, std::span<c
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                parsed.error = "option '" + arg + "' needs a value";
+                parsed.error = language::Tr("option '{option}' needs a value", {{"option", arg}});
                 return parsed;
             }
             // A flag may be repeated; a value given twice is a mistake either way.
             if (given[*found]) {
-                parsed.error = "option '" + std::string(option.longName) + "' given twice";
+                parsed.error =
+                    language::Tr("option '{option}' given twice", {{"option", std::string(option.longName)}});
                 return parsed;
             }
             given[*found] = true;
@@ -119,14 +122,14 @@ std::string OptionsHelp(std::span<const Option> options)
                 widest = std::max(widest, Spelling(option).size());
         }
         const std::size_t column = 2 + widest + 2;
-        text += std::string(heading) + "\n";
+        text += std::string(language::Tr(heading)) + "\n";
         for (const Option& option : options) {
             if (option.heading != heading)
                 continue;
             // The spellings, then the description's lines, each in the column.
             std::string start = "  " + Spelling(option);
             start.resize(column, ' ');
-            std::string_view help = option.help;
+            std::string_view help = language::Tr(option.help);
             for (;;) {
                 const std::size_t end = help.find('\n');
                 text += start + std::string(help.substr(0, end)) + "\n";

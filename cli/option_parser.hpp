@@ -20,8 +20,8 @@ struct Option {
     std::string_view shortName; // "-o"; empty when it has none
     std::string_view longName;  // "--out-dir"
     std::string_view valueName; // "DIR" for an option that takes a value; empty for a flag
-    std::string_view heading;   // the section of --help that lists it
-    std::string_view help;      // its description there; "\n" where a line breaks
+    std::string_view heading;   // the section of --help that lists it (marked with N_)
+    std::string_view help;      // its description there (marked with N_); "\n" where a line breaks
     bool attachedValue = false;
 };
 
@@ -42,7 +42,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, std::span<c
 // comes, the heading's line and then a line for each of its options: two
 // spaces, the option's spellings and value, its description in a column two
 // spaces past the longest of the section's spellings (a description's further
-// lines indented to that column). An empty line ends each section.
+// lines indented to that column). An empty line ends each section. Headings
+// and descriptions are given in the language in use; a translation breaks its
+// lines where its language needs, the spellings stay as they are.
 std::string OptionsHelp(std::span<const Option> options);
 
 // An option of a command whose arguments are read into a `Line`: what it does

@@ -7,6 +7,7 @@
 #include "cli/reduction_options.hpp"
 #include "cli/sheet_options.hpp"
 #include "convert/request.hpp"
+#include "language/language.hpp"
 
 #include <optional>
 #include <span>
@@ -51,6 +52,6 @@ void AddKindOptions(std::vector<OptionOf<CommandLine>>& options, std::string_vie
 std::string_view KindOption(Kind kind);
 
 // The heading of the sheet options in --help, shared with korvane check.
-inline constexpr std::string_view kSheetHeading = "Sprite sheets:";
+inline constexpr std::string_view kSheetHeading = language::N_("Sprite sheets:");
 
 } // namespace korvane::cli

@@ -16,51 +16,53 @@
 
 namespace korvane::cli {
 
+using language::N_;
+
 namespace {
 
-constexpr std::string_view kFormatHeading = "Palette file:";
-constexpr std::string_view kReductionHeading = "Colour reduction:";
-constexpr std::string_view kOthersHeading = "Other options:";
+constexpr std::string_view kFormatHeading = N_("Palette file:");
+constexpr std::string_view kReductionHeading = N_("Colour reduction:");
+constexpr std::string_view kOthersHeading = N_("Other options:");
 
 const CommandText kPaletteCommand = {
     "korvane palette",
-    "Usage: korvane palette [--format gpl|jasc|act|hex|txt]\n"
-    "                       [--colors N | --palette FILE | --keep-palette FILE]\n"
-    "                       [--shared-palette] [--key-colour C] [--dither D]\n"
-    "                       [--sort S] [-o DIR] [-j N] [-q] INPUT...\n",
-    "\n"
-    "Writes each picture's colour table, entry for entry, as the target machine\n"
-    "shows it (each component the 5-bit level expanded as the target does), in a\n"
-    "palette file for a paint program: after reduction when --colors, --palette or\n"
-    "--keep-palette is given, exactly the table the kinds write with the same\n"
-    "options. Given back with --palette or --keep-palette, the file maps a picture\n"
-    "Korvane reduced to the same indices.\n"
-    "\n"
-    "  gpl   DIR/NAME.gpl, a GIMP palette (the default; most pixel-art editors\n"
-    "        read it too)\n"
-    "  jasc  DIR/NAME.jasc.pal, JASC-PAL\n"
-    "  act   DIR/NAME.act, an Adobe colour table: 768 bytes, or 772 with the\n"
-    "        count (and entry 0 as the transparent index when it holds the\n"
-    "        transparent pixels) when there are fewer than 256 entries\n"
-    "  hex   DIR/NAME.hex, one rrggbb a line (lospec)\n"
-    "  txt   DIR/NAME.txt, FFRRGGBB lines after a ; comment (paint.net)\n"
-    "\n"
-    "INPUTs, NAMEs, the output folder (made when missing), failure lines and the\n"
-    "summary are the convert command's (see 'korvane --help'). A picture with no\n"
-    "colour table (true colour) needs --colors N or --palette FILE. A file that\n"
-    "would replace an input of the run fails its picture and writes nothing.\n"
-    "\n",
-    "Exit status:\n"
-    "  0  every picture's palette was written\n"
-    "  1  one or more pictures failed; each is named on stderr\n"
-    "  2  usage error; nothing was written\n"
-    "\n"
-    "Examples:\n"
-    "  $ korvane palette --colors 16 -o pal art/sprite.png\n"
-    "  writes pal/sprite.gpl, the 16 colours 'korvane --colors 16' converts with.\n"
-    "\n"
-    "  $ korvane --colors 16 --keep-palette pal/sprite.gpl art/sprite.png\n"
-    "  converts the edited sprite: its old colours keep their indices.\n",
+    N_("Usage: korvane palette [--format gpl|jasc|act|hex|txt]\n"
+       "                       [--colors N [--keep-palette FILE] | --palette FILE]\n"
+       "                       [--shared-palette] [--key-colour C] [--dither D]\n"
+       "                       [--sort S] [-o DIR] [-j N] [-q] INPUT...\n"),
+    N_("\n"
+       "Writes each picture's colour table, entry for entry, as the target machine\n"
+       "shows it (each component the 5-bit level expanded as the target does), in a\n"
+       "palette file for a paint program: after reduction when --colors, --palette or\n"
+       "--keep-palette is given, exactly the table the kinds write with the same\n"
+       "options. Given back with --palette or --keep-palette, the file maps a picture\n"
+       "Korvane reduced to the same indices.\n"
+       "\n"
+       "  gpl   DIR/NAME.gpl, a GIMP palette (the default; most pixel-art editors\n"
+       "        read it too)\n"
+       "  jasc  DIR/NAME.jasc.pal, JASC-PAL\n"
+       "  act   DIR/NAME.act, an Adobe colour table: 768 bytes, or 772 with the\n"
+       "        count (and entry 0 as the transparent index when it holds the\n"
+       "        transparent pixels) when there are fewer than 256 entries\n"
+       "  hex   DIR/NAME.hex, one rrggbb a line (lospec)\n"
+       "  txt   DIR/NAME.txt, FFRRGGBB lines after a ; comment (paint.net)\n"
+       "\n"
+       "INPUTs, NAMEs, the output folder (made when missing), failure lines and the\n"
+       "summary are the convert command's (see 'korvane --help'). A picture with no\n"
+       "colour table (true colour) needs --colors N or --palette FILE. A file that\n"
+       "would replace an input of the run fails its picture and writes nothing.\n"
+       "\n"),
+    N_("Exit status:\n"
+       "  0  every picture's palette was written\n"
+       "  1  one or more pictures failed; each is named on stderr\n"
+       "  2  usage error; nothing was written\n"
+       "\n"
+       "Examples:\n"
+       "  $ korvane palette --colors 16 -o pal art/sprite.png\n"
+       "  writes pal/sprite.gpl, the 16 colours 'korvane --colors 16' converts with.\n"
+       "\n"
+       "  $ korvane --colors 16 --keep-palette pal/sprite.gpl art/sprite.png\n"
+       "  converts the edited sprite: its old colours keep their indices.\n"),
 };
 
 struct PaletteLine : CommonLine {
@@ -75,24 +77,25 @@ struct PaletteLine : CommonLine {
 std::vector<OptionOf<PaletteLine>> MakePaletteOptions()
 {
     std::vector<OptionOf<PaletteLine>> options;
-    options.push_back({{"", "--format", "F", kFormatHeading, "gpl (the default), jasc, act, hex or txt"},
+    options.push_back({{"", "--format", "F", kFormatHeading, N_("gpl (the default), jasc, act, hex or txt")},
                        [](PaletteLine& line, const std::string& value) {
                            const std::optional<ExportFormat> format = ParseExportFormat(value);
                            if (!format)
-                               return "option '--format' wants gpl, jasc, act, hex or txt, not '" + value + "'";
+                               return language::Tr("option '--format' wants gpl, jasc, act, hex or txt, not '{value}'",
+                                                   {{"value", value}});
                            line.format = *format;
                            return std::string();
                        }});
     for (OptionOf<PaletteLine>& option : ColourReductionOptions<PaletteLine>(kReductionHeading))
         options.push_back(std::move(option));
-    options.push_back(OutDirOption<PaletteLine>(kOthersHeading, "output folder (default: the current folder)"));
+    options.push_back(OutDirOption<PaletteLine>(kOthersHeading, N_("output folder (default: the current folder)")));
     options.push_back(JobsOption<PaletteLine>(
-        kOthersHeading, "read N pictures at a time (default: one per core); the\nfiles are the same for every N"));
+        kOthersHeading, N_("read N pictures at a time (default: one per core); the\nfiles are the same for every N")));
     options.push_back(QuietOption<PaletteLine>(kOthersHeading));
     options.push_back(MaxPixelsOption<PaletteLine>(kOthersHeading));
     options.push_back(HelpOption<PaletteLine>(kOthersHeading));
     options.push_back(
-        EndOfOptionsHelp<PaletteLine>(kOthersHeading, "end of options (for an INPUT whose name starts with -)"));
+        EndOfOptionsHelp<PaletteLine>(kOthersHeading, N_("end of options (for an INPUT whose name starts with -)")));
     return options;
 }
 
@@ -109,7 +112,7 @@ std::string CheckPaletteLine(PaletteLine& line)
             return error;
     }
     if (line.operands.empty())
-        return "no picture file or folder given";
+        return std::string(language::Tr("no picture file or folder given"));
     return CheckReduction(line.reduction, line.pixelLimit, false);
 }
 

@@ -16,43 +16,45 @@
 
 namespace korvane::cli {
 
+using language::N_;
+
 namespace {
 
-constexpr std::string_view kReductionHeading = "Colour reduction:";
-constexpr std::string_view kOthersHeading = "Other options:";
+constexpr std::string_view kReductionHeading = N_("Colour reduction:");
+constexpr std::string_view kOthersHeading = N_("Other options:");
 constexpr std::string_view kPng = ".png";
 constexpr std::string_view kBmp = ".bmp";
 
 const CommandText kReduceCommand = {
     "korvane reduce",
-    "Usage: korvane reduce [--colors N | --palette FILE] [--dither D]\n"
-    "                      [--key-colour C] [--shared-palette] [-o DIR] [--bmp]\n"
-    "                      [--dry-run] [-j N] [-q] INPUT...\n",
-    "\n"
-    "Writes each picture reduced to the colours the target machine shows, to touch\n"
-    "up before converting: DIR/NAME.png, an indexed PNG whose palette is the\n"
-    "picture's (a tRNS chunk makes entry 0 transparent when index 0 holds the\n"
-    "transparent pixels), or with --bmp DIR/NAME.bmp, an 8-bit BMP. These are the\n"
-    "indices and colour table that 'korvane --colors N' or '--palette FILE' converts\n"
-    "with the same options: converting the written file without them gives the same\n"
-    "files. Without --colors and --palette, pictures are reduced to 256 colours.\n"
-    "\n"
-    "INPUTs, NAMEs, the output folder (made when missing), failure lines and the\n"
-    "summary are the convert command's (see 'korvane --help'). A picture whose file\n"
-    "would replace an input of the run (the picture itself, say) fails and writes\n"
-    "nothing.\n"
-    "\n",
-    "Exit status:\n"
-    "  0  every picture was written\n"
-    "  1  one or more pictures failed; each is named on stderr\n"
-    "  2  usage error; nothing was written\n"
-    "\n"
-    "Examples:\n"
-    "  $ korvane reduce --colors 16 -o touched art/sprite.png\n"
-    "  writes touched/sprite.png in 16 colours, transparency in entry 0.\n"
-    "\n"
-    "  $ korvane reduce --colors 16 --shared-palette -o walk16 art/walk\n"
-    "  every frame of art/walk with one palette of 16 colours.\n",
+    N_("Usage: korvane reduce [--colors N [--keep-palette FILE] | --palette FILE]\n"
+       "                      [--dither D] [--key-colour C] [--shared-palette]\n"
+       "                      [-o DIR] [--bmp] [--dry-run] [-j N] [-q] INPUT...\n"),
+    N_("\n"
+       "Writes each picture reduced to the colours the target machine shows, to touch\n"
+       "up before converting: DIR/NAME.png, an indexed PNG whose palette is the\n"
+       "picture's (a tRNS chunk makes entry 0 transparent when index 0 holds the\n"
+       "transparent pixels), or with --bmp DIR/NAME.bmp, an 8-bit BMP. These are the\n"
+       "indices and colour table that 'korvane --colors N' or '--palette FILE' converts\n"
+       "with the same options: converting the written file without them gives the same\n"
+       "files. Without --colors and --palette, pictures are reduced to 256 colours.\n"
+       "\n"
+       "INPUTs, NAMEs, the output folder (made when missing), failure lines and the\n"
+       "summary are the convert command's (see 'korvane --help'). A picture whose file\n"
+       "would replace an input of the run (the picture itself, say) fails and writes\n"
+       "nothing.\n"
+       "\n"),
+    N_("Exit status:\n"
+       "  0  every picture was written\n"
+       "  1  one or more pictures failed; each is named on stderr\n"
+       "  2  usage error; nothing was written\n"
+       "\n"
+       "Examples:\n"
+       "  $ korvane reduce --colors 16 -o touched art/sprite.png\n"
+       "  writes touched/sprite.png in 16 colours, transparency in entry 0.\n"
+       "\n"
+       "  $ korvane reduce --colors 16 --shared-palette -o walk16 art/walk\n"
+       "  every frame of art/walk with one palette of 16 colours.\n"),
 };
 
 struct ReduceLine : CommonLine {
@@ -68,21 +70,22 @@ struct ReduceLine : CommonLine {
 std::vector<OptionOf<ReduceLine>> MakeReduceOptions()
 {
     std::vector<OptionOf<ReduceLine>> options = ColourReductionOptions<ReduceLine>(kReductionHeading);
-    options.push_back(OutDirOption<ReduceLine>(kOthersHeading, "output folder (default: the current folder)"));
-    options.push_back({{"", "--bmp", "", kOthersHeading, "write DIR/NAME.bmp (8 bits) instead of DIR/NAME.png"},
+    options.push_back(OutDirOption<ReduceLine>(kOthersHeading, N_("output folder (default: the current folder)")));
+    options.push_back({{"", "--bmp", "", kOthersHeading, N_("write DIR/NAME.bmp (8 bits) instead of DIR/NAME.png")},
                        [](ReduceLine& line, const std::string&) {
                            line.bmp = true;
                            return std::string();
                        }});
     options.push_back(DryRunOption<ReduceLine>(
-        kOthersHeading, "print the file each picture would give, one a line, and\nread and write nothing"));
+        kOthersHeading, N_("print the file each picture would give, one a line, and\nread and write nothing")));
     options.push_back(JobsOption<ReduceLine>(
-        kOthersHeading, "reduce N pictures at a time (default: one per core); the\nfiles are the same for every N"));
+        kOthersHeading,
+        N_("reduce N pictures at a time (default: one per core); the\nfiles are the same for every N")));
     options.push_back(QuietOption<ReduceLine>(kOthersHeading));
     options.push_back(MaxPixelsOption<ReduceLine>(kOthersHeading));
     options.push_back(HelpOption<ReduceLine>(kOthersHeading));
     options.push_back(
-        EndOfOptionsHelp<ReduceLine>(kOthersHeading, "end of options (for an INPUT whose name starts with -)"));
+        EndOfOptionsHelp<ReduceLine>(kOthersHeading, N_("end of options (for an INPUT whose name starts with -)")));
     return options;
 }
 
@@ -99,7 +102,7 @@ std::string CheckReduceLine(ReduceLine& line)
             return error;
     }
     if (line.operands.empty())
-        return "no picture file or folder given";
+        return std::string(language::Tr("no picture file or folder given"));
     return CheckReduction(line.reduction, line.pixelLimit, true);
 }
 

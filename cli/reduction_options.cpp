@@ -1,9 +1,12 @@
 #include "cli/reduction_options.hpp"
 
 #include "cli/command.hpp"
+#include "language/language.hpp"
 #include "platform/path_text.hpp"
 
 namespace korvane::cli {
+
+using language::N_;
 
 bool ParseColourCount(std::string_view text, int& colours)
 {
@@ -61,15 +64,17 @@ std::optional<PaletteOrder> ParsePaletteOrder(std::string_view text)
 std::string ApplyColours(ReductionLine& line, const std::string& value)
 {
     if (!ParseColourCount(value, line.request.colours))
-        return "option '--colors' wants a number of colours from " + std::to_string(kMinReducedColours) + " to " +
-               std::to_string(kMaxReducedColours) + ", not '" + value + "'";
+        return language::Tr("option '--colors' wants a number of colours from {least} to {most}, not '{value}'",
+                            {{"least", std::to_string(kMinReducedColours)},
+                             {"most", std::to_string(kMaxReducedColours)},
+                             {"value", value}});
     return {};
 }
 
 std::string ApplyPalette(ReductionLine& line, const std::string& value)
 {
     if (value.empty())
-        return "option '--palette' wants a file";
+        return std::string(language::Tr("option '--palette' wants a file"));
     // Read once every option is: --help and --version go first.
     line.request.paletteFile = value;
     return {};
@@ -78,7 +83,7 @@ std::string ApplyPalette(ReductionLine& line, const std::string& value)
 std::string ApplyKeepPalette(ReductionLine& line, const std::string& value)
 {
     if (value.empty())
-        return "option '--keep-palette' wants a file";
+        return std::string(language::Tr("option '--keep-palette' wants a file"));
     line.request.keepPaletteFile = value;
     return {};
 }
@@ -87,7 +92,7 @@ std::string ApplySort(ReductionLine& line, const std::string& value)
 {
     const std::optional<PaletteOrder> order = ParsePaletteOrder(value);
     if (!order)
-        return "option '--sort' wants luminance, use or none, not '" + value + "'";
+        return language::Tr("option '--sort' wants luminance, use or none, not '{value}'", {{"value", value}});
     line.request.order = *order;
     return {};
 }
@@ -96,7 +101,7 @@ std::string ApplyDither(ReductionLine& line, const std::string& value)
 {
     const std::optional<Dither> dither = ParseDither(value);
     if (!dither)
-        return "option '--dither' wants none, ordered or diffusion, not '" + value + "'";
+        return language::Tr("option '--dither' wants none, ordered or diffusion, not '{value}'", {{"value", value}});
     line.request.dither = *dither;
     line.ditherGiven = true;
     return {};
@@ -106,8 +111,9 @@ std::string ApplyKeyColour(ReductionLine& line, const std::string& value)
 {
     line.request.keyColour = ParseKeyColour(value);
     if (!line.request.keyColour)
-        return "option '--key-colour' wants a colour as six hexadecimal digits RRGGBB (ff00ff for magenta), not '" +
-               value + "'";
+        return language::Tr(
+            "option '--key-colour' wants a colour as six hexadecimal digits RRGGBB (ff00ff for magenta), not '{value}'",
+            {{"value", value}});
     line.keyGiven = true;
     return {};
 }
@@ -120,43 +126,43 @@ std::string ApplySharedPalette(ReductionLine& line, const std::string&)
 
 const ReductionOptionText kReductionOptionTexts[7] = {
     {"--colors", "N",
-     "reduce each picture to at most N colours (2 to 256)\n"
-     "that the target shows; a BMP or palette PNG whose\n"
-     "indices all lie below N keeps them",
+     N_("reduce each picture to at most N colours (2 to 256)\n"
+        "that the target shows; a BMP or palette PNG whose\n"
+        "indices all lie below N keeps them"),
      ApplyColours},
     {"--palette", "FILE",
-     "map each picture to the colours of FILE: a palette\n"
-     "of Korvane's (_16.PAL, _256.PAL, .PAL), JASC-PAL,\n"
-     "GIMP .gpl, Adobe .act, lospec's .hex, paint.net's\n"
-     ".txt, or a picture with a colour table",
+     N_("map each picture to the colours of FILE: a palette\n"
+        "of Korvane's (_16.PAL, _256.PAL, .PAL), JASC-PAL,\n"
+        "GIMP .gpl, Adobe .act, lospec's .hex, paint.net's\n"
+        ".txt, or a picture with a colour table"),
      ApplyPalette},
     {"--keep-palette", "FILE",
-     "with --colors N: FILE's colours (as the target shows\n"
-     "them) keep their indices, and the entries after them,\n"
-     "up to N, are chosen for the picture; a pixel of an\n"
-     "entry's colour takes that entry, so an edited picture\n"
-     "keeps its old indices",
+     N_("with --colors N: FILE's colours (as the target shows\n"
+        "them) keep their indices, and the entries after them,\n"
+        "up to N, are chosen for the picture; a pixel of an\n"
+        "entry's colour takes that entry, so an edited picture\n"
+        "keeps its old indices"),
      ApplyKeepPalette},
     {"--dither", "D",
-     "none (the default, for pixel art), ordered (an 8 x 8\n"
-     "pattern) or diffusion (Floyd-Steinberg);\n"
-     "transparent pixels are never dithered",
+     N_("none (the default, for pixel art), ordered (an 8 x 8\n"
+        "pattern) or diffusion (Floyd-Steinberg);\n"
+        "transparent pixels are never dithered"),
      ApplyDither},
     {"--key-colour", "RRGGBB",
-     "pixels of exactly this colour are transparent, as\n"
-     "those of alpha below 128 are; transparent pixels\n"
-     "take index 0, which holds this colour (black\n"
-     "without it)",
+     N_("pixels of exactly this colour are transparent, as\n"
+        "those of alpha below 128 are; transparent pixels\n"
+        "take index 0, which holds this colour (black\n"
+        "without it)"),
      ApplyKeyColour},
     {"--shared-palette", "",
-     "with --colors: one palette built from all the\n"
-     "pictures of the run, the same for each",
+     N_("with --colors: one palette built from all the\n"
+        "pictures of the run, the same for each"),
      ApplySharedPalette},
     {"--sort", "S",
-     "the order of a palette built with --colors: luminance\n"
-     "(darkest first), use (most pixels first) or none\n"
-     "(the default); entry 0 stays first when it holds the\n"
-     "transparent pixels",
+     N_("the order of a palette built with --colors: luminance\n"
+        "(darkest first), use (most pixels first) or none\n"
+        "(the default); entry 0 stays first when it holds the\n"
+        "transparent pixels"),
      ApplySort},
 };
 
@@ -166,24 +172,25 @@ std::string CheckReduction(ReductionLine& line, std::uint64_t maxPixels, bool co
     const bool paletteGiven = !request.paletteFile.empty();
     const bool keepGiven = !request.keepPaletteFile.empty();
     if (keepGiven && paletteGiven)
-        return "options '--palette' and '--keep-palette' exclude each other: map to FILE's colours, or keep them "
-               "and add more";
+        return std::string(language::Tr("options '--palette' and '--keep-palette' exclude each other: map to FILE's "
+                                        "colours, or keep them and add more"));
     if (request.colours != 0 && paletteGiven)
-        return "options '--colors' and '--palette' exclude each other: reduce to N colours, or map to FILE's";
+        return std::string(language::Tr(
+            "options '--colors' and '--palette' exclude each other: reduce to N colours, or map to FILE's"));
     if (colorsByDefault && request.colours == 0 && !paletteGiven)
         request.colours = kMaxReducedColours;
     if (request.sharedPalette && request.colours == 0)
-        return "option '--shared-palette' needs '--colors N'";
+        return std::string(language::Tr("option '--shared-palette' needs '--colors N'"));
     if (keepGiven && request.colours == 0)
-        return "option '--keep-palette' needs '--colors N'";
+        return std::string(language::Tr("option '--keep-palette' needs '--colors N'"));
     if (request.order != PaletteOrder::kNone && (paletteGiven || keepGiven))
-        return std::string("option '--sort' orders a palette Korvane builds; the order of '") +
-               (paletteGiven ? "--palette" : "--keep-palette") + "' is FILE's";
+        return language::Tr("option '--sort' orders a palette Korvane builds; the order of '{option}' is FILE's",
+                            {{"option", paletteGiven ? "--palette" : "--keep-palette"}});
     if (request.order != PaletteOrder::kNone && request.colours == 0)
-        return "option '--sort' needs '--colors N'";
+        return std::string(language::Tr("option '--sort' needs '--colors N'"));
     if (request.colours == 0 && !paletteGiven && (line.ditherGiven || line.keyGiven))
-        return std::string("option '") + (line.ditherGiven ? "--dither" : "--key-colour") +
-               "' needs '--colors N' or '--palette FILE'";
+        return language::Tr("option '{option}' needs '--colors N' or '--palette FILE'",
+                            {{"option", line.ditherGiven ? "--dither" : "--key-colour"}});
     if (keepGiven)
         return ReadKeptPalette(request.keepPaletteFile, request.colours, maxPixels, request.kept, line.paletteRead);
     if (!paletteGiven)
@@ -231,8 +238,11 @@ std::string ReadKeptPalette(const std::string& path, int colours, std::uint64_t 
     if (std::string error = ReadOptionFile(path, "--keep-palette", maxPixels, read, stamp); !error.empty())
         return error;
     if (read.colours.size() > static_cast<std::size_t>(colours))
-        return platform::PathToUtf8(path) + ": --keep-palette: holds " + std::to_string(read.colours.size()) +
-               " colours, more than '--colors " + std::to_string(colours) + "' leaves room for";
+        return language::Tr("{file}: --keep-palette: holds {count} colours, more than '--colors {colours}' leaves "
+                            "room for",
+                            {{"file", platform::PathToUtf8(path)},
+                             {"count", std::to_string(read.colours.size())},
+                             {"colours", std::to_string(colours)}});
     kept.clear();
     for (const bmp::RGBQUAD& colour : read.colours)
         kept.push_back(ShownColour(colour));

@@ -1,5 +1,7 @@
 #include "cli/sheet_options.hpp"
 
+#include "language/language.hpp"
+
 #include <charconv>
 
 namespace korvane::cli {
@@ -24,21 +26,22 @@ std::string ParseSize(std::string_view option, const std::string& value, int& fi
     const std::size_t x = value.find('x');
     if (x == std::string::npos || !ParseSide(std::string_view(value).substr(0, x), first) ||
         !ParseSide(std::string_view(value).substr(x + 1), second))
-        return "option '" + std::string(option) + "' needs two whole numbers from 1 to 65535 with an x between " +
-               "them, such as 32x48; got '" + value + "'";
+        return language::Tr("option '{option}' needs two whole numbers from 1 to 65535 with an x between them, such "
+                            "as 32x48; got '{value}'",
+                            {{"option", std::string(option)}, {"value", value}});
     return {};
 }
 
 std::string CheckSheetLine(SheetLine& line)
 {
     if (line.frameSize && line.counts)
-        return "options '--frame' and '--frames' exclude each other";
+        return std::string(language::Tr("options '--frame' and '--frames' exclude each other"));
     if (!line.cut) {
         for (const auto& [given, name] :
              {std::pair{line.skipEmpty, "--skip-empty"}, std::pair{line.skipDuplicates, "--skip-duplicates"},
               std::pair{line.manifest, "--manifest"}}) {
             if (given)
-                return "option '" + std::string(name) + "' needs '--frame' or '--frames'";
+                return language::Tr("option '{option}' needs '--frame' or '--frames'", {{"option", name}});
         }
         return {};
     }

@@ -6,6 +6,7 @@
 
 #include "cli/option_parser.hpp"
 #include "convert/sheet.hpp"
+#include "language/language.hpp"
 
 #include <optional>
 #include <string>
@@ -42,35 +43,37 @@ template <typename Line> std::vector<OptionOf<Line>> SheetOptions(std::string_vi
 {
     std::vector<OptionOf<Line>> options;
     options.push_back({{"", "--frame", "WxH", heading,
-                        "cut each picture into frames of W by H pixels, numbered\nfrom 0 left to right, then top to "
-                        "bottom; each frame's\nfiles are named NAME_000, NAME_001 ..., the palette files\nare written "
-                        "once, as NAME's"},
+                        language::N_("cut each picture into frames of W by H pixels, numbered\nfrom 0 left to right, "
+                                     "then top to bottom; each frame's\nfiles are named NAME_000, NAME_001 ..., the "
+                                     "palette files\nare written once, as NAME's")},
                        [](Line& line, const std::string& value) {
                            line.sheet.frameSize = true;
                            line.sheet.cut.emplace().by = SheetCut::By::kFrameSize;
                            return ParseSize("--frame", value, line.sheet.cut->first, line.sheet.cut->second);
                        }});
-    options.push_back({{"", "--frames", "CxR", heading, "cut each picture into C columns and R rows of frames"},
-                       [](Line& line, const std::string& value) {
-                           line.sheet.counts = true;
-                           line.sheet.cut.emplace().by = SheetCut::By::kCounts;
-                           return ParseSize("--frames", value, line.sheet.cut->first, line.sheet.cut->second);
-                       }});
-    options.push_back({{"", "--skip-empty", "", heading, "a frame whose pixels all have index 0 writes no file"},
-                       [](Line& line, const std::string&) {
-                           line.sheet.skipEmpty = true;
-                           return std::string();
-                       }});
     options.push_back(
-        {{"", "--skip-duplicates", "", heading, "a frame whose indices equal an earlier frame's writes no\nfile"},
+        {{"", "--frames", "CxR", heading, language::N_("cut each picture into C columns and R rows of frames")},
+         [](Line& line, const std::string& value) {
+             line.sheet.counts = true;
+             line.sheet.cut.emplace().by = SheetCut::By::kCounts;
+             return ParseSize("--frames", value, line.sheet.cut->first, line.sheet.cut->second);
+         }});
+    options.push_back(
+        {{"", "--skip-empty", "", heading, language::N_("a frame whose pixels all have index 0 writes no file")},
          [](Line& line, const std::string&) {
-             line.sheet.skipDuplicates = true;
+             line.sheet.skipEmpty = true;
              return std::string();
          }});
+    options.push_back({{"", "--skip-duplicates", "", heading,
+                        language::N_("a frame whose indices equal an earlier frame's writes no\nfile")},
+                       [](Line& line, const std::string&) {
+                           line.sheet.skipDuplicates = true;
+                           return std::string();
+                       }});
     if (manifest) {
         options.push_back({{"", "--manifest", "", heading,
-                            "also write NAME.json: the sheet's grid and every frame\n(name, place, empty, same as, "
-                            "written)"},
+                            language::N_("also write NAME.json: the sheet's grid and every frame\n(name, place, "
+                                         "empty, same as, written)")},
                            [](Line& line, const std::string&) {
                                line.sheet.manifest = true;
                                return std::string();

@@ -84,6 +84,8 @@ echo "check-package: the installed korvane $version converted the sample into th
 for program in korvane korvane-gui; do
   page=$(man -w $program) || fail "man -w $program finds no page"
   [ "$page" = /usr/share/man/man1/$program.1.gz ] || fail "man -w $program found $page"
+  grep -qx "/usr/share/man/ja/man1/$program.1.gz" "$work/files" ||
+    fail "the package does not hold the Japanese manual page $program(1)"
 done
 
 # The CMake package where CMake looks by default: a project finds this version

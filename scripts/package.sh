@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds Korvane for users and packages it, with CPack:
-#   dist/korvane_<version>_amd64.deb           the programs, manual pages, desktop
-#                                              entry, icons and bash completion
+#   dist/korvane_<version>_amd64.deb           the programs, manual pages (English
+#                                              and Japanese), desktop entry, icons
+#                                              and bash completion
 #   dist/korvane-<version>-windows-x64.zip     korvane.exe, korvane-gui.exe,
 #                                              README.txt and LICENSE.txt
 #   dist/korvane-<version>-web.zip             the web page (dist/web), for any

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer)
   clang-format                    # the format check
   help2man                        # the manual pages, made from --help
+  locales                         # ja_JP's sources, compiled in the build for help2man's Japanese pages
   gettext                         # xgettext gathers the texts to translate; msgmerge brings them into po/
   desktop-file-utils appstream    # checks of the desktop entry and its metadata
   bash-completion                 # the completion's test

@@ -21,9 +21,9 @@ using test::Korvane;
 using test::KorvaneWithFileLimit;
 using test::Result;
 
-const std::string kSynopsis = "Usage: korvane [KINDS] [--colors N | --palette FILE] [-o DIR] [-n NAME]\n"
-                              "               [-j N] [-q] [--dry-run] [--depfile FILE] [--watch]\n"
-                              "               [--frame WxH | --frames CxR] INPUT...\n";
+const std::string kSynopsis = "Usage: korvane [KINDS] [--colors N [--keep-palette FILE] | --palette FILE]\n"
+                              "               [-o DIR] [-n NAME] [-j N] [-q] [--dry-run] [--depfile FILE]\n"
+                              "               [--watch] [--frame WxH | --frames CxR] INPUT...\n";
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
 const std::string kNot256 = "256色のBMPファイルを指定してください。";

@@ -23,7 +23,8 @@ using Names = std::vector<std::string>;
 
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
-const std::string kCheckSynopsis = "Usage: korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT...\n";
+const std::string kCheckSynopsis = "Usage: korvane check [KINDS] [--colors N [--keep-palette FILE] | --palette FILE]\n"
+                                   "                     [-q] INPUT...\n";
 
 test::ProgramRun Korvane(std::vector<std::string> args, const std::string& cwd)
 {
@@ -351,7 +352,8 @@ TEST(Check, HelpTellsOfWarningsStrictAndCheck)
     const test::ProgramRun convert = Korvane({"--help"}, dir.path());
     EXPECT_EQ(convert.status, 0);
     for (const char* text :
-         {"--strict", "warning: TEXT", "korvane check [KINDS] [--colors N | --palette FILE] [-q] INPUT..."})
+         {"--strict", "warning: TEXT",
+          "korvane check [KINDS] [--colors N [--keep-palette FILE] | --palette FILE]\n                [-q] INPUT..."})
         EXPECT_NE(convert.out.find(text), std::string::npos) << text;
     const test::ProgramRun check = Korvane({"check", "--help"}, dir.path());
     EXPECT_EQ(check.status, 0);

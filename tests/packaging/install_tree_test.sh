@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix with `cmake --install` and checks
-# what a user's system would get: the programs, manual pages that carry every
-# option of --help, a valid desktop entry and AppStream metadata naming this
-# version, the icon the entry names, bash completion offering the options, and
-# the CMake package's files (tests/cmake_package uses them).
+# what a user's system would get: the programs, manual pages in English and
+# Japanese that carry every option of --help, a valid desktop entry and
+# AppStream metadata naming this version (with their Japanese texts), the
+# icon the entry names, bash completion offering the options under any
+# language, and the CMake package's files (tests/cmake_package uses them).
 #
 #   install_tree_test.sh CMAKE BUILD_DIR HAVE_GUI
 set -euo pipefail
@@ -60,6 +61,33 @@ for section in EXAMPLES; do
 done
 grep -q "Exit status:" <<< "$korvane_page" || fail "korvane(1) says nothing of the exit status"
 
+# The Japanese pages, from the Japanese --help, under help2man's Japanese
+# section names; shown in a UTF-8 locale, as a Japanese user's is.
+japanese_help_options() {
+  KORVANE_LANG=ja "$@" --help | grep -oE '^ +(-[a-z], )?--[a-z0-9-]+' | grep -oE -- '--[a-z0-9-]+' | sort -u
+}
+for program in "${programs[@]}"; do
+  page=$share/man/ja/man1/$program.1.gz
+  [ -f "$page" ] || fail "the Japanese manual page $program(1) was not installed in share/man/ja/man1"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2> /dev/null)
+  for section in 名前 書式 説明 関連項目 著作権; do
+    grep -qx "$section" <<< "$text" || fail "the Japanese $program(1) has no $section section"
+  done
+  grep -q "^       $program - .*旧機種" <<< "$text" || fail "the Japanese $program(1) names no purpose in Japanese"
+  grep -qF "$program $number" <<< "$text" || fail "the Japanese $program(1) does not give the version $number"
+  for option in $(japanese_help_options "$prefix/bin/$program"); do
+    grep -qF -- "$option" <<< "$text" || fail "the Japanese $program(1) lacks $option, which --help lists"
+  done
+  # The English page is English whatever the language of the build.
+  if LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$share/man/man1/$program.1.gz" 2> /dev/null |
+    LC_ALL=C.UTF-8 grep -qP '[\x{3040}-\x{30FF}]'; then
+    fail "$program(1) has Japanese in it"
+  fi
+done
+korvane_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$share/man/ja/man1/korvane.1.gz" 2> /dev/null)
+grep -qx "例" <<< "$korvane_page" || fail "the Japanese korvane(1) has no examples section"
+grep -q "終了ステータス:" <<< "$korvane_page" || fail "the Japanese korvane(1) says nothing of the exit status"
+
 # bash completion: the options from --help, folders after -o, BMPs and PNGs otherwise.
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
@@ -83,6 +111,19 @@ complete_line() {
 offered=$(complete_line korvane --)
 for option in $(help_options "$prefix/bin/korvane"); do
   grep -qx -- "$option" <<< "$offered" || fail "completion does not offer $option"
+done
+# A user whose language is Japanese is offered the same options and words.
+complete_line_in_japanese() {
+  (
+    export KORVANE_LANG=ja LANGUAGE=ja LANG=ja_JP.UTF-8
+    complete_line "$@"
+  )
+}
+for line in "korvane --" "korvane --fl" "korvane check --" "korvane decode --" "korvane reduce --" \
+  "korvane palette --" "korvane --dither ''"; do
+  eval "words=($line)"
+  [ "$(complete_line_in_japanese "${words[@]}")" = "$(complete_line "${words[@]}")" ] ||
+    fail "completion of '$line' in Japanese: $(complete_line_in_japanese "${words[@]}" | tr '\n' ' ')"
 done
 [ "$(complete_line korvane --fl | tr '\n' ' ')" = "--flat16 --flat256 " ] || fail "completion of --fl: $(complete_line korvane --fl)"
 [ "$(complete_line korvane -o '' | tr '\n' ' ')" = "sub " ] || fail "completion after -o: $(complete_line korvane -o '')"
@@ -141,6 +182,9 @@ if [ "$gui" = 1 ]; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
   id=$(basename "$desktop" .desktop)
   grep -qx "Exec=korvane-gui" "$desktop" || fail "the desktop entry does not start korvane-gui"
+  for key in 'Name\[ja\]' 'GenericName\[ja\]' 'Comment\[ja\]'; do
+    grep -q "^$key=.*[^[:space:]]" "$desktop" || fail "the desktop entry has no $key"
+  done
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   for size in 32 64 128 256; do
     file=$share/icons/hicolor/${size}x$size/apps/$icon.png
@@ -160,6 +204,12 @@ assert data[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", data[16:24]) ==
   grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the metadata does not launch $id.desktop"
   grep -qF "<release version=\"$number\"" "$metainfo" || fail "the metadata's release is not $number"
+  # Every text of the metadata has its Japanese beside it.
+  for element in name summary p li; do
+    english=$(grep -c "<$element>" "$metainfo" || true)
+    japanese=$(grep -c "<$element xml:lang=\"ja\">" "$metainfo" || true)
+    [ "$english" = "$japanese" ] || fail "the metadata has $english <$element> but $japanese in Japanese"
+  done
 fi
 
 # The CMake package: its files, and a version file that gives this version.
