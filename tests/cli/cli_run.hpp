@@ -5,6 +5,7 @@
 #include "support/bmp_builder.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane::test {
@@ -25,6 +26,8 @@ struct RunOptions {
     Stderr stderrTo = Stderr::kFile;
     // When the tests run as root: run as "nobody", so that file modes apply.
     bool asNobody = false;
+    std::vector<std::pair<std::string, std::string>>
+        environment; // set in the child before exec (an empty value unsets the variable)
 };
 
 Result RunProgramWith(const std::vector<std::string>& argv, const RunOptions& options = {});
