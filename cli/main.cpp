@@ -112,7 +112,7 @@ int Convert(const std::vector<std::string>& args)
         }
     }
 
-    cli::RunReport report({.pictures = pictures.size(), .quiet = line.quiet, .progress = platform::IsTerminal(stderr)});
+    cli::RunReport report({pictures.size(), line.quiet, platform::IsTerminal(stderr)});
     for (const std::string& note : inputs.notes)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
