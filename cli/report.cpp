@@ -71,16 +71,16 @@ std::size_t Columns(std::string_view utf8)
     return columns;
 }
 
-// The picture's kinds failed, each for the picture not being an 8-bit one
-// and for nothing else (a kind that converted it may have warned): reducing
-// its colours first would let them all convert it.
+// The picture's kinds failed, each for the picture (read) not being an
+// 8-bit one and for nothing else (a kind that converted it may have warned):
+// reducing its colours first would let them all convert it.
 bool OnlyNot256Colours(const std::vector<PictureSink::Entry>& entries)
 {
     bool refused = false;
     for (const PictureSink::Entry& entry : entries) {
         if (entry.warning)
             continue;
-        if (entry.message != messages::kNot256ColourBmp)
+        if (entry.message != messages::kNot256ColourBmp || entry.unread)
             return false;
         refused = true;
     }

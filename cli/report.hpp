@@ -28,6 +28,7 @@ public:
         platform::FileError cause;
         bool warning = false;               // a warning's line, not a failure's
         std::optional<std::size_t> frame{}; // the frame of a sprite sheet it is about
+        bool unread = false;                // the picture could not be read (Failure::unread)
     };
 
     // `strict`: a kind's warnings are failures (--strict), and the kind fails.
@@ -36,7 +37,10 @@ public:
     void ShowMessage(std::string_view text) override { ReportFailure({.message = text}); }
     void ReportFailure(const Failure& failure) override
     {
-        entries_.push_back({std::string(failure.message), failure.kind, failure.cause});
+        entries_.push_back({.message = std::string(failure.message),
+                            .kind = failure.kind,
+                            .cause = failure.cause,
+                            .unread = failure.unread});
     }
     // Every kind refuses the same picture: one line, before the kinds' own,
     // says why and how to allow it.
