@@ -184,6 +184,26 @@ TEST(InEveryLanguage, TheSameFilesAreWritten)
     EXPECT_EQ(std::unique(said.begin(), said.end()) - said.begin(), 2);
 }
 
+// On a terminal the progress line is blanked by as many columns as it
+// takes, not bytes: a Japanese character is three bytes and two columns.
+TEST(InEveryLanguage, ProgressLineIsBlankedByItsWidth)
+{
+    test::TempDir src;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        test::WriteFile(src / name, PastSixteenBmp());
+    test::TempDir out;
+    test::RunOptions options;
+    options.stderrTo = test::Stderr::kTerminal;
+    options.environment = Choosing("ja", "", "");
+    const Result shown =
+        test::RunProgramWith({KORVANE_EXE, "--flat256", "-j", "1", "-o", out.path(), src.path()}, options);
+    EXPECT_EQ(shown.status, 0);
+    const std::string last = "\rkorvane: 3 枚中 3 枚を処理済み";
+    const std::string blank = "\r" + std::string(30, ' ') + "\r"; // the 30 columns of the line above
+    EXPECT_NE(shown.err.find(last + blank + "korvane: 3 枚中 3 枚を変換、0 枚に失敗した形式あり\n"), std::string::npos)
+        << shown.err;
+}
+
 // When the note on converting a picture that is not 8-bit follows its
 // failure lines, and when not.
 struct HintCase {
