@@ -9,6 +9,7 @@
 #include "convert/converters.hpp"
 #include "convert/source.hpp"
 #include "image/dib_image.hpp"
+#include "language/language.hpp"
 #include "platform/console_text.hpp"
 
 #include <algorithm>
@@ -199,11 +200,11 @@ int RunCheck(const std::vector<std::string>& args)
         return UsageError(kCheckCommand, std::string(language::Tr("no BMP or PNG file found in the folders given")));
 
     // The same lines as the convert command's, which start with its name.
-    RunReport report({.pictures = pictures.size(),
-                      .quiet = line.quiet,
-                      .progress = platform::IsTerminal(stderr),
-                      .done = "checked",
-                      .failed = "with a warning or a failed kind"});
+    RunReport report(
+        {.pictures = pictures.size(),
+         .quiet = line.quiet,
+         .progress = platform::IsTerminal(stderr),
+         .summary = language::N_("{done} of {pictures} pictures checked, {failed} with a warning or a failed kind")});
     for (const std::string& note : inputs.notes)
         report.Note(note);
     for (const std::string& failure : inputs.failures)

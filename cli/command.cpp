@@ -50,12 +50,13 @@ std::string MakeOutputFolder(const CommandText& command, const OutputFolder& fol
 {
     platform::FileError error;
     if (!platform::MakeFolders(folder.path, error))
-        return FailureLine(command, folder.path, {}, "cannot make the output folder", error);
+        return FailureLine(command, folder.path, {}, language::Tr("cannot make the output folder"), error);
     std::string said;
     for (const platform::LeftTemporary& left : platform::RemoveLeftTemporaries(folder.path))
-        said += std::string(command.name) + ": " + platform::PathToUtf8(left.path) +
-                ": removed, a temporary file left by process " + std::to_string(left.process) +
-                ", which ended before it was finished\n";
+        said += std::string(command.name) + ": " + platform::PathToUtf8(left.path) + ": " +
+                language::Tr("removed, a temporary file left by process {process}, which ended before it was finished",
+                             {{"process", std::to_string(left.process)}}) +
+                "\n";
     if (!said.empty())
         platform::WriteText(stderr, said);
     return {};

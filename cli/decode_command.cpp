@@ -7,6 +7,7 @@
 #include "image/indexed_picture.hpp"
 #include "image/png_writer.hpp"
 #include "inspect/decode.hpp"
+#include "language/language.hpp"
 #include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
 
@@ -106,6 +107,19 @@ std::string CheckDecodeLine(DecodeLine& line)
     return {};
 }
 
+// "A", "A or B", "A, B or C".
+std::string EitherOf(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return {};
+    std::string first = names.front();
+    for (std::size_t i = 1; i + 1 < names.size(); ++i)
+        first = language::Tr("{first}, {next}", {{"first", first}, {"next", names[i]}});
+    if (names.size() == 1)
+        return first;
+    return language::Tr("{first} or {last}", {{"first", first}, {"last", names.back()}});
+}
+
 // Why a file was refused, in words.
 std::string Describe(const DecodeResult& r, PictureFormat kind, int width)
 {
@@ -113,40 +127,42 @@ std::string Describe(const DecodeResult& r, PictureFormat kind, int width)
     case DecodeError::kNone:
         break;
     case DecodeError::kUnreadable:
-        return "cannot be read";
+        return std::string(language::Tr("cannot be read"));
     case DecodeError::kTooLarge:
-        return "too large: its picture would take more than " + std::to_string(kMaxPixelBlockBytes >> 30) + " GiB";
+        return language::Tr("too large: its picture would take more than {gib} GiB",
+                            {{"gib", std::to_string(kMaxPixelBlockBytes >> 30)}});
     case DecodeError::kNoPixels:
-        return "holds no pixels";
+        return std::string(language::Tr("holds no pixels"));
     case DecodeError::kShorterThanPalette:
-        return std::string("ends inside its palette of ") + (kind == PictureFormat::kRl16 ? "16" : "256") + " words";
+        return language::Tr("ends inside its palette of {words} words",
+                            {{"words", kind == PictureFormat::kRl16 ? "16" : "256"}});
     case DecodeError::kHalfPixelWord:
-        return "ends in half a pixel word";
+        return std::string(language::Tr("ends in half a pixel word"));
     case DecodeError::kBrokenPair:
-        return "its run-length stream ends in half a pair";
+        return std::string(language::Tr("its run-length stream ends in half a pair"));
     case DecodeError::kPartialRow:
-        return "its " + std::to_string(r.layout.dataBytes) + " bytes of pixel data do not make whole rows of " +
-               std::to_string(r.layout.rowBytes) + " bytes (width " + std::to_string(width) + "); is the width right?";
+        return language::Tr("its {bytes} bytes of pixel data do not make whole rows of {row} bytes (width {width}); "
+                            "is the width right?",
+                            {{"bytes", std::to_string(r.layout.dataBytes)},
+                             {"row", std::to_string(r.layout.rowBytes)},
+                             {"width", std::to_string(width)}});
     case DecodeError::kWidthNotMultipleOf8:
-        return "a " + std::string(suffix::kTrl) + " file needs a width that is a multiple of 8, not " +
-               std::to_string(width);
+        return language::Tr("a {suffix} file needs a width that is a multiple of 8, not {width}",
+                            {{"suffix", std::string(suffix::kTrl)}, {"width", std::to_string(width)}});
     case DecodeError::kNoPalette: {
-        std::string names;
-        for (std::size_t i = 0; i < r.palettesTried.size(); ++i)
-            names += (i == 0                            ? ""
-                      : i + 1 == r.palettesTried.size() ? " or "
-                                                        : ", ") +
-                     platform::PathToUtf8(r.palettesTried[i]);
-        return "no palette: give --palette, or put " + names + " beside it";
+        std::vector<std::string> names;
+        for (const std::string& tried : r.palettesTried)
+            names.push_back(platform::PathToUtf8(tried));
+        return language::Tr("no palette: give --palette, or put {files} beside it", {{"files", EitherOf(names)}});
     }
     case DecodeError::kPaletteHalfWord:
-        return "ends in half a palette word";
+        return std::string(language::Tr("ends in half a palette word"));
     case DecodeError::kPaletteEmpty:
-        return "holds no palette words";
+        return std::string(language::Tr("holds no palette words"));
     case DecodeError::kPaletteTooLong:
-        return "holds more than 256 palette words";
+        return std::string(language::Tr("holds more than 256 palette words"));
     }
-    return "cannot be decoded";
+    return std::string(language::Tr("cannot be decoded"));
 }
 
 // The picture that FILE `path` gives.
@@ -163,7 +179,8 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
     const DecodeResult result = DecodeFile(kind, path, line.width, line.palette, decoded);
     if (result.error != DecodeError::kNone) {
         const std::string palette =
-            result.paletteAtFault ? "palette " + platform::PathToUtf8(result.palettePath) : std::string();
+            result.paletteAtFault ? language::Tr("palette {file}", {{"file", platform::PathToUtf8(result.palettePath)}})
+                                  : std::string();
         platform::WriteText(
             stderr,
             FailureLine(kDecodeCommand, path, palette, Describe(result, kind, line.width), result.cause) + "\n");
@@ -175,12 +192,16 @@ bool DecodeOne(const DecodeLine& line, const std::string& path)
     const int written = line.bmp ? WriteIndexedBmp(decoded.picture, out.c_str(), &why)
                                  : WriteIndexedPng(decoded.picture, out.c_str(), &why);
     if (!written) {
-        platform::WriteText(stderr, FailureLine(kDecodeCommand, path, {}, "cannot be written", why) + "\n");
+        platform::WriteText(stderr,
+                            FailureLine(kDecodeCommand, path, {}, language::Tr("cannot be written"), why) + "\n");
         return false;
     }
-    platform::WriteText(stdout, platform::PathToUtf8(out) + ": " + std::to_string(decoded.picture.width) + " x " +
-                                    std::to_string(decoded.picture.height) + ", " +
-                                    std::to_string(decoded.picture.colours.size()) + " colours\n");
+    platform::WriteText(stdout, platform::PathToUtf8(out) + ": " +
+                                    language::Tr("{width} x {height}, {colours} colours",
+                                                 {{"width", std::to_string(decoded.picture.width)},
+                                                  {"height", std::to_string(decoded.picture.height)},
+                                                  {"colours", std::to_string(decoded.picture.colours.size())}}) +
+                                    "\n");
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/depfile.hpp"
 
+#include "language/language.hpp"
 #include "platform/output_file.hpp"
 
 namespace korvane::cli {
@@ -99,14 +100,15 @@ std::optional<std::string> DepfileText(const std::vector<DepfileRule>& rules, st
 std::string WriteDepfile(const CommandText& command, const std::string& path, const std::vector<DepfileRule>& rules,
                          const platform::FileSet& inputs)
 {
-    constexpr std::string_view kCannotWrite = "cannot write the depfile";
+    const std::string_view kCannotWrite = language::Tr("cannot write the depfile");
     if (inputs.Holds(path))
-        return FailureLine(command, path, {}, kCannotWrite, {path, 0, "is an input of the run"});
+        return FailureLine(command, path, {}, kCannotWrite, {path, 0, language::N_("is an input of the run")});
     std::string unwritable;
     const std::optional<std::string> text = DepfileText(rules, unwritable);
     if (!text)
-        return FailureLine(command, path, {}, kCannotWrite,
-                           {unwritable, 0, "a line break or tab in a file name has no spelling in Make's rules"});
+        return FailureLine(
+            command, path, {}, kCannotWrite,
+            {unwritable, 0, language::N_("a line break or tab in a file name has no spelling in Make's rules")});
     platform::OutputFile file;
     if (!file.Open(path))
         return FailureLine(command, path, {}, kCannotWrite, file.Error());

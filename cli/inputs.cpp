@@ -45,14 +45,16 @@ void ScanFolder(const std::string& folder, Inputs& result)
     std::vector<std::string> names;
     platform::FileError error;
     if (!platform::ListFiles(folder, names, error)) {
-        result.failures.push_back(platform::PathToUtf8(folder) + ": cannot read the folder (" +
-                                  platform::DescribeFileError(error) + ")");
+        result.failures.push_back(
+            platform::PathToUtf8(folder) + ": " +
+            language::Tr("cannot read the folder ({reason})", {{"reason", platform::DescribeFileError(error)}}));
         return;
     }
     std::erase_if(names, [](const std::string& name) { return !IsPictureFileName(name); });
     SortByName(names);
     if (names.empty()) {
-        result.notes.push_back(platform::PathToUtf8(folder) + ": no BMP or PNG file in this folder");
+        result.notes.push_back(platform::PathToUtf8(folder) + ": " +
+                               std::string(language::Tr("no BMP or PNG file in this folder")));
         return;
     }
 
@@ -71,9 +73,10 @@ void ScanFolder(const std::string& folder, Inputs& result)
     for (const std::string& name : names) {
         const auto owner = outputOf.find(platform::FileNameKey(name));
         if (owner != outputOf.end() && owner->second != &name) {
-            result.notes.push_back(platform::PathToUtf8(platform::InFolder(folder, name)) +
-                                   ": skipped: named like an output of " +
-                                   platform::PathToUtf8(platform::InFolder(folder, *owner->second)));
+            result.notes.push_back(
+                platform::PathToUtf8(platform::InFolder(folder, name)) + ": " +
+                language::Tr("skipped: named like an output of {picture}",
+                             {{"picture", platform::PathToUtf8(platform::InFolder(folder, *owner->second))}}));
             continue;
         }
         result.pictures.push_back({platform::InFolder(folder, name), DefaultBaseName(name)});
@@ -99,7 +102,7 @@ bool ExpandWildcard(const std::string& pattern, Inputs& result)
     if (!names)
         return false;
     if (names->empty()) {
-        result.failures.push_back(platform::PathToUtf8(pattern) + ": no file matches");
+        result.failures.push_back(platform::PathToUtf8(pattern) + ": " + std::string(language::Tr("no file matches")));
         return true;
     }
     const std::string folder = pattern.substr(0, platform::FolderPartLength(pattern));

@@ -24,8 +24,7 @@ int RunOneFileEach(const OneFileRun& run, const WriteOneFile& write)
                       .quiet = run.quiet,
                       .progress = !run.dryRun && platform::IsTerminal(stderr),
                       .command = &run.command,
-                      .done = run.done,
-                      .failed = "failed"});
+                      .summary = run.summary});
     for (const std::string& note : inputs.notes)
         report.Note(note);
     for (const std::string& failure : inputs.failures)
@@ -70,7 +69,8 @@ bool LoadPictureOrSay(CDibImage& image, const Picture& picture, std::uint64_t pi
     if (image.Oversize())
         sink.ShowOversize(*image.Oversize());
     else
-        sink.ReportFailure({.message = "cannot be read as a BMP or PNG picture", .cause = image.LoadError()});
+        sink.ReportFailure(
+            {.message = language::N_("cannot be read as a BMP or PNG picture"), .cause = image.LoadError()});
     return false;
 }
 
@@ -79,8 +79,8 @@ bool WouldReplaceAnInput(const std::string& out, const platform::FileSet& inputs
     const std::optional<platform::FileIdentity> target = platform::IdentifyFile(out);
     if (!target || !inputs.Holds(*target))
         return false;
-    sink.ReportFailure({.message = "its file would replace an input of this run; nothing was written",
-                        .cause = {out, 0, "is an input of this run"}});
+    sink.ReportFailure({.message = language::N_("its file would replace an input of this run; nothing was written"),
+                        .cause = {out, 0, language::N_("is an input of this run")}});
     return true;
 }
 

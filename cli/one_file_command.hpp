@@ -30,8 +30,8 @@ struct OneFileRun {
     std::uint64_t pixelLimit;
     int jobs = 0; // 0: one a core
     bool quiet = false;
-    bool dryRun = false;   // list each picture's file and read nothing
-    std::string_view done; // the summary's word for a picture that succeeded
+    bool dryRun = false;      // list each picture's file and read nothing
+    std::string_view summary; // the summary's text (RunReport::Settings)
 };
 
 // Writes one picture's file (DIR/NAME + suffix) with the run's request,

@@ -7,6 +7,7 @@
 #include "cli/report.hpp"
 #include "image/byte_sink.hpp"
 #include "image/dib_image.hpp"
+#include "language/language.hpp"
 #include "platform/file_identity.hpp"
 #include "platform/path_text.hpp"
 #include "reduction/palette_export.hpp"
@@ -132,8 +133,9 @@ std::optional<std::vector<bmp::RGBQUAD>> ShownTable(const PaletteLine& line, con
         return std::nullopt;
     }
     if (table.empty()) {
-        sink.ReportFailure({.message = "has no colour table (" + std::to_string(image.GetBitCount()) +
-                                       " bits a pixel); give --colors N or --palette FILE"});
+        sink.ReportFailure({.message = language::Tr("has no colour table ({bits} bits a pixel); give --colors N or "
+                                                    "--palette FILE",
+                                                    {{"bits", std::to_string(image.GetBitCount())}})});
         return std::nullopt;
     }
     return table;
@@ -158,11 +160,13 @@ std::optional<std::string> WriteOne(const PaletteLine& line, const ReductionRequ
         return 1;
     });
     if (!written) {
-        sink.ReportFailure({.message = "cannot be written", .cause = why});
+        sink.ReportFailure({.message = language::N_("cannot be written"), .cause = why});
         return std::nullopt;
     }
-    return platform::PathToUtf8(out) + ": " + std::to_string(table->size()) + " colours" +
-           (zeroTransparent ? ", index 0 transparent" : "");
+    const std::string colours = std::to_string(table->size());
+    return platform::PathToUtf8(out) + ": " +
+           (zeroTransparent ? language::Tr("{colours} colours, index 0 transparent", {{"colours", colours}})
+                            : language::Tr("{colours} colours", {{"colours", colours}}));
 }
 
 } // namespace
@@ -182,7 +186,7 @@ int RunPalette(const std::vector<std::string>& args)
                            .pixelLimit = line.pixelLimit,
                            .jobs = line.jobs,
                            .quiet = line.quiet,
-                           .done = "written"},
+                           .summary = language::N_("{done} of {pictures} pictures written, {failed} failed")},
                           [&](const ReductionRequest& request, const Picture& picture, const platform::FileSet& inputs,
                               PictureSink& sink) { return WriteOne(line, request, picture, inputs, sink); });
 }

@@ -8,6 +8,7 @@
 #include "image/bmp8_writer.hpp"
 #include "image/dib_image.hpp"
 #include "image/png_writer.hpp"
+#include "language/language.hpp"
 #include "platform/file_identity.hpp"
 #include "platform/path_text.hpp"
 
@@ -129,12 +130,17 @@ std::optional<std::string> ReduceOne(const ReduceLine& line, const ReductionRequ
         line.bmp ? WriteIndexedBmp(reduced.picture, out.c_str(), &why)
                  : WriteIndexedPng(reduced.picture, out.c_str(), &why, {.zeroTransparent = reduced.zeroTransparent});
     if (!written) {
-        sink.ReportFailure({.message = "cannot be written", .cause = why});
+        sink.ReportFailure({.message = language::N_("cannot be written"), .cause = why});
         return std::nullopt;
     }
-    return platform::PathToUtf8(out) + ": " + std::to_string(reduced.picture.width) + " x " +
-           std::to_string(reduced.picture.height) + ", " + std::to_string(reduced.picture.colours.size()) + " colours" +
-           (reduced.zeroTransparent ? ", index 0 transparent" : "");
+    const std::string width = std::to_string(reduced.picture.width);
+    const std::string height = std::to_string(reduced.picture.height);
+    const std::string colours = std::to_string(reduced.picture.colours.size());
+    return platform::PathToUtf8(out) + ": " +
+           (reduced.zeroTransparent ? language::Tr("{width} x {height}, {colours} colours, index 0 transparent",
+                                                   {{"width", width}, {"height", height}, {"colours", colours}})
+                                    : language::Tr("{width} x {height}, {colours} colours",
+                                                   {{"width", width}, {"height", height}, {"colours", colours}}));
 }
 
 } // namespace
@@ -155,7 +161,7 @@ int RunReduce(const std::vector<std::string>& args)
                            .jobs = line.jobs,
                            .quiet = line.quiet,
                            .dryRun = line.dryRun,
-                           .done = "reduced"},
+                           .summary = language::N_("{done} of {pictures} pictures reduced, {failed} failed")},
                           [&](const ReductionRequest& request, const Picture& picture, const platform::FileSet& inputs,
                               PictureSink& sink) { return ReduceOne(line, request, picture, inputs, sink); });
 }

@@ -255,72 +255,78 @@ std::string DescribeReductionError(ReductionError error)
     case ReductionError::kNone:
         return {};
     case ReductionError::kNoOpaqueEntry:
-        return "cannot be mapped to the palette: its one colour is taken by the transparent pixels (index 0), and "
-               "none is left for the others";
+        return std::string(language::Tr("cannot be mapped to the palette: its one colour is taken by the transparent "
+                                        "pixels (index 0), and none is left for the others"));
     case ReductionError::kTooLarge:
-        return "cannot be reduced: its rows at 8 bits a pixel would take more than 1 GiB, the most a picture may take";
+        return std::string(language::Tr(
+            "cannot be reduced: its rows at 8 bits a pixel would take more than 1 GiB, the most a picture may take"));
     case ReductionError::kOutOfMemory:
-        return "cannot be reduced: there is not enough memory";
+        return std::string(language::Tr("cannot be reduced: there is not enough memory"));
     case ReductionError::kBadPicture:
     case ReductionError::kBadColourCount:
     case ReductionError::kBadPalette:
         break;
     }
-    return "cannot be reduced";
+    return std::string(language::Tr("cannot be reduced"));
 }
 
 std::string DescribePaletteFileError(const PaletteFileResult& r)
 {
-    const std::string line = "line " + std::to_string(r.line) + ": ";
+    using language::Tr;
+    const std::string line = std::to_string(r.line);
+    const std::string value = std::to_string(r.value);
+    const std::string count = std::to_string(r.count);
     switch (r.error) {
     case PaletteFileError::kNone:
         return "";
     case PaletteFileError::kEmpty:
-        return "is empty";
+        return std::string(Tr("is empty"));
     case PaletteFileError::kPicture:
-        return "is a picture, not a palette file";
+        return std::string(Tr("is a picture, not a palette file"));
     case PaletteFileError::kNotAPalette:
-        return "is not a palette file (" + std::to_string(r.value) +
-               " bytes): not a JASC-PAL, GIMP, hexadecimal (RRGGBB) or paint.net (AARRGGBB) text palette, not an Adobe "
-               "colour table (768 or 772 bytes), "
-               "not Korvane's palette words (16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of "
-               "32)";
+        return Tr("is not a palette file ({bytes} bytes): not a JASC-PAL, GIMP, hexadecimal (RRGGBB) or paint.net "
+                  "(AARRGGBB) text palette, not an Adobe colour table (768 or 772 bytes), not Korvane's palette words "
+                  "(16 to 256 words in whole blocks of 16: 32 to 512 bytes in steps of 32)",
+                  {{"bytes", value}});
     case PaletteFileError::kWordBitSet:
-        return "is not a palette file of Korvane's: word " + std::to_string(r.value) +
-               " has bit 0 set, which no palette word has";
+        return Tr("is not a palette file of Korvane's: word {word} has bit 0 set, which no palette word has",
+                  {{"word", value}});
     case PaletteFileError::kAdobeCount:
-        return "is an Adobe colour table of " + std::to_string(r.value) + " colours; it must name 1 to 256";
+        return Tr("is an Adobe colour table of {colours} colours; it must name 1 to 256", {{"colours", value}});
     case PaletteFileError::kJascVersion:
-        return line + "a JASC-PAL palette must have the version 0100 here";
+        return Tr("line {line}: a JASC-PAL palette must have the version 0100 here", {{"line", line}});
     case PaletteFileError::kJascCount:
-        return line + "a JASC-PAL palette must have its number of colours here, 1 to 256";
+        return Tr("line {line}: a JASC-PAL palette must have its number of colours here, 1 to 256", {{"line", line}});
     case PaletteFileError::kColourLine:
-        return line + "a colour must be three numbers from 0 to 255 (red, green, blue)";
+        return Tr("line {line}: a colour must be three numbers from 0 to 255 (red, green, blue)", {{"line", line}});
     case PaletteFileError::kJascMissingColours:
-        return "ends after " + std::to_string(r.value) + " of its " + std::to_string(r.count) + " colours";
+        return Tr("ends after {read} of its {colours} colours", {{"read", value}, {"colours", count}});
     case PaletteFileError::kJascExtraLine:
-        return line + "more colours than the " + std::to_string(r.count) + " it announces";
+        return Tr("line {line}: more colours than the {colours} it announces", {{"line", line}, {"colours", count}});
     case PaletteFileError::kGimpNoColours:
-        return "is a GIMP palette of no colours";
+        return std::string(Tr("is a GIMP palette of no colours"));
     case PaletteFileError::kTooManyColours:
-        return line + "more than 256 colours; a palette holds at most 256";
+        return Tr("line {line}: more than 256 colours; a palette holds at most 256", {{"line", line}});
     case PaletteFileError::kHexLine:
-        return line + "a colour must be six hexadecimal digits RRGGBB, with or without a # before them";
+        return Tr("line {line}: a colour must be six hexadecimal digits RRGGBB, with or without a # before them",
+                  {{"line", line}});
     case PaletteFileError::kPaintNetLine:
-        return line + "a line must be a comment (;) or a colour as eight hexadecimal digits AARRGGBB";
+        return Tr("line {line}: a line must be a comment (;) or a colour as eight hexadecimal digits AARRGGBB",
+                  {{"line", line}});
     case PaletteFileError::kTextNoColours:
-        return "is a text palette of no colours";
+        return std::string(Tr("is a text palette of no colours"));
     case PaletteFileError::kUnreadable:
-        return "cannot be read";
+        return std::string(Tr("cannot be read"));
     case PaletteFileError::kPictureNotLoaded:
         if (r.value != 0)
-            return "is a picture of more pixels than the limit of " + std::to_string(r.value) + " (--max-pixels)";
-        return "is a picture that cannot be read (damaged, or of a kind Korvane does not read)";
+            return Tr("is a picture of more pixels than the limit of {limit} (--max-pixels)", {{"limit", value}});
+        return std::string(Tr("is a picture that cannot be read (damaged, or of a kind Korvane does not read)"));
     case PaletteFileError::kPictureWithoutTable:
-        return "is a picture of " + std::to_string(r.value) +
-               " bits a pixel, which has no colour table; give a palette file or a picture of 256 colours at most";
+        return Tr("is a picture of {bits} bits a pixel, which has no colour table; give a palette file or a picture "
+                  "of 256 colours at most",
+                  {{"bits", value}});
     }
-    return "cannot be read as a palette";
+    return std::string(Tr("cannot be read as a palette"));
 }
 
 } // namespace korvane::cli

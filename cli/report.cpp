@@ -5,6 +5,7 @@
 #include "cli/reduction_options.hpp"
 #include "cli/warning_text.hpp"
 #include "convert/messages.hpp"
+#include "language/language.hpp"
 #include "platform/console_text.hpp"
 
 #include <cstdio>
@@ -40,12 +41,53 @@ bool PictureSink::ReportWarnings(std::span<const Warning> warnings)
 
 std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry)
 {
-    std::string part = entry.frame ? "frame " + std::to_string(*entry.frame) : std::string();
+    std::string part =
+        entry.frame ? language::Tr("frame {number}", {{"number", std::to_string(*entry.frame)}}) : std::string();
     if (entry.kind)
         part += (part.empty() ? "" : ": ") + std::string(KindOption(*entry.kind));
-    return cli::FailureLine(command, source, part, entry.warning ? "warning: " + entry.message : entry.message,
+    const std::string message(language::Tr(entry.message));
+    return cli::FailureLine(command, source, part,
+                            entry.warning ? language::Tr("warning: {warning}", {{"warning", message}}) : message,
                             entry.cause);
 }
+
+namespace {
+
+// The columns `utf8` takes on a terminal, so that blanking it clears it and
+// no more: a character from U+1100 on (kana, kanji, full-width forms) takes
+// two, as terminals draw them; our texts have no other wide ones.
+std::size_t Columns(std::string_view utf8)
+{
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = lead < 0x80 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        columns += code >= 0x1100 ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
+// The picture's kinds failed, each for the picture (read) not being an
+// 8-bit one and for nothing else (a kind that converted it may have warned):
+// reducing its colours first would let them all convert it.
+bool OnlyNot256Colours(const std::vector<PictureSink::Entry>& entries)
+{
+    bool refused = false;
+    for (const PictureSink::Entry& entry : entries) {
+        if (entry.warning)
+            continue;
+        if (entry.message != messages::kNot256ColourBmp || entry.unread)
+            return false;
+        refused = true;
+    }
+    return refused;
+}
+
+} // namespace
 
 RunReport::RunReport(const Settings& settings)
     : settings_(settings), waiting_(settings.pictures), waitingOut_(settings.pictures), done_(settings.pictures, false)
@@ -77,6 +119,12 @@ void RunReport::Finished(std::size_t index, const std::string& source, std::vect
     // Formatted here, under the lock: the system's error texts may share a buffer.
     for (const PictureSink::Entry& entry : entries)
         waiting_[index].push_back(FailureLine(*settings_.command, source, entry));
+    if (!settings_.quiet && OnlyNot256Colours(entries))
+        waiting_[index].push_back(cli::FailureLine(
+            *settings_.command, source, {},
+            language::Tr("note: it is not an 8-bit picture; --colors N or --palette FILE reduces its colours so that "
+                         "every kind converts it"),
+            {}));
     waitingOut_[index] = std::move(written);
     done_[index] = true;
     ++finished_;
@@ -99,9 +147,10 @@ void RunReport::Summarise()
     const std::lock_guard lock(mutex_);
     if (settings_.quiet)
         return;
-    PrintLine(std::string(settings_.command->name) + ": " + std::to_string(finished_ - failedPictures_) + " of " +
-              std::to_string(settings_.pictures) + " pictures " + std::string(settings_.done) + ", " +
-              std::to_string(failedPictures_) + " " + std::string(settings_.failed));
+    PrintLine(std::string(settings_.command->name) + ": " +
+              language::Tr(settings_.summary, {{"done", std::to_string(finished_ - failedPictures_)},
+                                               {"pictures", std::to_string(settings_.pictures)},
+                                               {"failed", std::to_string(failedPictures_)}}));
     settings_.progress = false;
     progressWidth_ = 0;
 }
@@ -134,10 +183,12 @@ void RunReport::PrintOut(const std::string& line)
 
 void RunReport::DrawProgress()
 {
-    const std::string text = std::string(settings_.command->name) + ": " + std::to_string(finished_) + " of " +
-                             std::to_string(settings_.pictures) + " pictures done";
+    const std::string text =
+        std::string(settings_.command->name) + ": " +
+        language::Tr("{done} of {pictures} pictures done",
+                     {{"done", std::to_string(finished_)}, {"pictures", std::to_string(settings_.pictures)}});
     platform::WriteText(stderr, "\r" + text);
-    progressWidth_ = text.size();
+    progressWidth_ = Columns(text);
     std::fflush(stderr);
 }
 

@@ -7,6 +7,7 @@
 // of the pictures all the same, so a run's report does not depend on -j.
 
 #include "convert/message_sink.hpp"
+#include "language/language.hpp"
 
 #include <cstddef>
 #include <mutex>
@@ -27,6 +28,7 @@ public:
         platform::FileError cause;
         bool warning = false;               // a warning's line, not a failure's
         std::optional<std::size_t> frame{}; // the frame of a sprite sheet it is about
+        bool unread = false;                // the picture could not be read (Failure::unread)
     };
 
     // `strict`: a kind's warnings are failures (--strict), and the kind fails.
@@ -35,7 +37,10 @@ public:
     void ShowMessage(std::string_view text) override { ReportFailure({.message = text}); }
     void ReportFailure(const Failure& failure) override
     {
-        entries_.push_back({std::string(failure.message), failure.kind, failure.cause});
+        entries_.push_back({.message = std::string(failure.message),
+                            .kind = failure.kind,
+                            .cause = failure.cause,
+                            .unread = failure.unread});
     }
     // Every kind refuses the same picture: one line, before the kinds' own,
     // says why and how to allow it.
@@ -56,7 +61,9 @@ struct CommandText;
 
 // "NAME: SOURCE: --kind: message (path: reason)", or for a warning
 // "NAME: SOURCE: --kind: warning: text", UTF-8; for a frame of a sheet
-// "NAME: SOURCE: frame N: --kind: ...".
+// "NAME: SOURCE: frame N: --kind: ...". The message is shown in the language
+// in use: the core gives its messages as values, the command line's own come
+// translated already (and stay as they are).
 std::string FailureLine(const CommandText& command, const std::string& source, const PictureSink::Entry& entry);
 
 class RunReport {
@@ -66,12 +73,14 @@ public:
         bool quiet = false;    // failures only: no notes, progress or summary
         bool progress = false; // stderr is a terminal: show a progress line
         // The command whose name starts every line (the convert command's
-        // when not given), and what its summary says of the pictures: "N of
-        // M pictures DONE, K FAILED".
+        // when not given), and its summary, a text marked with N_ whose
+        // {done}, {pictures} and {failed} are filled in: "N of M pictures
+        // converted, K with a failed kind".
         const CommandText* command = nullptr;
-        std::string_view done = "converted";
-        std::string_view failed = "with a failed kind";
+        std::string_view summary = kConvertSummary;
     };
+    static constexpr std::string_view kConvertSummary =
+        language::N_("{done} of {pictures} pictures converted, {failed} with a failed kind");
     explicit RunReport(const Settings& settings);
 
     // A note before the run ("korvane: " + text), left out when quiet.
@@ -82,7 +91,9 @@ public:
     // Picture `index` (of source `source`) is done; `failed` when a kind of it
     // failed (for korvane check: or warned). Its lines come out once every
     // picture before it has come out; `written`, when not empty, is its line
-    // on stdout (left out when quiet).
+    // on stdout (left out when quiet). A picture whose kinds failed only for
+    // its not being an 8-bit picture gets a note after its lines (left out
+    // when quiet): the colour reduction options convert it for every kind.
     // Safe to call from several threads at once.
     void Finished(std::size_t index, const std::string& source, std::vector<PictureSink::Entry> entries, bool failed,
                   std::string written = {});

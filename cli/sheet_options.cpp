@@ -56,10 +56,13 @@ std::string DoesNotDivideText(const SheetCut& cut, int width, int height)
     const std::string picture = std::to_string(width) + "x" + std::to_string(height);
     const std::string asked = std::to_string(cut.first) + "x" + std::to_string(cut.second);
     if (cut.by == SheetCut::By::kFrameSize && (cut.first > width || cut.second > height))
-        return "frame size " + asked + " is larger than the picture's size " + picture;
+        return language::Tr("frame size {frame} is larger than the picture's size {picture}",
+                            {{"frame", asked}, {"picture", picture}});
     if (cut.by == SheetCut::By::kFrameSize)
-        return "frame size " + asked + " does not divide the picture's size " + picture;
-    return asked + " frames (--frames) do not divide the picture's size " + picture + " into whole frames";
+        return language::Tr("frame size {frame} does not divide the picture's size {picture}",
+                            {{"frame", asked}, {"picture", picture}});
+    return language::Tr("{frames} frames (--frames) do not divide the picture's size {picture} into whole frames",
+                        {{"frames", asked}, {"picture", picture}});
 }
 
 } // namespace korvane::cli

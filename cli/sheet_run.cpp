@@ -3,6 +3,7 @@
 #include "cli/batch.hpp"
 #include "cli/sheet_options.hpp"
 #include "convert/messages.hpp"
+#include "language/language.hpp"
 
 namespace korvane::cli {
 
@@ -29,8 +30,9 @@ bool SheetOutputsOf(const Picture& picture, const ConversionRequest& request, co
 {
     CDibImage image;
     if (!image.Load(picture.path.c_str(), request.maxPixels)) {
-        failure.push_back({image.Oversize() ? messages::OversizeText(*image.Oversize()) + " (--max-pixels)"
-                                            : std::string("cannot be read as a picture to cut into frames"),
+        failure.push_back({image.Oversize()
+                               ? messages::OversizeText(*image.Oversize()) + " (--max-pixels)"
+                               : std::string(language::Tr("cannot be read as a picture to cut into frames")),
                            std::nullopt, image.LoadError()});
         return false;
     }
@@ -50,7 +52,7 @@ void AddSheetFailures(const SheetOutcome& outcome, const SheetCut& cut, SheetSin
     if (outcome.error == SheetError::kDoesNotDivide)
         sinks.Add({DoesNotDivideText(cut, outcome.width, outcome.height), std::nullopt, {}});
     if (outcome.manifestFailed)
-        sinks.Add({"cannot write the manifest", std::nullopt, *outcome.manifestFailed});
+        sinks.Add({std::string(language::Tr("cannot write the manifest")), std::nullopt, *outcome.manifestFailed});
 }
 
 } // namespace korvane::cli

@@ -1,42 +1,96 @@
 #include "cli/warning_text.hpp"
 
+#include "language/language.hpp"
+
 #include <string_view>
+#include <utility>
 
 namespace korvane::cli {
 
 namespace {
 
-std::string FirstPixel(const Warning& warning)
+using language::N_;
+
+// A warning's sentence in the singular (one pixel, "at {x}, {y}") and in the
+// plural ("{pixels} pixels", "the first at {x}, {y}"): whole sentences, as
+// languages put the number and the verb in their own places.
+struct Sentence {
+    std::string_view one;
+    std::string_view many;
+};
+
+// `extra`, when named, is one more value the sentence takes.
+std::string Say(const Sentence& sentence, const Warning& warning, std::pair<std::string_view, std::string> extra = {})
 {
-    return "(x " + std::to_string(warning.x) + ", y " + std::to_string(warning.y) + ")";
+    return language::Tr(warning.pixels == 1 ? sentence.one : sentence.many, {{"pixels", std::to_string(warning.pixels)},
+                                                                             {"x", std::to_string(warning.x)},
+                                                                             {"y", std::to_string(warning.y)},
+                                                                             {"limit", std::to_string(warning.limit)},
+                                                                             std::move(extra)});
 }
 
-// "N pixels VERB ..., the first at (x X, y Y)"; one pixel takes the singular.
-std::string Pixels(const Warning& warning, std::string_view one, std::string_view many)
-{
-    if (warning.pixels == 1)
-        return "1 pixel " + std::string(one) + ", at " + FirstPixel(warning);
-    return std::to_string(warning.pixels) + " pixels " + std::string(many) + ", the first at " + FirstPixel(warning);
-}
-
-std::string IndexPixels(const Warning& warning)
-{
-    const std::string index = " an index of " + std::to_string(warning.limit) + " or more";
-    return Pixels(warning, "has" + index, "have" + index);
-}
+constexpr Sentence kNoWordPastSixteen{
+    N_("1 pixel has an index of {limit} or more, at (x {x}, y {y}): the .GRP keeps their indices, but the _16.PAL "
+       "has no word for them"),
+    N_("{pixels} pixels have an index of {limit} or more, the first at (x {x}, y {y}): the .GRP keeps their "
+       "indices, but the _16.PAL has no word for them")};
+constexpr Sentence kNibbleOverflow{
+    N_("1 pixel has an index of {limit} or more, at (x {x}, y {y}): the _16.RL keeps four bits a pixel, so their "
+       "high bits are lost or spill into the neighbouring pixel's nibble"),
+    N_("{pixels} pixels have an index of {limit} or more, the first at (x {x}, y {y}): the _16.RL keeps four bits a "
+       "pixel, so their high bits are lost or spill into the neighbouring pixel's nibble")};
+constexpr Sentence kPastTextPaletteMax{
+    N_("1 pixel has an index of {limit} or more, at (x {x}, y {y}): the .PAL holds at most 240 entries, so it has "
+       "no word for them"),
+    N_("{pixels} pixels have an index of {limit} or more, the first at (x {x}, y {y}): the .PAL holds at most 240 "
+       "entries, so it has no word for them")};
+constexpr Sentence kPastTextPalette{
+    N_("1 pixel has an index of {limit} or more, at (x {x}, y {y}): the .PAL ends at entry {last}, after the last "
+       "block with a colour that is not black, so it has no word for them"),
+    N_("{pixels} pixels have an index of {limit} or more, the first at (x {x}, y {y}): the .PAL ends at entry "
+       "{last}, after the last block with a colour that is not black, so it has no word for them")};
+constexpr Sentence kSharedWord{
+    N_("palette entries of different colours give the same palette word, so the target shows them as one colour: "
+       "{groups} (1 pixel uses them, at (x {x}, y {y}))"),
+    N_("palette entries of different colours give the same palette word, so the target shows them as one colour: "
+       "{groups} ({pixels} pixels use them, the first at (x {x}, y {y}))")};
+constexpr Sentence kOddWidth{
+    N_("1 pixel ends a row of odd width ({limit}), at (x {x}, y {y}): each shares its byte with half a byte of "
+       "padding, which a reader that takes two pixels a byte with the rows back to back reads as a pixel, shifting "
+       "every row after the first"),
+    N_("{pixels} pixels end a row of odd width ({limit}), the first at (x {x}, y {y}): each shares its byte with "
+       "half a byte of padding, which a reader that takes two pixels a byte with the rows back to back reads as a "
+       "pixel, shifting every row after the first")};
+constexpr Sentence kNoColours{
+    N_("1 pixel is written black, at (x {x}, y {y}): this kind takes no colours from a picture of {limit} bits a "
+       "pixel"),
+    N_("{pixels} pixels are written black, the first at (x {x}, y {y}): this kind takes no colours from a picture "
+       "of {limit} bits a pixel")};
+constexpr Sentence kTransparentWrittenOpaque{
+    N_("1 pixel is transparent in the picture but written opaque, at (x {x}, y {y}): this kind makes only the "
+       "pixels of index 0 transparent"),
+    N_("{pixels} pixels are transparent in the picture but written opaque, the first at (x {x}, y {y}): this kind "
+       "makes only the pixels of index 0 transparent")};
+constexpr Sentence kOpaqueWrittenTransparent{
+    N_("1 pixel is opaque in the picture but written transparent, at (x {x}, y {y}): this kind makes every pixel "
+       "of index 0 transparent"),
+    N_("{pixels} pixels are opaque in the picture but written transparent, the first at (x {x}, y {y}): this kind "
+       "makes every pixel of index 0 transparent")};
 
 // "3 and 7; 10, 12 and 14"
 std::string Groups(const Warning& warning)
 {
     std::string text;
     for (const std::vector<int>& group : warning.groups) {
-        if (!text.empty())
-            text += "; ";
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            if (i > 0)
-                text += i + 1 == group.size() ? " and " : ", ";
-            text += std::to_string(group[i]);
+        if (group.empty())
+            continue;
+        std::string list = std::to_string(group.front());
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            const std::string next = std::to_string(group[i]);
+            list = i + 1 == group.size() ? language::Tr("{first} and {last}", {{"first", list}, {"last", next}})
+                                         : language::Tr("{first}, {next}", {{"first", list}, {"next", next}});
         }
+        text = text.empty() ? list : language::Tr("{groups}; {group}", {{"groups", text}, {"group", list}});
     }
     return text;
 }
@@ -47,37 +101,23 @@ std::string WarningText(const Warning& warning)
 {
     switch (warning.loss) {
     case Loss::kNoWordPastSixteen:
-        return IndexPixels(warning) + ": the .GRP keeps their indices, but the _16.PAL has no word for them";
+        return Say(kNoWordPastSixteen, warning);
     case Loss::kNibbleOverflow:
-        return IndexPixels(warning) +
-               ": the _16.RL keeps four bits a pixel, so their high bits are lost or spill into the neighbouring "
-               "pixel's nibble";
+        return Say(kNibbleOverflow, warning);
     case Loss::kPastTextPaletteMax:
-        return IndexPixels(warning) + ": the .PAL holds at most 240 entries, so it has no word for them";
+        return Say(kPastTextPaletteMax, warning);
     case Loss::kPastTextPalette:
-        return IndexPixels(warning) + ": the .PAL ends at entry " + std::to_string(warning.limit - 1) +
-               ", after the last block with a colour that is not black, so it has no word for them";
+        return Say(kPastTextPalette, warning, {"last", std::to_string(warning.limit - 1)});
     case Loss::kSharedWord:
-        return "palette entries of different colours give the same palette word, so the target shows them as one "
-               "colour: " +
-               Groups(warning) + " (" + Pixels(warning, "uses them", "use them") + ")";
-    case Loss::kOddWidth: {
-        const std::string row = " a row of odd width (" + std::to_string(warning.limit) + ")";
-        return Pixels(warning, "ends" + row, "end" + row) +
-               ": each shares its byte with half a byte of padding, which a reader that takes two pixels a byte "
-               "with the rows back to back reads as a pixel, shifting every row after the first";
-    }
+        return Say(kSharedWord, warning, {"groups", Groups(warning)});
+    case Loss::kOddWidth:
+        return Say(kOddWidth, warning);
     case Loss::kNoColours:
-        return Pixels(warning, "is written black", "are written black") +
-               ": this kind takes no colours from a picture of " + std::to_string(warning.limit) + " bits a pixel";
+        return Say(kNoColours, warning);
     case Loss::kTransparentWrittenOpaque:
-        return Pixels(warning, "is transparent in the picture but written opaque",
-                      "are transparent in the picture but written opaque") +
-               ": this kind makes only the pixels of index 0 transparent";
+        return Say(kTransparentWrittenOpaque, warning);
     case Loss::kOpaqueWrittenTransparent:
-        return Pixels(warning, "is opaque in the picture but written transparent",
-                      "are opaque in the picture but written transparent") +
-               ": this kind makes every pixel of index 0 transparent";
+        return Say(kOpaqueWrittenTransparent, warning);
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The command line's words for a kind's warning (convert/warnings.hpp):
-// English, as its other lines, with plain decimal numbers.
+// The command line's words for a kind's warning (convert/warnings.hpp), in
+// the language in use, with plain decimal numbers.
 
 #include "convert/warnings.hpp"
 

@@ -4,6 +4,7 @@
 #include "cli/depfile.hpp"
 #include "cli/reduction_options.hpp"
 #include "cli/report.hpp"
+#include "language/language.hpp"
 #include "platform/console_text.hpp"
 #include "platform/path_text.hpp"
 
@@ -35,6 +36,23 @@ std::string NamePart(const std::string& path)
     return path.substr(platform::FolderPartLength(path));
 }
 
+// "watching 3 pictures in 1 folder; Ctrl-C ends the watch": whole sentences,
+// the counts as phrases of their own in the singular or the plural.
+std::string WatchingText(std::size_t pictures, std::size_t folders, bool polling)
+{
+    const std::string count = std::to_string(pictures);
+    const std::string pictureText =
+        pictures == 1 ? std::string(language::Tr("1 picture")) : language::Tr("{count} pictures", {{"count", count}});
+    const std::string folderCount = std::to_string(folders);
+    const std::string folderText = folders == 1 ? std::string(language::Tr("1 folder"))
+                                                : language::Tr("{count} folders", {{"count", folderCount}});
+    if (polling)
+        return language::Tr("watching {pictures} in {folders}, looking once a second; Ctrl-C ends the watch",
+                            {{"pictures", pictureText}, {"folders", folderText}});
+    return language::Tr("watching {pictures} in {folders}; Ctrl-C ends the watch",
+                        {{"pictures", pictureText}, {"folders", folderText}});
+}
+
 } // namespace
 
 PictureWatch::PictureWatch(const CommandLine& line, std::vector<Picture> pictures,
@@ -57,7 +75,7 @@ std::optional<std::size_t> PictureWatch::FolderOf(const std::string& path, bool 
     platform::FileError error;
     const std::optional<std::size_t> number = watch_.Watch(path, error);
     if (!number) {
-        failure = FailureLine(kConvertCommand, path, {}, "cannot watch the folder", error);
+        failure = FailureLine(kConvertCommand, path, {}, language::Tr("cannot watch the folder"), error);
         return std::nullopt;
     }
     folders_.push_back({path, identity, whole});
@@ -208,13 +226,16 @@ std::vector<std::size_t> PictureWatch::Due(const std::vector<platform::FileChang
         Folder& folder = folders_[change.folder];
         const std::string said = std::string(kConvertCommand.name) + ": " + platform::PathToUtf8(folder.path);
         if (change.kind == platform::FileChange::Kind::kFolderGone) {
-            platform::WriteText(stderr, said + ": the folder is gone; watching for it to be made again\n");
+            platform::WriteText(
+                stderr,
+                said + ": " + std::string(language::Tr("the folder is gone; watching for it to be made again")) + "\n");
             continue;
         }
         if (change.kind == platform::FileChange::Kind::kFolderBack) {
             // Its files follow as written ones.
             folder.identity = platform::IdentifyFile(folder.path);
-            platform::WriteText(stderr, said + ": the folder is back; watching it again\n");
+            platform::WriteText(stderr, said + ": " +
+                                            std::string(language::Tr("the folder is back; watching it again")) + "\n");
             continue;
         }
         if (change.folder == paletteFolder_ &&
@@ -273,7 +294,7 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
         request.reduction.palette = palette_;
     if (kept_)
         request.reduction.kept = *kept_;
-    RunReport report({batch.size(), line_.quiet, false});
+    RunReport report({.pictures = batch.size(), .quiet = line_.quiet});
     std::optional<Sheets> sheets;
     if (line_.sheet.cut)
         sheets.emplace().cut = *line_.sheet.cut;
@@ -285,7 +306,7 @@ void PictureWatch::Convert(const std::vector<std::size_t>& due)
         if (sheets)
             pictures_[which[k]].sheetFiles = std::move(sheets->files[k]);
         if (converted[k])
-            lines += platform::PathToUtf8(batch[k].path) + ": converted\n";
+            lines += platform::PathToUtf8(batch[k].path) + ": " + std::string(language::Tr("converted")) + "\n";
     }
     if (!line_.quiet && !lines.empty())
         platform::WriteText(stdout, lines);
@@ -334,11 +355,8 @@ int PictureWatch::Run(std::vector<bool> succeeded, std::vector<std::vector<std::
         pictures_[i].sheetFiles = std::move(sheetFiles[i]);
     const std::string name(kConvertCommand.name);
     if (!stop_.Requested() && !line_.quiet)
-        platform::WriteText(stderr, name + ": watching " + std::to_string(pictures_.size()) + " picture" +
-                                        (pictures_.size() == 1 ? "" : "s") + " in " + std::to_string(folders_.size()) +
-                                        " folder" + (folders_.size() == 1 ? "" : "s") +
-                                        (watch_.Polling() ? ", looking once a second" : "") +
-                                        "; Ctrl-C ends the watch\n");
+        platform::WriteText(stderr,
+                            name + ": " + WatchingText(pictures_.size(), folders_.size(), watch_.Polling()) + "\n");
     // A palette saved since it was read, before its folder was watched.
     if (paletteFolder_ && !stop_.Requested() && PaletteChanged()) {
         std::vector<std::size_t> due;
@@ -357,7 +375,7 @@ int PictureWatch::Run(std::vector<bool> succeeded, std::vector<std::vector<std::
         Flush();
     }
     if (!line_.quiet)
-        platform::WriteText(stderr, name + ": the watch has ended\n");
+        platform::WriteText(stderr, name + ": " + std::string(language::Tr("the watch has ended")) + "\n");
     return kExitSuccess;
 }
 

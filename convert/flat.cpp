@@ -42,7 +42,8 @@ int WriteFlat(const CDibImage& image, const IndexCensus& census, KindOutput& out
               const FlatKind& kind)
 {
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
-        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+        return Failed(messages,
+                      {.message = messages::kNot256ColourBmp, .cause = image.LoadError(), .unread = !image.m_bLoaded});
     if (!output.SparesInputs({suffix::kGrp, kind.paletteSuffix}, messages))
         return 0;
     // The warnings are known once the ".GRP" bytes are made, before the file

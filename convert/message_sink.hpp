@@ -25,6 +25,10 @@ struct Failure {
     // on a source it cannot read): the dialog stays silent, as it always
     // has; the command line still says what went wrong.
     bool quiet = false;
+    // The source could not be read at all. The kinds that want an 8-bit
+    // picture word this as they word a picture of another bit count, as they
+    // always have; a face that says more tells the two apart by this.
+    bool unread = false;
 };
 
 class MessageSink {
@@ -60,6 +64,11 @@ public:
 inline int Failed(MessageSink& sink, std::string_view message, const platform::FileError& cause = {})
 {
     sink.ReportFailure({.message = message, .cause = cause});
+    return 0;
+}
+inline int Failed(MessageSink& sink, const Failure& failure)
+{
+    sink.ReportFailure(failure);
     return 0;
 }
 

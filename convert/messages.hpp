@@ -35,12 +35,14 @@ inline constexpr std::string_view kConvertDone = N_("変換処理完了");
 inline constexpr std::string_view kConvertFailed = N_("保存処理中にエラーが発生しました");
 
 // Why a picture was refused for its size alone, where a face says more than
-// the kinds' own messages (the command line adds how to allow it):
-// "8193 × 8192 pixels is more than the limit of 67108864".
+// the kinds' own messages (the command line adds how to allow it), in the
+// language in use: "8193 × 8192 pixels is more than the limit of 67108864".
 inline std::string OversizeText(const OversizePicture& picture)
 {
-    return std::to_string(picture.width) + " × " + std::to_string(picture.height) +
-           " pixels is more than the limit of " + std::to_string(picture.limit);
+    return language::Tr("{width} × {height} pixels is more than the limit of {limit}",
+                        {{"width", std::to_string(picture.width)},
+                         {"height", std::to_string(picture.height)},
+                         {"limit", std::to_string(picture.limit)}});
 }
 
 } // namespace korvane::messages

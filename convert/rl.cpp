@@ -51,7 +51,8 @@ int WriteRl(const CDibImage& image, const IndexCensus& census, KindOutput& outpu
             const RlKind& kind)
 {
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
-        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+        return Failed(messages,
+                      {.message = messages::kNot256ColourBmp, .cause = image.LoadError(), .unread = !image.m_bLoaded});
     if (!output.SparesInputs({kind.suffix}, messages))
         return 0;
 

@@ -1,6 +1,7 @@
 #include "convert/source.hpp"
 
 #include "convert/messages.hpp"
+#include "language/language.hpp"
 
 #include <optional>
 
@@ -85,7 +86,8 @@ bool SparesInputs(const ConversionRequest& request, std::span<const std::string_
         const std::optional<platform::FileIdentity>& source = *identified;
         if (target == source || request.inputs.Holds(*target)) {
             // The command line names the file, the dialog shows the message.
-            const std::string_view note = target == source ? "is the source itself" : "is an input of this run";
+            const std::string_view note =
+                target == source ? language::N_("is the source itself") : language::N_("is an input of this run");
             messages.ReportFailure(
                 {.message = messages::kOutputIsSource, .cause = {OutputPath(request, suffix), 0, note}});
             return false;

@@ -31,7 +31,8 @@ void PackPlanes(const CDibImage& image, std::uint8_t* planes, std::size_t planeS
 int WriteTextRl(const CDibImage& image, const IndexCensus& census, KindOutput& output, MessageSink& messages)
 {
     if (!image.m_bLoaded || image.m_infoHeader.biBitCount != 8)
-        return Failed(messages, messages::kNot256ColourBmp, image.LoadError());
+        return Failed(messages,
+                      {.message = messages::kNot256ColourBmp, .cause = image.LoadError(), .unread = !image.m_bLoaded});
     if ((image.m_infoHeader.biWidth & 0x0F) != 0 || image.m_infoHeader.biWidth == 0)
         return Failed(messages, messages::kWidthNotMultipleOf16);
     if (!output.SparesInputs({suffix::kTrl, suffix::kTextPal}, messages))

@@ -4,6 +4,7 @@
 #include "format/palette_word.hpp"
 #include "format/run_length.hpp"
 #include "image/dib_image.hpp"
+#include "language/language.hpp"
 #include "platform/input_file.hpp"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ DecodeError ReadWhole(const std::string& path, std::uint64_t maxBytes, DecodeErr
     bytes.resize(static_cast<std::size_t>(file.Size()));
     const std::int64_t read = file.Read(bytes.data(), bytes.size());
     if (read < 0 || static_cast<std::uint64_t>(read) != bytes.size()) {
-        cause = read < 0 ? file.Error() : platform::FileError{path, 0, "ended before its size"};
+        cause = read < 0 ? file.Error() : platform::FileError{path, 0, language::N_("ended before its size")};
         return DecodeError::kUnreadable;
     }
     return DecodeError::kNone;

@@ -1,5 +1,6 @@
 #include "platform/file_error.hpp"
 
+#include "language/language.hpp"
 #include "platform/path_text.hpp"
 
 namespace korvane::platform {
@@ -12,7 +13,8 @@ FileError LastError(std::string_view path)
 
 std::string DescribeFileError(const FileError& error)
 {
-    return PathToUtf8(error.path) + ": " + (error.code != 0 ? ErrorCodeText(error.code) : std::string(error.note));
+    return PathToUtf8(error.path) + ": " +
+           (error.code != 0 ? ErrorCodeText(error.code) : std::string(language::Tr(error.note)));
 }
 
 } // namespace korvane::platform

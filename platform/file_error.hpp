@@ -13,7 +13,8 @@ struct FileError {
     std::string path; // as the caller named it (8-bit, the system's code page)
     int code = 0;     // errno, or GetLastError() on Windows; 0: no system call failed
     // Our own words for why the file is refused where no system call failed
-    // ("is the source itself"); empty otherwise.
+    // ("is the source itself"), marked with N_ and shown in the language in
+    // use; empty otherwise.
     std::string_view note{};
     explicit operator bool() const { return code != 0 || !note.empty(); }
 };
@@ -29,8 +30,8 @@ FileError LastError(std::string_view path);
 // once (strerror may share its buffer).
 std::string ErrorCodeText(int code);
 
-// "path: reason" in UTF-8 (the system's words, or the note), the path
-// converted from the system's code page.
+// "path: reason" in UTF-8 (the system's words as it gives them, or the note
+// in the language in use), the path converted from the system's code page.
 std::string DescribeFileError(const FileError& error);
 
 } // namespace korvane::platform

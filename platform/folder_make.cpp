@@ -1,5 +1,6 @@
 #include "platform/folder_make.hpp"
 
+#include "language/language.hpp"
 #include "platform/folder_make_system.hpp"
 #include "platform/path_text.hpp"
 
@@ -7,7 +8,7 @@ namespace korvane::platform {
 
 namespace {
 
-constexpr std::string_view kNotAFolder = "exists and is not a folder";
+constexpr std::string_view kNotAFolder = language::N_("exists and is not a folder");
 
 // `path` without the separators it ends in ("out/" names the folder "out"),
 // down to a root ("/") or a drive ("C:"), which stay as they are.

@@ -323,7 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--text-rl"},
                     [](const test::TempDir& src, const test::TempDir&) { WriteTrueColour(src / "rgb.bmp"); },
                     "rgb.bmp",
-                    {"korvane: SRC/rgb.bmp: --text-rl: 256色のBMPファイルを指定してください。"}},
+                    {"korvane: SRC/rgb.bmp: --text-rl: 256色のBMPファイルを指定してください。",
+                     "korvane: SRC/rgb.bmp: note: it is not an 8-bit picture; --colors N or --palette FILE reduces its "
+                     "colours so that every kind converts it"}},
         FailureCase{"WidthNotAMultipleOf16",
                     {"--text-rl"},
                     [](const test::TempDir& src, const test::TempDir&) { WritePicture(src / "w.bmp", 24, 2); },
@@ -366,6 +368,9 @@ TEST(Batch, AFailingPictureDoesNotStopTheOthers)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.ErrLines(), (Names{"korvane: " + src / "b.bmp" + ": --rl16: 256色のBMPファイルを指定してください。",
+                                   "korvane: " + src / "b.bmp" +
+                                       ": note: it is not an 8-bit picture; --colors N or --palette FILE reduces its "
+                                       "colours so that every kind converts it",
                                    "korvane: 2 of 3 pictures converted, 1 with a failed kind"}));
     EXPECT_EQ(out.List(), (Names{"a_16.RL", "c_16.RL"}));
 

@@ -86,7 +86,7 @@ Result RunProgramWith(const std::vector<std::string>& argv, const RunOptions& op
             ::close(master);
         for (const auto& [name, value] : options.environment) {
             if (value.empty() ? ::unsetenv(name.c_str()) != 0 : ::setenv(name.c_str(), value.c_str(), 1) != 0)
-                ::_exit(127);
+                ::_exit(125);
         }
         ::execv(args[0], args.data());
         ::_exit(127);
@@ -110,13 +110,18 @@ Result RunProgramWith(const std::vector<std::string>& argv, const RunOptions& op
 Result Korvane(std::vector<std::string> args, const std::string& cwd, Stderr stderrTo)
 {
     args.insert(args.begin(), KORVANE_EXE);
-    return RunProgramWith(args, {cwd, stderrTo, false, {}});
+    RunOptions options;
+    options.cwd = cwd;
+    options.stderrTo = stderrTo;
+    return RunProgramWith(args, options);
 }
 
 Result KorvaneAsNobody(std::vector<std::string> args)
 {
     args.insert(args.begin(), KORVANE_EXE);
-    return RunProgramWith(args, {{}, Stderr::kFile, true, {}});
+    RunOptions options;
+    options.asNobody = true;
+    return RunProgramWith(args, options);
 }
 
 Result KorvaneWithFileLimit(int kib, std::vector<std::string> args)

@@ -27,6 +27,13 @@ const std::string kSynopsis = "Usage: korvane [KINDS] [--colors N [--keep-palett
 const std::string kDone = "変換処理完了\n";
 const std::string kFailed = "保存処理中にエラーが発生しました\n";
 const std::string kNot256 = "256色のBMPファイルを指定してください。";
+// After a picture whose kinds failed only for its bit count: how to convert it.
+std::string Not256Note(const std::string& source)
+{
+    return "korvane: " + source +
+           ": note: it is not an 8-bit picture; --colors N or --palette FILE reduces its colours so that every kind "
+           "converts it\n";
+}
 const std::string kGrpFailed = "GRPファイルのファイルを新規作成できませんでした。";
 
 // A failure line: the source, the kind's option, the message and, when the
@@ -146,7 +153,7 @@ TEST(Cli, ANonEightBitBmpFailsWithExitOneAndWritesNothing)
     test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
     const Result r = Korvane({"--flat16", "-o", out.path(), src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + Not256Note(src / "in.bmp") + kFailed);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(out.List().empty());
 }
@@ -214,7 +221,7 @@ TEST(Cli, ALaterSuccessDoesNotHideAnEarlierFailure)
     test::WriteFile(src / "in.bmp", test::BuildBmp(spec));
     const Result r = Korvane({"--trans-bmp", "--flat16", "-o", out.path(), "-n", "PIC", src / "in.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + kFailed);
+    EXPECT_EQ(r.err, Line(src / "in.bmp", "--flat16", kNot256) + Not256Note(src / "in.bmp") + kFailed);
     EXPECT_EQ(out.List(), (Names{"PIC_F.bmp", "PIC_F_a.bmp"}));
 }
 

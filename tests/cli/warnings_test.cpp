@@ -271,8 +271,10 @@ TEST(Check, WarnsOfThePictureTheReductionGives)
 
     const test::ProgramRun unreduced = Korvane({"check", "--rl16", "pic.bmp"}, dir.path());
     EXPECT_EQ(unreduced.status, 1);
-    ASSERT_EQ(Lines(unreduced.err).size(), 1u) << unreduced.err;
+    // The failure, and the note that --colors or --palette converts it.
+    ASSERT_EQ(Lines(unreduced.err).size(), 2u) << unreduced.err;
     EXPECT_EQ(Lines(unreduced.err)[0].find("warning"), std::string::npos) << "a failure, not a warning";
+    EXPECT_TRUE(StartsWith(Lines(unreduced.err)[1], "korvane: pic.bmp: note: ")) << unreduced.err;
     EXPECT_EQ(dir.List(), (Names{"pic.bmp", "red"}));
 }
 

@@ -119,7 +119,10 @@ def check_colour(exe, f, out):
     name = os.path.basename(f["path"])
     lines = "".join(f"korvane: {name}: {kind}: {NOT_256}" for kind in ("--flat16", "--flat256", "--rl16", "--rl256",
                                                                      "--text-rl"))
-    check(result.returncode == 1 and err == lines + bmps.FAILED,
+    # Then how to convert it for every kind after all.
+    note = (f"korvane: {name}: note: it is not an 8-bit picture; --colors N or --palette FILE reduces its colours "
+            "so that every kind converts it\n")
+    check(result.returncode == 1 and err == lines + note + bmps.FAILED,
           f"{f['name']}: exit {result.returncode}, stderr {err!r}")
     fields = foreign.png_fields(f["path"])
     width, height = fields["width"], fields["height"]
