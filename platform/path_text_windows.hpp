@@ -1,8 +1,8 @@
 #pragma once
-// For the Windows files of the platform layer: path texts between the ANSI
-// code page, in which the program holds them, and UTF-16, in which Windows
-// reports names. The ANSI code page is the system's (932 on a Japanese
-// Windows) or UTF-8, which the programs' manifests ask for.
+// For the Windows files of the platform layer and the Win32 face: path texts
+// between the ANSI code page, in which the program holds them, and UTF-16, in
+// which Windows reports names. The ANSI code page is the system's (932 on a
+// Japanese Windows) or UTF-8, which the programs' manifests ask for.
 
 #include <string>
 #include <string_view>

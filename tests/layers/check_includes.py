@@ -32,7 +32,7 @@ MAY_INCLUDE = {
     "cli": CORE + ["res"],
     "ui": CORE + ["res"],
     "ui/qt": ["ui", "res", "language"],
-    "ui/win32": ["ui", "res", "language"],
+    "ui/win32": ["ui", "res", "language", "platform"],
     "ui/web": ["ui"] + CORE + ["res"],
     "res": ["language"],
 }
