@@ -528,8 +528,9 @@ class PageTest(unittest.TestCase):
         self.page.pick([path])
         self.page.tick(["flat16", "trans-bmp"])
         self.page.convert()
-        self.assertEqual(self.page.texts(),
-                         ["8193 × 8192 pixels is more than the limit of 67108864", NOT_256, FAILED])
+        oversize = fillin(said("{width} × {height} pixels is more than the limit of {limit}", "ja"),
+                          width="8193", height="8192", limit="67108864")
+        self.assertEqual(self.page.texts(), [oversize, NOT_256, FAILED])
         self.assertFalse(self.page.download_offered())
 
     def test_true_colour_picture_under_each_reduction(self):
