@@ -126,9 +126,10 @@ if [ $status -ne 124 ] ||
   tail -20 "$work/gui-offscreen.log"
   fail "korvane-gui did not keep running offscreen (exit status $status)"
 fi
+# The caption of the dialog in Japanese, whatever this machine's locale.
 caption=256色BMPを変換
 xvfb-run -a bash -c '
-  /usr/bin/korvane-gui & pid=$!
+  KORVANE_LANG=ja /usr/bin/korvane-gui & pid=$!
   for _ in $(seq 20); do
     sleep 0.5
     if xwininfo -root -tree | grep -qF "\"$1\""; then kill $pid; exit 0; fi
@@ -180,7 +181,7 @@ xvfb-run -a bash -c '
   "$wine" wineboot -i < /dev/null > /dev/null 2>&1
   said=$("$wine" "$dir/korvane.exe" --version < /dev/null | tr -d "\r")
   [ "$said" = "korvane $version" ] || { echo "korvane.exe --version said \"$said\""; exit 1; }
-  "$wine" "$dir/korvane-gui.exe" < /dev/null & pid=$!
+  KORVANE_LANG=ja "$wine" "$dir/korvane-gui.exe" < /dev/null & pid=$!
   for _ in $(seq 60); do
     sleep 0.5
     if xwininfo -root -tree | grep -qF "\"$caption\""; then kill $pid; exit 0; fi
